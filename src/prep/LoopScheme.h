@@ -1,0 +1,53 @@
+#pragma once
+// The masks of Loop subdivision, shared by the CPU refinement step, the
+// stencil rows of the GPU step and the basis function table generator, so
+// that all three produce bit-identical weights. Everything is evaluated in
+// single precision on purpose: the GPU and the tables work in floats.
+
+#include "prep/CornerType.h"
+
+#include <cmath>
+
+// Loop's weights (true) or Warren's simplified ones (false), fixed at build time.
+constexpr bool useLoopWeights = true;
+
+// Interior vertex of valence k: each ring neighbour gets beta, the vertex
+// itself 1 - k * beta. Loop's beta makes the limit surface C2 at regular
+// vertices and tangent-continuous at extraordinary ones.
+inline float loopBeta(int k)
+{
+    const float c = 3.0f / 8.0f + 0.25f * std::cos(2.0f * float(M_PI) / float(k));
+    return (1.0f / float(k)) * (5.0f / 8.0f - c * c);
+}
+
+// Warren's cheaper approximation of the same mask.
+inline float warrenBeta(int k)
+{
+    return k == 3 ? 3.0f / 16.0f : 3.0f / (8.0f * float(k));
+}
+
+// Edge points on an interior edge whose end is a boundary vertex of high
+// valence (above 7) do not use 3/8, 3/8: the end vertex gets "near" and the
+// other end "far", which keeps the tangent plane at the crease well defined
+// for any valence. With Warren's weights the pair is 1/2, 1/4.
+inline float creaseWeightNear(int k)
+{
+    if (!useLoopWeights)
+        return 0.5f;
+    return 0.25f + 0.25f * std::cos(2.0f * float(M_PI) / float(k - 1));
+}
+
+inline float creaseWeightFar(int k)
+{
+    if (!useLoopWeights)
+        return 0.25f;
+    return 0.5f - 0.25f * std::cos(2.0f * float(M_PI) / float(k - 1));
+}
+
+// A corner takes the crease weights when it lies on the boundary with an
+// interior leading or trailing edge and is not a regular boundary vertex
+// (valence 4). Callers also require valence > 7 before applying them.
+inline bool isCreaseCorner(int cornerType, int valence)
+{
+    return (cornerType == CornerBoundary || cornerType == CornerBoundaryEdge) && valence != 4;
+}

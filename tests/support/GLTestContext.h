@@ -1,0 +1,6 @@
+#pragma once
+// One OpenGL context per test process for GL tests: a small GLUT window
+// (hidden where the window system allows) with GLEW initialised. Call
+// requireGLContext() at the start of every GL test; it creates the context on
+// first use and returns false (after printing why) when none can be made.
+bool requireGLContext();

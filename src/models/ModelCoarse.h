@@ -1,0 +1,51 @@
+#pragma once
+// The input mesh of a catalogue entry drawn as it is: flat-shaded triangles in
+// immediate mode, or, while the animation runs, the mesh from buffer objects
+// skinned by the vertex program with the bones of its SkinningData.
+
+#include "models/IModel.h"
+
+class BufferObject;
+class Model3D;
+class SkinningData;
+
+class ModelCoarse : public IModel {
+public:
+    ModelCoarse();
+    ~ModelCoarse() override;
+    ModelCoarse(const ModelCoarse&) = delete;
+    ModelCoarse& operator=(const ModelCoarse&) = delete;
+
+    // Reads the mesh file and uploads its buffers. Prints "File does not exist"
+    // for a missing file; false on any failure.
+    bool load(const char* path);
+    // Position, normal and index buffers and the skinning attribute locations.
+    bool createBuffers();
+
+    void draw(float time, bool animate, int lightingModel, float smoothness, bool overlayPass,
+              const ViewSettings* settings) override;
+    const BoundingBox* getBoundingBox() const override;
+    const std::vector<Vec3>* getVertices() const override;
+    // Both counts are the coarse triangle count.
+    int getPatchCount(const ViewSettings* settings) const override;
+    int getGpuTriangleCount(const ViewSettings* settings) const override;
+    bool initAnimation() override;
+    bool updateAnimation(float time) override;
+
+    const Model3D* getMesh() const { return mesh; }
+    const SkinningData* getAnimation() const { return animation; }
+
+private:
+    void drawFlat(int lightingModel, float smoothness, const ViewSettings& settings);
+    void drawSkinned(int lightingModel, float smoothness, const ViewSettings& settings);
+
+    Model3D* mesh;
+    SkinningData* animation;  // owned by the AnimationRegistry
+    BufferObject* positionBuffer;
+    BufferObject* normalBuffer;
+    BufferObject* triangleIndices;
+    BufferObject* quadIndices;
+    int weightLocation;
+    int indexLocation;
+    int boneCountLocation;
+};

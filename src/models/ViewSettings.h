@@ -1,0 +1,29 @@
+#pragma once
+// What one viewport shows: the kind of geometry, the tessellation level and
+// two display switches. The application owns one record per view and passes
+// it to every draw and count call; records are copied and swapped whole.
+
+#include <cstdint>
+
+class ViewSettings {
+public:
+    // Kinds of geometry a view shows; any other value shows nothing.
+    static const int32_t GeometryBFT = 0;
+    static const int32_t GeometryCoarse = 1;
+
+    bool showNormals;           // models show their shading normals as colour
+    bool firstStepWithoutSuSh;  // level-1 normals from the refined positions, not subdivided
+    int32_t geometryKind;       // GeometryBFT, GeometryCoarse, or nothing
+    int32_t level;              // tessellation level; read it through getLevel
+
+    ViewSettings();
+
+    // Highest level the kind can show: 4 for the BFT surface, 0 otherwise.
+    int maxLevel() const;
+    // The level in effect: level, limited to maxLevel.
+    int getLevel() const;
+    // Stores a, limited to maxLevel (no lower bound: callers pass a >= 0).
+    void setLevel(int a);
+    // Lowers the stored level to maxLevel after a change of kind.
+    void clampLevel();
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Model3D: the in-memory polygon mesh every reader produces. An indexed
+// triangle list (counter-clockwise fronts) with one position and one normal
+// per vertex; a source quad (a, b, c, d) is held as (a, b, c), (a, c, d).
+// Readers derive from it and implement load(); a plain Model3D is a container
+// that can be filled by hand (its load() always fails).
+#include "framework/Vec3.h"
+#include "mesh/BoundingBox.h"
+#include "mesh/NamedMaterial.h"
+#include "mesh/PolyType.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Model3D {
+public:
+    std::vector<uint32_t> indices;         // three per triangle
+    std::vector<Vec3> positions;           // one per vertex
+    unsigned char polyType;                // PolyType of the faces read
+    std::vector<Vec3> normals;             // one per vertex after a successful load
+    std::vector<NamedMaterial*> materials; // owned
+    BoundingBox* boundingBox;              // owned; extent of every position read
+
+    Model3D();
+    virtual ~Model3D();
+    Model3D(const Model3D&) = delete;
+    Model3D& operator=(const Model3D&) = delete;
+
+    // Reads the mesh file at path; prints the reason and returns false on failure.
+    virtual bool load(const std::string& path);
+    virtual void emptyHook() {}
+    virtual Model3D* setUserValue(int value);
+    // Stores value, or 1 when value is 0.
+    virtual Model3D* setUserFactor(float value);
+    virtual int userValue() const { return userValue_; }
+    virtual float userFactor() const { return userFactor_; }
+
+    // Quad index list (a, b, c, d per quad) from the triangle pairs. Leaves
+    // quads untouched when there are no indices or the triangle count is odd
+    // (the latter prints "Model Indices could not be converted!").
+    void toQuadIndices(std::vector<uint32_t>& quads) const;
+    void setIndices(const std::vector<uint32_t>& list) { indices = list; }
+    // Area-weighted vertex normals; a vertex used by no triangle gets a zero
+    // normal. Every index must be below the vertex count.
+    void computeNormals();
+
+private:
+    int userValue_;
+    float userFactor_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Wavefront OBJ reader: positions, normals, triangle and quad faces and the
+// material library named by "mtllib".
+//
+// Corners that share their indices, or their position and normal, are welded
+// into one vertex (see CornerWelder); quads are split into (a, b, c), (a, c, d)
+// and the model is marked PolyTypeQuad when the last face is a quad. Without
+// any "vn" line, area-weighted normals are computed. In a file with normals, a
+// corner that names no normal (forms "v", "v/t") gets the computed smooth
+// normal of the faces that use it.
+//
+// Face indices are 1-based; negative ones count back from the last element
+// read so far (-1 is the last). A face index of 0 (also what a number missing
+// from a face line yields), one beyond the elements read so far, or a face
+// form other than v, v/t, v//n and v/t/n rejects the file with a message that
+// names the file and line.
+#include "mesh/Model3D.h"
+
+class ModelObj : public Model3D {
+public:
+    bool load(const std::string& path) override;
+};

@@ -1,0 +1,35 @@
+#include "framework/Timer.h"
+
+#include <chrono>
+
+namespace {
+// Taken during static initialisation, before main, so ticks count from process start.
+const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+}
+
+Timer::Timer(TickSource tickSource)
+    : elapsed(0.0f), stopped(true), speed(1.0f), startTicks(0), tickSeconds(0.001f),
+      tickSource(tickSource)
+{
+}
+
+void Timer::start()
+{
+    if (!stopped)
+        return;
+    startTicks = tickSource();
+    stopped = false;
+}
+
+float Timer::elapsedSeconds()
+{
+    if (!stopped)
+        elapsed = static_cast<float>(tickSource() - startTicks) * tickSeconds;
+    return elapsed * speed;
+}
+
+int32_t Timer::systemTicks()
+{
+    const auto since = std::chrono::steady_clock::now() - processStart;
+    return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}

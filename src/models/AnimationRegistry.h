@@ -4,6 +4,7 @@
 // the same vertex count) share one SkinningData, built from the first model
 // looked up. Entries live until the process exits.
 
+#include <cstddef>
 #include <map>
 
 class IModel;
@@ -25,5 +26,5 @@ public:
 private:
     AnimationRegistry() {}
 
-    std::map<size_t, SkinningData*> entries;
+    std::map<std::size_t, SkinningData*> entries;
 };

@@ -1,0 +1,29 @@
+#include "models/ViewSettings.h"
+
+#include <algorithm>
+
+ViewSettings::ViewSettings()
+    : showNormals(false), firstStepWithoutSuSh(true), geometryKind(2), level(0)
+{
+}
+
+int ViewSettings::maxLevel() const
+{
+    return geometryKind == GeometryBFT ? 4 : 0;
+}
+
+int ViewSettings::getLevel() const
+{
+    return std::min<int>(level, maxLevel());
+}
+
+void ViewSettings::setLevel(int a)
+{
+    level = std::min(a, maxLevel());
+}
+
+void ViewSettings::clampLevel()
+{
+    if (level > maxLevel())
+        level = maxLevel();
+}

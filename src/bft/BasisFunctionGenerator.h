@@ -1,0 +1,23 @@
+#pragma once
+// A generator of basis function tables for one polygon type. It produces the
+// table files the program reads at start-up; nothing calls it during a
+// normal run. Results are owned by the caller; failures are printed.
+
+#include "mesh/PolyType.h"
+
+#include <string>
+
+class BasisFunctionGenerator {
+public:
+    BasisFunctionGenerator() = default;
+    virtual ~BasisFunctionGenerator() = default;
+
+    // Computes the table for maxValence and level and writes it to fileName.
+    virtual bool saveTable(const std::string& fileName, int maxValence, int level) = 0;
+    // The table as a new[] array of count floats, or null.
+    virtual float* computeTable(int maxValence, int level, unsigned& count) = 0;
+    // Row length of a table for maxValence.
+    virtual int oneRingSize(int maxValence) const = 0;
+
+    int polyType = PolyTypeUndefined;
+};

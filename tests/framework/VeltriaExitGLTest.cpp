@@ -1,0 +1,163 @@
+// Runs the real program under the test's X display and ends it the two ways a
+// user can: the Escape key and the window's close request.
+#include <X11/Xlib.h>
+#undef None  // Xlib's macros clash with gtest's names
+#undef Bool
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <set>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char* const kWarning = "Warning Framework has not been released correctly!";
+
+std::set<unsigned long> veltriaWindows()
+{
+    std::set<unsigned long> ids;
+    FILE* pipe = popen("xdotool search --name '^Veltria$' 2>/dev/null", "r");
+    if (!pipe)
+        return ids;
+    unsigned long id = 0;
+    while (std::fscanf(pipe, "%lu", &id) == 1)
+        ids.insert(id);
+    pclose(pipe);
+    return ids;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of the program with its console output collected in a file.
+class VeltriaProcess {
+public:
+    VeltriaProcess() : outputPath(tempPath()), existing(veltriaWindows())
+    {
+        pid = fork();
+        if (pid == 0) {
+            const int fd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            execl(VELTRIA_EXECUTABLE, "veltria", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~VeltriaProcess()
+    {
+        if (pid > 0 && !exited) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::remove(outputPath.c_str());
+    }
+
+    // The program's window, once it shows (0 when it does not within 20 s).
+    unsigned long waitForWindow()
+    {
+        for (int i = 0; i < 200 && !hasExited(); ++i) {
+            for (unsigned long id : veltriaWindows())
+                if (!existing.count(id))
+                    return id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return 0;
+    }
+
+    // Exit code, or -1 when the program is still running after 10 s or died by a signal.
+    int waitForExit()
+    {
+        for (int i = 0; i < 100 && !hasExited(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!exited || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    std::string output() const { return readFile(outputPath); }
+
+private:
+    std::string outputPath;
+    std::set<unsigned long> existing;
+    pid_t pid = -1;
+    int status = 0;
+    bool exited = false;
+
+    static std::string tempPath()
+    {
+        char path[] = "/tmp/veltria-exit-XXXXXX";
+        const int fd = mkstemp(path);
+        if (fd >= 0)
+            close(fd);
+        return path;
+    }
+    bool hasExited()
+    {
+        if (!exited && waitpid(pid, &status, WNOHANG) == pid)
+            exited = true;
+        return exited;
+    }
+};
+
+// What a window manager sends when the user closes a window.
+void requestClose(unsigned long window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+class VeltriaExitGLTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+    }
+};
+
+TEST_F(VeltriaExitGLTest, EscapeEndsTheProgramInOrder)
+{
+    VeltriaProcess veltria;
+    const unsigned long window = veltria.waitForWindow();
+    ASSERT_NE(window, 0u) << veltria.output();
+    const std::string key = "xdotool key --window " + std::to_string(window) + " Escape 2>/dev/null";
+    std::system(key.c_str());  // fails on the key release when the window is already gone
+    EXPECT_EQ(veltria.waitForExit(), 0) << veltria.output();
+    EXPECT_EQ(veltria.output().find(kWarning), std::string::npos) << veltria.output();
+}
+
+TEST_F(VeltriaExitGLTest, ClosingTheWindowEndsTheProgramInOrder)
+{
+    VeltriaProcess veltria;
+    const unsigned long window = veltria.waitForWindow();
+    ASSERT_NE(window, 0u) << veltria.output();
+    requestClose(window);
+    EXPECT_EQ(veltria.waitForExit(), 0) << veltria.output();
+    EXPECT_EQ(veltria.output().find(kWarning), std::string::npos) << veltria.output();
+}
+
+}  // namespace

@@ -5,9 +5,11 @@
 
 namespace {
 
+// Indices are positive ints (31 bits), which leaves room for the flag.
 uint64_t keyOf(const ObjCorner& c)
 {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(c.position)) << 32) | static_cast<uint32_t>(c.second);
+    return (static_cast<uint64_t>(c.position) << 33) | (static_cast<uint64_t>(c.hasNormal) << 32) |
+           static_cast<uint32_t>(c.second);
 }
 
 // Bit pattern under which equal floats hash alike: -0 and +0 compare equal,

@@ -17,8 +17,9 @@ struct ObjCorner {
 };
 
 // A corner joins the first earlier vertex that has the same key (position
-// index, second index) or the same position and normal (exact float
-// equality; corners without a normal only join vertices without one);
+// index, second index, whether second is a normal) or the same position and
+// normal (exact float equality; corners without a normal only join vertices
+// without one);
 // otherwise it becomes a new vertex. Two hash maps hold the first vertex of
 // every key and of every geometry, so the earliest match is found in constant
 // time and the numbering equals that of a linear scan from the start.

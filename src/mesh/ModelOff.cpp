@@ -68,8 +68,7 @@ void ModelOff::readPositions(std::istream& in, int vertexCount)
     }
 }
 
-// Indices refer to the vertices actually read, so a file cut short in its
-// vertex block cannot name vertices that do not exist.
+// Every index must name a vertex that was read.
 bool ModelOff::readFaces(std::istream& in, const std::string& path, int faceCount)
 {
     char line[lineSize];

@@ -1,0 +1,7 @@
+#include "mesh/Texture.h"
+
+Texture::~Texture()
+{
+    if (name != 0)
+        glDeleteTextures(1, &name);
+}

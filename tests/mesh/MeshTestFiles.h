@@ -1,0 +1,27 @@
+#pragma once
+// Fixture files for the mesh reader tests: a fresh directory per test under
+// the system's temp folder, removed again when the fixture ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+class MeshFileTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes text (bytes as given, no line-end translation) to dir/name and returns the path.
+    std::string writeFile(const std::string& name, const std::string& text) const;
+    std::string pathOf(const std::string& name) const { return dir + "/" + name; }
+
+    std::string dir;
+};
+
+// Runs fn with stdout captured and returns what it printed.
+template <typename Fn>
+std::string printedBy(Fn fn)
+{
+    ::testing::internal::CaptureStdout();
+    fn();
+    return ::testing::internal::GetCapturedStdout();
+}

@@ -1,8 +1,15 @@
 #include "gpu/FBOPackage.h"
 
 #include "framework/GLError.h"
+#include "gpu/GLExtensions.h"
 
 #include <cstdio>
+
+static bool srgbOffered()
+{
+    static const bool offered = hasGLExtension("GL_EXT_framebuffer_sRGB");
+    return offered;
+}
 
 FBOPackage* FBOPackage::getInstance()
 {
@@ -36,7 +43,7 @@ void FBOPackage::beginPass()
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, id);
     for (int i = 1; i < attachedCount; ++i)
         attach(i, 0);
-    if (GLEW_EXT_framebuffer_sRGB) {
+    if (srgbOffered()) {
         GLboolean srgbCapable = GL_FALSE;
         glGetBooleanv(GL_FRAMEBUFFER_SRGB_CAPABLE_EXT, &srgbCapable);
         if (srgbCapable)
@@ -68,7 +75,7 @@ void FBOPackage::bindTargets(GLuint firstTexture, GLuint secondTexture, int widt
 
 void FBOPackage::unbind(GLuint framebuffer)
 {
-    if (GLEW_EXT_framebuffer_sRGB)
+    if (srgbOffered())
         glDisable(GL_FRAMEBUFFER_SRGB_EXT);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);

@@ -1,5 +1,7 @@
 #include "gpu/TextureCapabilities.h"
 
+#include "gpu/GLExtensions.h"
+
 #include <GL/glew.h>
 
 static TextureCapabilities& record()
@@ -20,10 +22,10 @@ bool checkTextureCapabilities()
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     caps.maxTextureSize = maxSize;
     // gpu_shader4 brings the rectangle samplers, so it implies rectangle support.
-    caps.rectangleSupported = glewIsSupported("GL_TEXTURE_RECTANGLE_ARB")
-        || glewIsSupported("GL_ARB_texture_rectangle")
-        || glewIsSupported("GL_EXT_gpu_shader4");
-    caps.floatSupported = glewIsSupported("GL_ARB_texture_float");
+    caps.rectangleSupported = hasGLExtension("GL_TEXTURE_RECTANGLE_ARB")
+        || hasGLExtension("GL_ARB_texture_rectangle")
+        || hasGLExtension("GL_EXT_gpu_shader4");
+    caps.floatSupported = hasGLExtension("GL_ARB_texture_float");
     caps.capabilitiesKnown = true;
     return caps.rectangleSupported;
 }

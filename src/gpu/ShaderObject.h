@@ -1,0 +1,47 @@
+#pragma once
+// GLSL shader objects (ARB shader-object interface). A shader loads its source
+// from a file or a string, compiles it and prints a non-empty info log in a
+// framed block, so warnings appear too. Create a VertexShader, GeometryShader
+// or FragmentShader; the bare base has no GL object. Needs a current GL context.
+
+#include <GL/glew.h>
+
+class ShaderObject {
+public:
+    enum Type { vertexType = 0, geometryType = 1, fragmentType = 2, unknownType = 3 };
+
+    ShaderObject() = default;
+    virtual ~ShaderObject();
+    ShaderObject(const ShaderObject&) = delete;
+    ShaderObject& operator=(const ShaderObject&) = delete;
+
+    // Whole file as zero-terminated text (delete[] it), or null when the path is
+    // null, the file cannot be opened or is empty, or memory runs out.
+    static char* readFile(const char* path);
+
+    // Source text with every "%%" turned into "%"; all other characters, other
+    // percent sequences included, stay as they are. Null on null input or when
+    // memory runs out; delete[] the result.
+    static char* expandPercentSigns(const char* text);
+
+    // Reads the file, expands "%%", compiles, prints the log; false (with a
+    // message) when the file is unreadable or the source does not compile.
+    bool loadFromFile(const char* path);
+    // Compiles the given source and prints the log; false on null text or a
+    // failed compile.
+    bool compileSource(const char* text);
+
+    // Prints a non-empty info log framed and titled by the shader type; returns
+    // true only when there was nothing to print.
+    bool printInfoLog() const;
+
+    GLhandleARB getHandle() const { return handle; }
+    int getType() const { return type; }
+
+protected:
+    GLhandleARB handle = 0;
+    int type = unknownType;
+
+private:
+    bool compile(const char* text);
+};

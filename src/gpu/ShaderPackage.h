@@ -1,0 +1,30 @@
+#pragma once
+// The four objects of one catalogue program, all owned: vertex shader,
+// geometry shader (may be null), fragment shader and the program (null when
+// linking failed; treat the program as unavailable then).
+
+class VertexShader;
+class GeometryShader;
+class FragmentShader;
+class ProgramObject;
+
+class ShaderPackage {
+public:
+    ShaderPackage(VertexShader* vertex, GeometryShader* geometry, FragmentShader* fragment,
+                  ProgramObject* program);
+    // Deletes vertex, geometry and fragment shader, then the program.
+    ~ShaderPackage();
+    ShaderPackage(const ShaderPackage&) = delete;
+    ShaderPackage& operator=(const ShaderPackage&) = delete;
+
+    VertexShader* getVertexShader() const { return vertex; }
+    GeometryShader* getGeometryShader() const { return geometry; }
+    FragmentShader* getFragmentShader() const { return fragment; }
+    ProgramObject* getProgram() const { return program; }
+
+private:
+    VertexShader* vertex;
+    GeometryShader* geometry;
+    FragmentShader* fragment;
+    ProgramObject* program;
+};

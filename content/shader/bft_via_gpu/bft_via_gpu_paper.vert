@@ -1,0 +1,1 @@
+bft_via_gpu.vert

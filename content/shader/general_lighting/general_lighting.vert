@@ -1,0 +1,18 @@
+#version 120
+#extension GL_EXT_gpu_shader4 : require
+// Plain transform for lit meshes: passes the eye-space position and normal to
+// general_lighting.frag. The coarse mesh uses it too: drawn with one normal
+// per triangle, it comes out flat-shaded.
+//
+// Inputs: gl_Vertex, gl_Normal and the fixed-function matrices.
+
+varying vec3 vEyePosition;
+varying vec3 vEyeNormal;
+
+void main()
+{
+    vec4 eye = gl_ModelViewMatrix * gl_Vertex;
+    vEyePosition = eye.xyz / eye.w;
+    vEyeNormal = gl_NormalMatrix * gl_Normal;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}

@@ -1,0 +1,54 @@
+#version 120
+#extension GL_EXT_gpu_shader4 : require
+// One Loop subdivision step with subdivision shading: instance i applies
+// stencil row i to the input positions and, with the same weights, to the
+// input normals (not renormalised), and draws one point on the centre of
+// texel i: position to output 0, normal to output 1.
+//
+// Inputs as gpu_sub_nosush_vertices.vert, plus InputSamplerNormals: input
+// normals in the same texels as their positions.
+
+uniform sampler2D CalculationSampler;
+uniform int CalculationSamplerSize;
+uniform int iVertexStride;
+uniform sampler2D InputSamplerVertices;
+uniform sampler2D InputSamplerNormals;
+uniform int iInputSamplerSize;
+uniform int iOutputSamplerSize;
+
+flat varying vec3 vOutput0;
+flat varying vec3 vOutput1;
+
+ivec2 texelOf(int i, int side)
+{
+    int row = i / side;
+    return ivec2(i - row * side, row);
+}
+
+void addTerm(float weight, float vertex, inout vec3 position, inout vec3 normal)
+{
+    ivec2 at = texelOf(int(vertex + 0.5), iInputSamplerSize);
+    position += weight * texelFetch2D(InputSamplerVertices, at, 0).xyz;
+    normal += weight * texelFetch2D(InputSamplerNormals, at, 0).xyz;
+}
+
+void main()
+{
+    int vertex = gl_InstanceID;
+    int first = vertex * iVertexStride;
+    vec3 position = vec3(0.0);
+    vec3 normal = vec3(0.0);
+    for (int t = 0; t < iVertexStride; ++t) {
+        vec4 pairs = texelFetch2D(CalculationSampler, texelOf(first + t, CalculationSamplerSize), 0);
+        if (pairs.x < 0.0)
+            break;
+        addTerm(pairs.x, pairs.y, position, normal);
+        if (pairs.z < 0.0)
+            break;
+        addTerm(pairs.z, pairs.w, position, normal);
+    }
+    vec2 centre = vec2(texelOf(vertex, iOutputSamplerSize)) + 0.5;
+    gl_Position = gl_ModelViewProjectionMatrix * vec4(centre, 0.0, 1.0);
+    vOutput0 = position;
+    vOutput1 = normal;
+}

@@ -1,0 +1,1 @@
+../buffers_to_texture/buffers_to_texture_single.frag

@@ -1,0 +1,50 @@
+#version 120
+#extension GL_EXT_gpu_shader4 : require
+// One Loop subdivision step, positions: instance i computes refined vertex i
+// as stencil row i applied to the input vertices and draws one point on the
+// centre of texel i of the output texture.
+//
+// Inputs: one point per instance. CalculationSampler: vertex stencil, RGBA
+// float, CalculationSamplerSize square; row i starts at texel i * iVertexStride
+// and holds (weight, input vertex) pairs, two per texel, ended by weight -1
+// unless the row is full. InputSamplerVertices: input positions, vertex j in
+// texel j of an iInputSamplerSize square. iOutputSamplerSize: output side.
+
+uniform sampler2D CalculationSampler;
+uniform int CalculationSamplerSize;
+uniform int iVertexStride;
+uniform sampler2D InputSamplerVertices;
+uniform int iInputSamplerSize;
+uniform int iOutputSamplerSize;
+
+flat varying vec3 vOutput0;
+
+ivec2 texelOf(int i, int side)
+{
+    int row = i / side;
+    return ivec2(i - row * side, row);
+}
+
+vec3 inputPosition(float vertex)
+{
+    return texelFetch2D(InputSamplerVertices, texelOf(int(vertex + 0.5), iInputSamplerSize), 0).xyz;
+}
+
+void main()
+{
+    int vertex = gl_InstanceID;
+    int first = vertex * iVertexStride;
+    vec3 position = vec3(0.0);
+    for (int t = 0; t < iVertexStride; ++t) {
+        vec4 pairs = texelFetch2D(CalculationSampler, texelOf(first + t, CalculationSamplerSize), 0);
+        if (pairs.x < 0.0)
+            break;
+        position += pairs.x * inputPosition(pairs.y);
+        if (pairs.z < 0.0)
+            break;
+        position += pairs.z * inputPosition(pairs.w);
+    }
+    vec2 centre = vec2(texelOf(vertex, iOutputSamplerSize)) + 0.5;
+    gl_Position = gl_ModelViewProjectionMatrix * vec4(centre, 0.0, 1.0);
+    vOutput0 = position;
+}

@@ -24,6 +24,7 @@ public:
     void drawOutlinedText(const char* text, float x, float y, float z) const;
 
     bool isCreated() const { return created; }
+    int32_t getListBase() const { return listBase; }
     int getListCount() const { return listCount; }
     uint32_t getPixelHeight() const { return pixelHeight; }
 

@@ -1,0 +1,132 @@
+#pragma once
+#include "app/GlutExamine.h"
+#include "app/WidgetPanel.h"
+#include "framework/OGLBaseApp.h"
+#include "framework/Viewport.h"
+#include "models/ViewSettings.h"
+
+#include <vector>
+
+class BitmapFont;
+class BoundingBox;
+class Camera;
+class FrameStats;
+class IModel;
+class Material;
+class PointLight;
+class ShaderPool;
+class Timer;
+class VSync;
+
+// The demonstration application: the fifteen catalogue meshes, each held as a
+// subdivision surface (ModelBFT) and as its coarse input mesh (ModelCoarse),
+// shown in one view or two side by side, with labels, counts, frame rate and
+// widget panels, driven by keyboard and mouse.
+//
+// Source files: OGLAppInit.cpp (start-up, catalogue, tear-down),
+// OGLAppFrame.cpp (display, idle, overlays), OGLAppInput.cpp (reshape, mouse
+// and keys), OGLAppPanel.cpp (the widget panels).
+class OGLApp : public OGLBaseApp {
+public:
+    static const int catalogueSize = 15;
+    // File path and display name of catalogue entry i (paths relative to the
+    // working directory).
+    static const char* cataloguePath(int i);
+    static const char* catalogueName(int i);
+
+    OGLApp();
+    ~OGLApp() override;
+
+    bool init(int argc, char** argv) override;
+    // Nothing to do: the destructor frees everything.
+    void release() override;
+    void display() override;
+    void idle() override;
+    void reshape(int width, int height) override;
+    void motion(int x, int y) override;
+    void mouse(int button, int state, int x, int y) override;
+    void keyboardUp(unsigned char key, int x, int y) override;
+    void keyboard(unsigned char key, int x, int y) override;
+    void special(int key, int x, int y) override;
+
+    // The model a view shows (coarse or surface of the selected entry); null
+    // for another kind, an index past the lists or an entry that failed to load.
+    IModel* modelFor(const ViewSettings& settings) const;
+    // view: examiner, auto-rotation and camera back to the start; stats: the
+    // frame statistics restart.
+    void resetView(bool view, bool stats);
+
+private:
+    // Start-up (OGLAppInit.cpp).
+    bool checkCapabilities();
+    void printInformation() const;
+    void configureExaminer();
+    void setupLight();
+    void setupGLState();
+    bool createFonts();
+    void resetCamera();
+    bool loadCatalogue();
+    bool loadEntry(int i);
+    void printHelp() const;
+
+    // Frame (OGLAppFrame.cpp).
+    void drawViews(float time, bool wire);
+    bool setupScene(bool wire);
+    void drawModel(float time, bool wire, const ViewSettings& settings);
+    void placeModel(const BoundingBox& box) const;
+    void advanceRotation(float time, bool wire);
+    void drawPanelBackground() const;
+    void beginTextOverlay() const;
+    void drawLabels() const;
+    void drawFrameRate() const;
+    void drawCounts() const;
+
+    // Input (OGLAppInput.cpp).
+    void changeLevel(int delta);
+    void moveLight(float dx, float dy, float dz);
+    bool clickBelongsToPanels(int x, int y) const;
+
+    // Panels (OGLAppPanel.cpp).
+    void drawPanels();
+    void drawViewPanel(WidgetPanel& panel, ViewSettings& view);
+    void drawSettingsPanel();
+
+    int viewCount() const { return singleViewport ? 1 : 2; }
+
+    Viewport viewports[3];  // whole window, left half, right half
+    Camera* camera;         // process-wide, not owned
+    GlutExamine examiner;
+    PointLight* light;
+    FrameStats* frameStats;
+    int lightingModel;
+    bool wireframe;
+    float surfaceSmoothness;
+    Material* material;
+    Material* wireMaterial;
+    int materialIndex;
+    VSync* vsync;
+    BitmapFont* statsFont;
+    BitmapFont* labelFont;
+    Timer* animationTimer;
+    WidgetPanel leftPanel;
+    WidgetPanel rightPanel;
+    WidgetPanel settingsPanel;
+    int modelIndex;
+    bool showLight;
+    bool singleViewport;
+    bool animate;
+    bool autoRotate;
+    float rotationAngle;
+    bool culling;
+    std::vector<IModel*> bftModels;
+    std::vector<IModel*> coarseModels;
+    ViewSettings leftView;
+    ViewSettings rightView;
+    std::vector<const char*> modelNames;
+
+    bool viewPanelsVisible;
+    bool settingsPanelVisible;
+    ShaderPool* shaderPool;  // process-wide, not owned; null when it failed to build
+    bool previousTimeSet;
+    float previousTime;      // animation time of the last shaded pass (auto-rotation)
+};

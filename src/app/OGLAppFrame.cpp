@@ -1,0 +1,318 @@
+// One frame of OGLApp: the views with their optional wireframe pass, model
+// placement, and the overlays (panel background, labels, frame rate, counts).
+#include "app/OGLApp.h"
+
+#include "app/BitmapFont.h"
+#include "app/Camera.h"
+#include "app/MaterialPresets.h"
+#include "app/PointLight.h"
+#include "framework/FrameStats.h"
+#include "framework/GLError.h"
+#include "framework/Material.h"
+#include "framework/Timer.h"
+#include "mesh/BoundingBox.h"
+#include "models/IModel.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kSource = "OGLAppFrame";
+// Every model is scaled so that its box diagonal has this length and lifted
+// so that its lowest point sits at kFloorHeight.
+const float kModelDiagonal = 28.0f;
+const float kFloorHeight = 2.3f;
+const float kAutoRotationDegreesPerSecond = 12.0f;
+
+const float kLabelY = 80.0f;
+const float kLabelCharWidth = 14.0f;
+const float kCountsY = 90.0f;
+const float kCountsRightInset = 160.0f;
+const float kFrameRateX = 830.0f;
+const float kFrameRateY = 46.0f;
+const float kResetHintX = 680.0f;
+
+}  // namespace
+
+IModel* OGLApp::modelFor(const ViewSettings& settings) const
+{
+    const std::vector<IModel*>* list = nullptr;
+    if (settings.geometryKind == ViewSettings::GeometryBFT)
+        list = &bftModels;
+    else if (settings.geometryKind == ViewSettings::GeometryCoarse)
+        list = &coarseModels;
+    if (!list || modelIndex < 0 || modelIndex >= static_cast<int>(list->size()))
+        return nullptr;
+    return (*list)[modelIndex];
+}
+
+void OGLApp::idle()
+{
+    if (animate) {
+        const float t = animationTimer ? animationTimer->elapsedSeconds() : 0.0f;
+        IModel* model = modelFor(leftView);
+        if (!model)
+            model = modelFor(rightView);
+        if (model)
+            model->updateAnimation(t);
+    }
+    glutPostRedisplay();
+}
+
+void OGLApp::display()
+{
+    checkGLError(kSource, __LINE__);
+    if (frameStats)
+        frameStats->tick();
+    if (width == 0 || height == 0)
+        return;
+
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float t = animationTimer ? animationTimer->elapsedSeconds() : 0.0f;
+
+    const int passCount = wireframe ? 2 : 1;
+    for (int pass = 0; pass < passCount; ++pass)
+        drawViews(t, pass == 1);
+
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_1D);
+    viewports[0].apply();
+    checkGLError(kSource, __LINE__);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, 1e-9, 9000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    checkGLError(kSource, __LINE__);
+
+    if (settingsPanelVisible) {
+        drawPanelBackground();
+        drawLabels();
+        drawFrameRate();
+        drawCounts();
+    }
+    glEnable(GL_DEPTH_TEST);
+    drawPanels();
+
+    glutSwapBuffers();
+    checkGLError(kSource, __LINE__);
+}
+
+void OGLApp::drawViews(float time, bool wire)
+{
+    glPolygonMode(GL_FRONT_AND_BACK, wire ? GL_LINE : GL_FILL);
+    if (singleViewport) {
+        viewports[0].apply();
+        setupScene(wire);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        drawModel(time, wire, leftView);
+        checkGLError(kSource, __LINE__);
+        return;
+    }
+    viewports[1].apply();
+    setupScene(wire);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    drawModel(time, wire, leftView);
+    checkGLError(kSource, __LINE__);
+    viewports[2].apply();
+    setupScene(wire);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    drawModel(time, wire, rightView);
+    checkGLError(kSource, __LINE__);
+}
+
+bool OGLApp::setupScene(bool wire)
+{
+    if (!camera) {
+        std::printf("No camera available! ");
+        return false;
+    }
+    camera->applyProjection();
+    camera->applyView();
+
+    GLint polygonModes[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_1D);
+    // The light is placed with the camera's view only: it stays fixed in the
+    // world while the examiner turns the models.
+    if (light) {
+        light->apply();
+        if (showLight)
+            light->draw();
+    } else {
+        glDisable(GL_LIGHTING);
+    }
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
+    glPolygonMode(GL_FRONT, static_cast<GLenum>(polygonModes[0]));
+    glPolygonMode(GL_BACK, static_cast<GLenum>(polygonModes[1]));
+    if (culling || wire)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+    return true;
+}
+
+void OGLApp::drawModel(float time, bool wire, const ViewSettings& settings)
+{
+    IModel* model = modelFor(settings);
+    if (!model)
+        return;
+    glPushMatrix();
+    // A vertex is turned by the auto-rotation, then by the half turn, then by
+    // the examiner, and placed last.
+    if (const BoundingBox* box = model->getBoundingBox())
+        placeModel(*box);
+    examiner.applyTransform();
+    glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
+    advanceRotation(time, wire);
+    glRotatef(rotationAngle, 0.0f, 1.0f, 0.0f);
+
+    if (wire) {
+        glDisable(GL_LIGHTING);
+        glColor3f(0.0f, 0.0f, 0.0f);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.0f, 1.0f);
+        MaterialPresets::apply(*wireMaterial);
+    } else {
+        MaterialPresets::apply(*material);
+    }
+    model->draw(time, animate, lightingModel, surfaceSmoothness, wire, &settings);
+    glPopMatrix();
+}
+
+void OGLApp::placeModel(const BoundingBox& box) const
+{
+    const float diagonal = (box.max - box.min).length();
+    // A box of one point has no size to normalise; leave its scale alone.
+    const float s = diagonal > 0.0f ? kModelDiagonal / diagonal : 1.0f;
+    const Vec3 centre = (box.min + box.max) * 0.5f;
+    glTranslatef(0.0f, (box.max.y - box.min.y) * s * 0.5f + kFloorHeight, 0.0f);
+    glScalef(s, s, s);
+    glTranslatef(-centre.x, -centre.y, -centre.z);
+}
+
+void OGLApp::advanceRotation(float time, bool wire)
+{
+    // One previous time for all views and passes: the first shaded view of a
+    // frame takes the time step, so the angle advances once per frame.
+    if (!previousTimeSet) {
+        previousTime = time;
+        previousTimeSet = true;
+    }
+    const float dt = time - previousTime;
+    if (!wire)
+        previousTime = time;
+    if (autoRotate)
+        rotationAngle += dt * kAutoRotationDegreesPerSecond;
+}
+
+void OGLApp::drawPanelBackground() const
+{
+    const float w = static_cast<float>(width);
+    glColor3f(0.7f, 0.7f, 0.7f);
+    glBegin(GL_QUADS);
+    glVertex3f(0.0f, 0.0f, -1.0f);
+    glVertex3f(w, 0.0f, -1.0f);
+    glVertex3f(w, 105.0f, -1.0f);
+    glVertex3f(0.0f, 105.0f, -1.0f);
+    glEnd();
+    glColor3f(0.9f, 0.9f, 0.9f);
+    glBegin(GL_QUADS);
+    glVertex3f(0.0f, 0.0f, -0.8f);
+    glVertex3f(w, 0.0f, -0.8f);
+    glVertex3f(w, 70.0f, -0.8f);
+    glVertex3f(0.0f, 70.0f, -0.8f);
+    glEnd();
+}
+
+void OGLApp::beginTextOverlay() const
+{
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, 0.001, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -1.0f);
+}
+
+void OGLApp::drawLabels() const
+{
+    beginTextOverlay();
+    labelFont->select();
+    const float halfWidth = static_cast<float>(viewports[0].width) * 0.5f;
+    for (int i = 0; i < viewCount(); ++i) {
+        const ViewSettings& view = i == 0 ? leftView : rightView;
+        char text[64];
+        if (!modelFor(view))
+            std::snprintf(text, sizeof(text), "N/A");
+        else if (view.geometryKind == ViewSettings::GeometryBFT)
+            std::snprintf(text, sizeof(text), "BFT-Level %d (+1)", view.getLevel());
+        else
+            std::snprintf(text, sizeof(text), "Input/Coarse-Mesh");
+        const int halfLength = static_cast<int>(std::strlen(text)) / 2;
+        const float x = singleViewport ? halfWidth - static_cast<float>(halfLength) * kLabelCharWidth
+                                       : 15.0f + static_cast<float>(i) * halfWidth;
+        labelFont->drawOutlinedText(text, x, kLabelY, 0.0f);
+    }
+    labelFont->deselect();
+}
+
+void OGLApp::drawFrameRate() const
+{
+    statsFont->select();
+    glColor3f(0.0f, 0.0f, 0.0f);
+    const float lineHeight = static_cast<float>(statsFont->getPixelHeight() + 4);
+    char text[128];
+    if (frameStats) {
+        std::snprintf(text, sizeof(text), "FPS: %.2f", frameStats->getCurrentFps());
+        statsFont->drawText(kFrameRateX, kFrameRateY, 0.0f, text);
+        std::snprintf(text, sizeof(text), "Min FPS: %.2f", frameStats->getMinFps());
+        statsFont->drawText(kFrameRateX, kFrameRateY - lineHeight, 0.0f, text);
+        std::snprintf(text, sizeof(text), "Max FPS: %.2f", frameStats->getMaxFps());
+        statsFont->drawText(kFrameRateX, kFrameRateY - 2.0f * lineHeight, 0.0f, text);
+    }
+    statsFont->drawText(kResetHintX, kFrameRateY - 2.0f * lineHeight, 0.0f, "F5 To Reset Frame-Stats");
+    statsFont->deselect();
+}
+
+void OGLApp::drawCounts() const
+{
+    beginTextOverlay();
+    statsFont->select();
+    const float lineHeight = static_cast<float>(statsFont->getPixelHeight() + 4);
+    const float halfWidth = static_cast<float>(viewports[0].width) * 0.5f;
+    for (int i = 0; i < viewCount(); ++i) {
+        const ViewSettings& view = i == 0 ? leftView : rightView;
+        IModel* model = modelFor(view);
+        if (!model)
+            continue;
+        const float x = singleViewport ? static_cast<float>(viewports[0].width) - kCountsRightInset
+                                       : static_cast<float>(i + 1) * halfWidth - kCountsRightInset;
+        char text[64];
+        if (view.geometryKind != ViewSettings::GeometryCoarse)
+            std::snprintf(text, sizeof(text), "#Patches: %d", model->getPatchCount(&view));
+        else
+            std::snprintf(text, sizeof(text), "#%s: %d", "Triangles", model->getPatchCount(&view));
+        statsFont->drawText(x, kCountsY, 0.0f, text);
+        std::snprintf(text, sizeof(text), "#GPU Triangles: %d", model->getGpuTriangleCount(&view));
+        statsFont->drawText(x, kCountsY - lineHeight, 0.0f, text);
+    }
+    statsFont->deselect();
+    glEnable(GL_DEPTH_TEST);
+}

@@ -1,0 +1,347 @@
+// Start-up, the model catalogue and tear-down of OGLApp.
+#include "app/OGLApp.h"
+
+#include "app/BitmapFont.h"
+#include "app/Camera.h"
+#include "app/MaterialPresets.h"
+#include "app/PointLight.h"
+#include "bft/BFTPool.h"
+#include "framework/FrameStats.h"
+#include "framework/Material.h"
+#include "framework/Timer.h"
+#include "framework/VSync.h"
+#include "gpu/ShaderPool.h"
+#include "gpu/TextureCapabilities.h"
+#include "models/ModelBFT.h"
+#include "models/ModelCoarse.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <cfloat>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+const char* const kSeparator = "========================================================================\n";
+
+struct CatalogueEntry {
+    const char* path;
+    const char* name;
+};
+
+const CatalogueEntry kCatalogue[OGLApp::catalogueSize] = {
+    {"content//models//guy3_quad.obj", "Guy (quad)"},
+    {"content//models//bigguy_00_quad.obj", "Bigguy (quad)"},
+    {"content//models//cube_quad.obj", "Cube (quad)"},
+    {"content//models//head_quad.obj", "Head (quad)"},
+    {"content//models//monsterfrog_mapped_00_quad.obj", "MonsterFrog (quad)"},
+    {"content//models//shipquads_quad.obj", "Ship (quad)"},
+    {"content//models//subdbox_quad.obj", "SubDBox (quad)"},
+    {"content//models//tree_quad.obj", "Tree (quad)"},
+    {"content//models//hose_quad.obj", "Hose (quad)"},
+    {"content//models//geosphere.obj", "Geosphere (tri)"},
+    {"content//models//sphereval5.obj", "Sphere (tri)"},
+    {"content//models//teapot.obj", "Teapot (tri)"},
+    {"content//models//hand.off", "Hand (tri)"},
+    {"content//models//tweety.obj", "Tweety (tri)"},
+    {"content//models//robot.obj", "Robot (tri)"},
+};
+
+const int kLabelGlyphs = 130;
+
+const char* glString(GLenum name)
+{
+    const GLubyte* s = glGetString(name);
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+}  // namespace
+
+const char* OGLApp::cataloguePath(int i)
+{
+    return i >= 0 && i < catalogueSize ? kCatalogue[i].path : nullptr;
+}
+
+const char* OGLApp::catalogueName(int i)
+{
+    return i >= 0 && i < catalogueSize ? kCatalogue[i].name : nullptr;
+}
+
+OGLApp::OGLApp()
+    : camera(nullptr),
+      light(nullptr),
+      frameStats(nullptr),
+      lightingModel(4),
+      wireframe(false),
+      surfaceSmoothness(0.075f),
+      material(nullptr),
+      wireMaterial(nullptr),
+      materialIndex(MaterialPresets::jade),
+      vsync(nullptr),
+      statsFont(nullptr),
+      labelFont(nullptr),
+      animationTimer(nullptr),
+      modelIndex(0),
+      showLight(true),
+      singleViewport(false),
+      animate(false),
+      autoRotate(false),
+      rotationAngle(0.0f),
+      culling(false),
+      viewPanelsVisible(true),
+      settingsPanelVisible(true),
+      shaderPool(nullptr),
+      previousTimeSet(false),
+      previousTime(0.0f)
+{
+}
+
+OGLApp::~OGLApp()
+{
+    delete light;
+    delete frameStats;
+    delete vsync;
+    delete statsFont;
+    delete labelFont;
+    delete animationTimer;
+    for (IModel* model : bftModels)
+        delete model;
+    for (IModel* model : coarseModels)
+        delete model;
+    delete material;
+    delete wireMaterial;
+}
+
+void OGLApp::release()
+{
+}
+
+bool OGLApp::init(int, char**)
+{
+    if (!checkCapabilities())
+        return false;
+    vsync = new (std::nothrow) VSync();
+    if (!vsync)
+        return false;
+    vsync->set(false);
+
+    leftView.geometryKind = ViewSettings::GeometryCoarse;
+    rightView.geometryKind = ViewSettings::GeometryBFT;
+    rightView.setLevel(2);
+
+    material = new Material();
+    MaterialPresets::select(*material, materialIndex);
+    wireMaterial = new Material();
+    MaterialPresets::select(*wireMaterial, MaterialPresets::blackPlastic);
+
+    configureExaminer();
+    setupLight();
+    setupGLState();
+    if (!createFonts())
+        return false;
+    // Without pools or models the program still runs and shows "N/A".
+    loadCatalogue();
+    printHelp();
+
+    frameStats = new (std::nothrow) FrameStats();
+    if (!frameStats)
+        return false;
+    animationTimer = new (std::nothrow) Timer();
+    if (!animationTimer)
+        return false;
+    animationTimer->start();
+    return true;
+}
+
+bool OGLApp::checkCapabilities()
+{
+    glewExperimental = GL_TRUE;
+    const GLenum error = glewInit();
+    if (error != GLEW_OK) {
+        std::printf("Error: %s\n", reinterpret_cast<const char*>(glewGetErrorString(error)));
+        return false;
+    }
+    bool ok = true;
+    if (!glewIsSupported("GL_ARB_vertex_program") || !glewIsSupported("GL_ARB_fragment_program")) {
+        std::printf("Shaders are not supported by your graphics card!\n");
+        ok = false;
+    }
+    if (!glewIsSupported("GL_EXT_gpu_shader4")) {
+        std::printf("Shader Version 4 not supported by your graphics card!\n");
+        ok = false;
+    }
+    if (!glewIsSupported("GL_EXT_texture_integer")) {
+        std::printf("Unsigned int textures are not supported by your graphics card!!\n");
+        ok = false;
+    }
+    if (!glewIsSupported("GL_EXT_framebuffer_object")) {
+        std::printf("FrameBufferObjects are not suported by your graphics card!\n");
+        ok = false;
+    }
+    if (!checkTextureCapabilities()) {
+        std::printf("Rectangular textures are not supported by your graphics card!\n");
+        ok = false;
+    }
+    GLint drawBuffers = 0;
+    glGetIntegerv(GL_MAX_DRAW_BUFFERS, &drawBuffers);
+    if (drawBuffers < 2) {
+        std::printf("Your card graphics card does not allow rendering to multiple textures at once!\n");
+        ok = false;
+    }
+    // No program uses bindable uniforms; their standard successor, uniform
+    // buffer objects, counts as well, so drivers without the vendor extension
+    // are not refused.
+    if (!glewIsSupported("GL_EXT_bindable_uniform") && !glewIsSupported("GL_ARB_uniform_buffer_object")) {
+        std::printf("Your graphics card does not support bindable uniforms!\n");
+        ok = false;
+    }
+    printInformation();
+    return ok;
+}
+
+void OGLApp::printInformation() const
+{
+    std::printf("%s", kSeparator);
+    std::printf("GLEW Version\t\t: %s\n", reinterpret_cast<const char*>(glewGetString(GLEW_VERSION)));
+    std::printf("Vendor\t\t\t: %s\n", glString(GL_VENDOR));
+    std::printf("Renderer\t\t: %s\n", glString(GL_RENDERER));
+    std::printf("OpenGL-Version\t\t: %s\n", glString(GL_VERSION));
+    std::printf("%s", kSeparator);
+    std::printf("Veltria - Loop subdivision surfaces evaluated on the GPU\n");
+    std::printf("One Loop step by render-to-texture, then basis function tables\n");
+    std::printf("evaluated over instanced tessellation patterns, level 0 to 4.\n");
+    std::printf("Coarse mesh on the left, subdivision surface on the right.\n");
+    std::printf("%s", kSeparator);
+}
+
+void OGLApp::configureExaminer()
+{
+    examiner.setDollyActivate(GLUT_RIGHT_BUTTON, 0);
+    examiner.setPanActivate(GLUT_LEFT_BUTTON, GLUT_ACTIVE_CTRL);
+    examiner.setDollyPosition(0.0f);
+    examiner.setDollyScale(0.05f);
+    examiner.setPanScale(0.05f);
+    examiner.setTrackballScale(1.3f);
+    // Together with the half turn of every frame the model shows as in its file.
+    examiner.setInitialRotation(Vec4::quaternionFromAxisAngle(Vec3(0.0f, 1.0f, 0.0f), 180.0f));
+}
+
+void OGLApp::setupLight()
+{
+    light = new PointLight();
+    light->setColors(Vec4(0.2f, 0.2f, 0.2f, 1.0f), Vec4(1.0f, 1.0f, 1.0f, 1.0f), Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    light->setPosition(Vec3(2.0f, 12.2f, 35.0f));
+    light->setAttenuation(1.0f, 0.001f, 0.0f);
+}
+
+void OGLApp::setupGLState()
+{
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    glEnable(GL_LINE_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+bool OGLApp::createFonts()
+{
+    statsFont = new BitmapFont();
+    labelFont = new BitmapFont();
+    return statsFont->create(kLabelGlyphs, GLUT_BITMAP_HELVETICA_12) &&
+           labelFont->create(kLabelGlyphs, GLUT_BITMAP_HELVETICA_18);
+}
+
+void OGLApp::resetCamera()
+{
+    camera->setPosition(Vec3(0.0f, 12.0f, 34.0f));
+    camera->setFrame(Vec3(0.0f, 0.0f, -1.0f), Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, 0.0f, 0.0f));
+}
+
+bool OGLApp::loadCatalogue()
+{
+    camera = Camera::instance();
+    if (!camera)
+        return false;
+    camera->setOrbit(true);
+    camera->setPerspective(45.0f, 0.1f, FLT_MAX);
+    resetCamera();
+    camera->setAngles(0.0f, 0.0f, 0.0f);
+
+    std::printf("Compiling Shaders...");
+    std::fflush(stdout);
+    shaderPool = ShaderPool::getInstance();
+    BFTPool* bftPool = BFTPool::instance();
+    if (!shaderPool || !bftPool) {
+        std::printf("Failed to initialize the Helpers for subdivision!\n");
+        std::fflush(stdout);
+        return false;
+    }
+    std::printf("Done!\n");
+    std::fflush(stdout);
+
+    std::printf("Loading Models (this takes some time)...");
+    std::fflush(stdout);
+    for (int i = 0; i < catalogueSize; ++i) {
+        if (!loadEntry(i))
+            return false;
+    }
+    std::printf("Done!\n%s", kSeparator);
+    std::fflush(stdout);
+    return true;
+}
+
+bool OGLApp::loadEntry(int i)
+{
+    const char* path = kCatalogue[i].path;
+    ModelBFT* bft = new (std::nothrow) ModelBFT();
+    if (!bft) {
+        std::printf("Out of memory!\n");
+        return false;
+    }
+    if (bft->load(path)) {
+        bft->initAnimation();
+    } else {
+        std::printf("Failed to load model for BFT %s!\n", path);
+        delete bft;
+        bft = nullptr;
+    }
+    bftModels.push_back(bft);
+
+    ModelCoarse* coarse = new (std::nothrow) ModelCoarse();
+    if (!coarse) {
+        std::printf("Out of memory!\n");
+        return false;
+    }
+    if (coarse->load(path)) {
+        coarse->initAnimation();
+    } else {
+        std::printf("Failed to load model for Hybrid %s!\n", path);
+        delete coarse;
+        coarse = nullptr;
+    }
+    coarseModels.push_back(coarse);
+    modelNames.push_back(kCatalogue[i].name);
+    return true;
+}
+
+void OGLApp::printHelp() const
+{
+    std::printf("space \t\t- start/stop animation\n");
+    std::printf("arrow keys \t- move light\n");
+    std::printf("page up/down \t- move light up/down\n");
+    std::printf("F1 \t\t- toggle single viewport\n");
+    std::printf("F2 \t\t- toggle wireframe mode\n");
+    std::printf("F3 \t\t- swap viewports\n");
+    std::printf("F4 \t\t- toggle VSynch\n");
+    std::printf("F5 \t\t- reset frame stats\n");
+    std::printf("F6 \t\t- toggle rendering of light source\n");
+    std::printf("c\t\t- toggle culling\n");
+    std::printf("i\t\t- to reset view\n");
+    std::printf("n\t\t- show normals\n");
+    std::printf("For more information, controls, etc. please refer to the documentation!\n");
+    std::printf("%s", kSeparator);
+    std::fflush(stdout);
+}

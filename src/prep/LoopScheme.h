@@ -26,20 +26,38 @@ inline float warrenBeta(int k)
     return k == 3 ? 3.0f / 16.0f : 3.0f / (8.0f * float(k));
 }
 
+// Weight of each ring neighbour of an interior vertex of valence k. At the
+// regular valence 6 the exact 1/16 is used (the cosine formula rounds away
+// from it in floats), so regular regions reproduce the box-spline masks.
+inline float interiorNeighbourWeight(int k, bool loopWeights = useLoopWeights)
+{
+    if (k == 6)
+        return 1.0f / 16.0f;
+    return loopWeights ? loopBeta(k) : warrenBeta(k);
+}
+
+// Weight of an interior vertex itself; 5/8 at valence 6.
+inline float interiorCentreWeight(int k, bool loopWeights = useLoopWeights)
+{
+    if (k == 6)
+        return 5.0f / 8.0f;
+    return 1.0f - float(k) * interiorNeighbourWeight(k, loopWeights);
+}
+
 // Edge points on an interior edge whose end is a boundary vertex of high
 // valence (above 7) do not use 3/8, 3/8: the end vertex gets "near" and the
 // other end "far", which keeps the tangent plane at the crease well defined
 // for any valence. With Warren's weights the pair is 1/2, 1/4.
-inline float creaseWeightNear(int k)
+inline float creaseWeightNear(int k, bool loopWeights = useLoopWeights)
 {
-    if (!useLoopWeights)
+    if (!loopWeights)
         return 0.5f;
     return 0.25f + 0.25f * std::cos(2.0f * float(M_PI) / float(k - 1));
 }
 
-inline float creaseWeightFar(int k)
+inline float creaseWeightFar(int k, bool loopWeights = useLoopWeights)
 {
-    if (!useLoopWeights)
+    if (!loopWeights)
         return 0.25f;
     return 0.5f - 0.25f * std::cos(2.0f * float(M_PI) / float(k - 1));
 }

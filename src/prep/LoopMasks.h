@@ -1,0 +1,48 @@
+#pragma once
+// The Loop masks of one subdivision step on a linked triangle mesh: which
+// input vertices, with which weights, make each vertex point and each edge
+// point. The CPU step applies them to positions and normals; the stencil
+// rows of the GPU step store them, pair for pair in the same order, so both
+// produce the same floats.
+
+#include "prep/MeshTriangle.h"
+#include "prep/TriangleTopology.h"
+
+#include <cstdint>
+#include <vector>
+
+struct WeightedVertex {
+    float weight;
+    uint32_t vertex;
+};
+
+class LoopMasks {
+public:
+    // loopWeights chooses Loop's weights (true) or Warren's (false).
+    explicit LoopMasks(bool loopWeights) : loopWeights(loopWeights) {}
+
+    // Vertex point of corner i of t, classified by buildTopology: the vertex
+    // first, then its neighbours. False (with the walk message) when the
+    // neighbour links around the vertex are broken.
+    bool vertexMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
+    // Edge point of edge j of t (from vertex[j] to vertex[(j + 1) % 3]).
+    void edgeMask(const MeshTriangle& t, int j, std::vector<WeightedVertex>& mask) const;
+
+private:
+    bool interiorMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
+    bool boundaryMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
+    void interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<WeightedVertex>& mask) const;
+
+    TriangleTopology topology;
+    bool loopWeights;
+};
+
+// Sum of mask weights times values[vertex], accumulated in mask order.
+template <typename Value>
+Value applyMask(const std::vector<WeightedVertex>& mask, const std::vector<Value>& values)
+{
+    Value sum{};
+    for (const WeightedVertex& p : mask)
+        sum += values[p.vertex] * p.weight;
+    return sum;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One step of Loop subdivision on the CPU, in place: every triangle splits
+// into four, every edge gains an edge point, every vertex moves to its vertex
+// point. Its vertex numbering and triangle order are shared with the stencil
+// rows of the GPU step, so the GPU writes refined vertex r where this step
+// puts it:
+//   - vertices 0 .. V-1 are the vertex points, same numbers;
+//   - edge points follow, V, V+1, ..., in order of first appearance, visiting
+//     the triangles in index order and their edges 0, 1, 2;
+//   - triangle (c0, c1, c2) with edge points e0, e1, e2 becomes
+//     (c0, e0, e2), (c1, e1, e0), (c2, e2, e1), (e0, e1, e2), in that order.
+// Normals get the same weighted sums as positions and are not renormalised.
+
+#include "framework/Vec3.h"
+
+#include <cstdint>
+#include <vector>
+
+class Model3D;
+
+// Prints "Invalid Model!" for a null model; returns false without a message
+// when positions, normals or indices are empty; prints the topology message
+// or the bad index on other failures. The model is unchanged on failure.
+// loopWeights chooses Loop's (true) or Warren's (false) weights.
+bool refineOnce(Model3D* model, bool loopWeights);
+
+// The same on plain arrays; every index must be below both array sizes.
+bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
+                bool loopWeights);

@@ -1,0 +1,270 @@
+#include "prep/StencilRows.h"
+
+#include "prep/EdgeMap.h"
+#include "prep/LoopMasks.h"
+#include "prep/LoopScheme.h"
+#include "prep/TriangleTopology.h"
+
+#include <algorithm>
+
+namespace {
+
+int roundUpToFour(int n)
+{
+    return n <= 0 ? 0 : (n + 3) / 4 * 4;
+}
+
+// Rows are collected first and written once the strides are known.
+struct VertexRow {
+    std::vector<WeightedVertex> pairs;
+};
+
+struct NormalRow {
+    std::vector<uint32_t> ring;  // refined vertex numbers
+    bool closed = false;
+    bool written = false;
+};
+
+class StencilRowBuilder {
+public:
+    explicit StencilRowBuilder(size_t vertexCount) : vertexCount(vertexCount), masks(useLoopWeights) {}
+
+    bool build(const std::vector<MeshTriangle*>& triangles, StencilRows& rows);
+
+private:
+    bool collectVertexRows(const std::vector<MeshTriangle*>& triangles);
+    void collectEdgeRows(const std::vector<MeshTriangle*>& triangles);
+    bool collectNormalRows(const std::vector<MeshTriangle*>& triangles);
+    bool cornerRing(const MeshTriangle& t, int i, NormalRow& row) const;
+    bool edgeRing(const MeshTriangle& t, int j, NormalRow& row) const;
+    bool toEdgePoints(uint32_t v, std::vector<uint32_t>& ring) const;
+    bool edgePoint(uint32_t a, uint32_t b, uint32_t& number) const;
+    void write(int largestValence, StencilRows& rows) const;
+
+    size_t vertexCount;
+    TriangleTopology topology;
+    LoopMasks masks;
+    EdgeMap edges;
+    std::vector<VertexRow> vertexRows;
+    std::vector<NormalRow> normalRows;
+};
+
+bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, StencilRows& rows)
+{
+    int largestValence = -1;
+    for (const MeshTriangle* t : triangles)
+        largestValence = std::max({largestValence, t->valence[0], t->valence[1], t->valence[2]});
+    vertexRows.resize(vertexCount);
+    if (!collectVertexRows(triangles))
+        return false;
+    collectEdgeRows(triangles);
+    normalRows.resize(vertexRows.size());
+    if (!collectNormalRows(triangles))
+        return false;
+    write(largestValence, rows);
+    return true;
+}
+
+bool StencilRowBuilder::collectVertexRows(const std::vector<MeshTriangle*>& triangles)
+{
+    std::vector<bool> seen(vertexCount, false);
+    for (const MeshTriangle* t : triangles) {
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t v = t->vertex[i];
+            if (seen[v])
+                continue;
+            if (!masks.vertexMask(*t, i, vertexRows[v].pairs))
+                return false;
+            seen[v] = true;
+        }
+    }
+    return true;
+}
+
+// Edge points are numbered V, V+1, ... in order of first appearance, exactly
+// as the CPU step appends them.
+void StencilRowBuilder::collectEdgeRows(const std::vector<MeshTriangle*>& triangles)
+{
+    for (const MeshTriangle* t : triangles) {
+        for (int j = 0; j < 3; ++j) {
+            const uint32_t a = t->vertex[j];
+            const uint32_t b = t->vertex[(j + 1) % 3];
+            if (edges.find(a, b) >= 0)
+                continue;
+            edges.insert(a, b, uint32_t(vertexRows.size()));
+            vertexRows.emplace_back();
+            masks.edgeMask(*t, j, vertexRows.back().pairs);
+        }
+    }
+}
+
+// The row of a vertex or edge point is written from the first triangle that
+// reaches it: corners 0, 1, 2 first, then edges 0, 1, 2.
+bool StencilRowBuilder::collectNormalRows(const std::vector<MeshTriangle*>& triangles)
+{
+    for (const MeshTriangle* t : triangles) {
+        for (int i = 0; i < 3; ++i) {
+            NormalRow& row = normalRows[t->vertex[i]];
+            if (!row.written && !cornerRing(*t, i, row))
+                return false;
+            row.written = true;
+        }
+        for (int j = 0; j < 3; ++j) {
+            NormalRow& row = normalRows[edges.find(t->vertex[j], t->vertex[(j + 1) % 3])];
+            if (!row.written && !edgeRing(*t, j, row))
+                return false;
+            row.written = true;
+        }
+    }
+    return true;
+}
+
+// Ring of a vertex point: the edge points of the vertex's edges, counter-clockwise.
+bool StencilRowBuilder::cornerRing(const MeshTriangle& t, int i, NormalRow& row) const
+{
+    const uint32_t v = t.vertex[i];
+    std::vector<uint32_t>& ring = row.ring;
+    if (t.cornerType[i] == CornerInterior) {
+        // From t's two other corners on, turning backward until the fan closes.
+        row.closed = true;
+        ring = {t.vertex[(i + 1) % 3], t.vertex[(i + 2) % 3]};
+        const MeshTriangle* cur = topology.turnBackward(t, v);
+        for (int steps = 0;; ++steps) {
+            const MeshTriangle* nxt = cur ? topology.turnBackward(*cur, v) : nullptr;
+            if (nxt == &t)
+                break;
+            if (!nxt || steps >= TriangleTopology::maxWalkSteps) {
+                topology.reportLongWalk();
+                return false;
+            }
+            ring.push_back(cur->vertex[(topology.vertexIndexIn(*cur, v) + 2) % 3]);
+            cur = nxt;
+        }
+    } else if (t.cornerType[i] == CornerIsolated) {
+        ring = {t.vertex[(i + 1) % 3], t.vertex[(i + 2) % 3]};
+    } else {
+        // From the boundary edge reached turning forward, back across the fan
+        // to the other boundary edge.
+        const MeshTriangle* cur = topology.lastBeforeBoundary(t, v, true);
+        if (!cur)
+            return false;
+        ring = {cur->vertex[(topology.vertexIndexIn(*cur, v) + 1) % 3]};
+        for (int steps = 0;; ++steps) {
+            const int e = (topology.vertexIndexIn(*cur, v) + 2) % 3;
+            const MeshTriangle* nxt = cur->neighbour[e];
+            if (!nxt)
+                break;
+            if (steps >= TriangleTopology::maxWalkSteps) {
+                topology.reportLongWalk();
+                return false;
+            }
+            ring.push_back(cur->vertex[e]);
+            cur = nxt;
+        }
+        ring.push_back(cur->vertex[(topology.vertexIndexIn(*cur, v) + 2) % 3]);
+    }
+    return toEdgePoints(v, ring);
+}
+
+// Ring of the edge point of edge j = (a, b) of t, with c the third corner:
+// b, ep(b, c), ep(c, a), a and, when a is interior in t, the two edge points
+// of the neighbour's other edges, closing the ring.
+bool StencilRowBuilder::edgeRing(const MeshTriangle& t, int j, NormalRow& row) const
+{
+    const uint32_t a = t.vertex[j];
+    const uint32_t b = t.vertex[(j + 1) % 3];
+    const uint32_t c = t.vertex[(j + 2) % 3];
+    uint32_t bc, ca;
+    if (!edgePoint(b, c, bc) || !edgePoint(c, a, ca))
+        return false;
+    row.ring = {b, bc, ca, a};
+    row.closed = t.cornerType[j] == CornerInterior;
+    if (!row.closed)
+        return true;
+    const MeshTriangle& n = *t.neighbour[j];
+    const int r = (t.neighbourEdge[j] + 1) % 3;
+    uint32_t ad, db;
+    if (!edgePoint(n.vertex[r], n.vertex[(r + 1) % 3], ad) || !edgePoint(n.vertex[(r + 1) % 3], n.vertex[(r + 2) % 3], db))
+        return false;
+    row.ring.push_back(ad);
+    row.ring.push_back(db);
+    return true;
+}
+
+bool StencilRowBuilder::toEdgePoints(uint32_t v, std::vector<uint32_t>& ring) const
+{
+    for (uint32_t& x : ring)
+        if (!edgePoint(v, x, x))
+            return false;
+    return true;
+}
+
+bool StencilRowBuilder::edgePoint(uint32_t a, uint32_t b, uint32_t& number) const
+{
+    const int64_t found = edges.find(a, b);
+    if (found < 0) {
+        topology.reportLongWalk();
+        return false;
+    }
+    number = uint32_t(found);
+    return true;
+}
+
+void StencilRowBuilder::write(int largestValence, StencilRows& rows) const
+{
+    size_t longestMask = 0, longestRing = 0;
+    for (const VertexRow& row : vertexRows)
+        longestMask = std::max(longestMask, row.pairs.size());
+    for (const NormalRow& row : normalRows)
+        longestRing = std::max(longestRing, row.ring.size());
+    rows.vertexCount = int(vertexCount);
+    rows.edgeVertexCount = int(vertexRows.size() - vertexCount);
+    rows.vertexStride = 2 * roundUpToFour(std::max(largestValence + 1, int(longestMask)));
+    rows.normalStride = roundUpToFour(std::max(largestValence + 2, int(longestRing) + 2));
+
+    const size_t vs = size_t(rows.vertexStride), ns = size_t(rows.normalStride);
+    rows.vertexRows.assign(vertexRows.size() * vs, 0.0f);
+    rows.normalRows.assign(normalRows.size() * ns, 0.0f);
+    for (size_t r = 0; r < vertexRows.size(); ++r) {
+        const std::vector<WeightedVertex>& pairs = vertexRows[r].pairs;
+        float* out = &rows.vertexRows[r * vs];
+        for (size_t p = 0; p < pairs.size(); ++p) {
+            out[2 * p] = pairs[p].weight;
+            out[2 * p + 1] = float(pairs[p].vertex);
+        }
+        if (!pairs.empty() && 2 * pairs.size() < vs)
+            out[2 * pairs.size()] = -1.0f;
+    }
+    for (size_t r = 0; r < normalRows.size(); ++r) {
+        const NormalRow& row = normalRows[r];
+        if (!row.written)
+            continue;
+        float* out = &rows.normalRows[r * ns];
+        out[0] = row.closed ? -1.0f : -2.0f;
+        out[1] = float(row.ring.size());
+        for (size_t n = 0; n < row.ring.size(); ++n)
+            out[2 + n] = float(row.ring[n]);
+        if (2 + row.ring.size() < ns)
+            out[2 + row.ring.size()] = -1.0f;
+    }
+}
+
+} // namespace
+
+bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, StencilRows& rows)
+{
+    rows = StencilRows();
+    if (!indicesWithinVertexCount(indices, vertexCount))
+        return false;
+    TriangleTopology topology;
+    std::vector<MeshTriangle*> triangles;
+    bool ok = topology.buildTopology(indices, triangles);
+    if (ok) {
+        StencilRowBuilder builder(vertexCount);
+        ok = builder.build(triangles, rows);
+    }
+    TriangleTopology::deleteTriangles(triangles);
+    if (!ok)
+        rows = StencilRows();
+    return ok;
+}

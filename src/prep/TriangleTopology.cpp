@@ -1,0 +1,440 @@
+#include "prep/TriangleTopology.h"
+
+#include "mesh/Model3D.h"
+#include "prep/LoopScheme.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+
+namespace {
+
+bool sameVertices(const MeshTriangle& a, const MeshTriangle& b)
+{
+    return a.vertex[0] == b.vertex[0] && a.vertex[1] == b.vertex[1] && a.vertex[2] == b.vertex[2];
+}
+
+template <typename T>
+void rotateOnce(T (&x)[3])
+{
+    const T last = x[2];
+    x[2] = x[1];
+    x[1] = x[0];
+    x[0] = last;
+}
+
+} // namespace
+
+int TriangleTopology::vertexIndexIn(const MeshTriangle& t, uint32_t v) const
+{
+    for (int i = 0; i < 3; ++i)
+        if (t.vertex[i] == v)
+            return i;
+    return -1;
+}
+
+bool TriangleTopology::containsVertex(const MeshTriangle& t, uint32_t v) const
+{
+    return vertexIndexIn(t, v) >= 0;
+}
+
+MeshTriangle* TriangleTopology::turnForward(const MeshTriangle& x, uint32_t v) const
+{
+    const int k = vertexIndexIn(x, v);
+    return k < 0 ? nullptr : x.neighbour[k];
+}
+
+MeshTriangle* TriangleTopology::turnBackward(const MeshTriangle& x, uint32_t v) const
+{
+    const int k = vertexIndexIn(x, v);
+    return k < 0 ? nullptr : x.neighbour[(k + 2) % 3];
+}
+
+const MeshTriangle* TriangleTopology::lastBeforeBoundary(const MeshTriangle& start, uint32_t v,
+                                                         bool forward) const
+{
+    const MeshTriangle* cur = &start;
+    for (int steps = 0; steps < maxWalkSteps; ++steps) {
+        const MeshTriangle* nxt = forward ? turnForward(*cur, v) : turnBackward(*cur, v);
+        if (!nxt)
+            return cur;
+        if (nxt == &start)
+            break;
+        cur = nxt;
+    }
+    reportLongWalk();
+    return nullptr;
+}
+
+void TriangleTopology::reportLongWalk() const
+{
+    std::printf("The model has either a vertex with valence > 1000 or a double-sided triangle.\n"
+                "Please contact your artist!");
+}
+
+void TriangleTopology::deleteTriangles(std::vector<MeshTriangle*>& triangles)
+{
+    for (MeshTriangle* t : triangles)
+        delete t;
+    triangles.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Adjacency and classification
+
+bool TriangleTopology::buildTopology(const std::vector<uint32_t>& indices,
+                                     std::vector<MeshTriangle*>& triangles) const
+{
+    triangles.clear();
+    triangles.reserve(indices.size() / 3);
+    // Triangles around each vertex, in creation order; only needed while linking.
+    std::vector<std::vector<MeshTriangle*>> fans;
+    for (size_t n = 0; n + 2 < indices.size(); n += 3) {
+        MeshTriangle* t = new MeshTriangle();
+        for (int i = 0; i < 3; ++i)
+            t->vertex[i] = indices[n + i];
+        const uint32_t largest = std::max({t->vertex[0], t->vertex[1], t->vertex[2]});
+        if (fans.size() <= largest)
+            fans.resize(size_t(largest) + 1);
+        for (int i = 0; i < 3; ++i)
+            fans[t->vertex[i]].push_back(t);
+        triangles.push_back(t);
+    }
+    for (MeshTriangle* t : triangles)
+        linkNeighbours(*t, fans);
+
+    for (MeshTriangle* t : triangles) {
+        for (int l = 0; l < 3; ++l) {
+            if (!classifyCorner(*t, l))
+                return false;
+            if (t->valence[l] > maxValence) {
+                std::printf("The model you processed has a valence larger than the maximum allowed valence.\n"
+                            "Please contact your artist!\nThe maximum allowed valence is %d!\n",
+                            maxValence);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Links each edge of t to the first other triangle, in the fan of the edge's
+// first vertex, that also holds its second vertex. An edge shared by more than
+// two triangles therefore links to the first one; orientation is not checked.
+void TriangleTopology::linkNeighbours(MeshTriangle& t, const std::vector<std::vector<MeshTriangle*>>& fans) const
+{
+    for (int j = 0; j < 3; ++j) {
+        const uint32_t a = t.vertex[j];
+        const uint32_t b = t.vertex[(j + 1) % 3];
+        for (MeshTriangle* n : fans[a]) {
+            if (n != &t && containsVertex(*n, b)) {
+                t.neighbour[j] = n;
+                t.neighbourEdge[j] = int16_t((vertexIndexIn(*n, a) + 2) % 3);
+                break;
+            }
+        }
+    }
+}
+
+bool TriangleTopology::classifyCorner(MeshTriangle& t, int i) const
+{
+    const uint32_t v = t.vertex[i];
+    MeshTriangle* leading = t.neighbour[i];
+    MeshTriangle* trailing = t.neighbour[(i + 2) % 3];
+    // The count is the number of edges at v: triangles of a closed fan, triangles + 1 of an open one.
+    int count = 2;
+    if (leading && trailing) {
+        if (!walkFan(t, i, count))
+            return false;
+    } else if (trailing) {
+        t.cornerType[i] = CornerBoundaryEdge;
+        if (!countOpenFan(trailing, v, false, count))
+            return false;
+    } else if (leading) {
+        t.cornerType[i] = CornerBoundary;
+        if (!countOpenFan(leading, v, true, count))
+            return false;
+    } else {
+        t.cornerType[i] = CornerIsolated;
+    }
+    t.valence[i] = count;
+    return true;
+}
+
+// Corner with both edges interior: turns forward from the leading neighbour
+// until the trailing neighbour closes the fan, or until the boundary, in which
+// case the rest of the fan is counted backward from the trailing neighbour.
+bool TriangleTopology::walkFan(MeshTriangle& t, int i, int& count) const
+{
+    const uint32_t v = t.vertex[i];
+    MeshTriangle* leading = t.neighbour[i];
+    MeshTriangle* trailing = t.neighbour[(i + 2) % 3];
+    MeshTriangle* cur = leading;
+    for (;;) {
+        ++count;
+        MeshTriangle* nxt = turnForward(*cur, v);
+        if (!nxt) {
+            t.cornerType[i] = CornerBoundary;
+            return countOpenFan(trailing, v, false, count);
+        }
+        if (nxt == leading) {
+            std::printf("Model is self-intersecting!");
+            return false;
+        }
+        if (nxt == trailing) {
+            t.cornerType[i] = CornerInterior;
+            return true;
+        }
+        if (nxt != cur && sameVertices(*cur, *nxt)) {
+            std::printf("Two triangles share exactly the same 3 vertices! Contact your artist!");
+            return false;
+        }
+        if (count > maxWalkSteps) {
+            reportLongWalk();
+            return false;
+        }
+        cur = nxt;
+    }
+}
+
+// Counts one edge per triangle from start to the boundary, turning forward or backward.
+bool TriangleTopology::countOpenFan(MeshTriangle* start, uint32_t v, bool forward, int& count) const
+{
+    MeshTriangle* cur = start;
+    for (;;) {
+        ++count;
+        if (count > maxWalkSteps) {
+            reportLongWalk();
+            return false;
+        }
+        MeshTriangle* nxt = forward ? turnForward(*cur, v) : turnBackward(*cur, v);
+        if (!nxt)
+            return true;
+        cur = nxt;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Corner order
+
+void TriangleTopology::rotateCorners(MeshTriangle& t, int steps) const
+{
+    for (; steps > 0; --steps) {
+        rotateOnce(t.vertex);
+        rotateOnce(t.neighbour);
+        rotateOnce(t.neighbourEdge);
+        rotateOnce(t.cornerType);
+        rotateOnce(t.valence);
+        // Old edge e of t is now edge e + 1. Each neighbour is updated once,
+        // even when it lies across two edges of t.
+        for (int k = 0; k < 3; ++k) {
+            MeshTriangle* n = t.neighbour[k];
+            if (!n || (k > 0 && n == t.neighbour[0]) || (k > 1 && n == t.neighbour[1]))
+                continue;
+            for (int e = 0; e < 3; ++e)
+                if (n->neighbour[e] == &t)
+                    n->neighbourEdge[e] = int16_t((n->neighbourEdge[e] + 1) % 3);
+        }
+    }
+}
+
+int TriangleTopology::firstCorner(const MeshTriangle& t) const
+{
+    const int* c = t.cornerType;
+    const int* k = t.valence;
+    for (int i = 0; i < 3; ++i)
+        if (c[i] == CornerIsolated)
+            return i;
+    if (c[0] == CornerInterior && c[1] == CornerInterior && c[2] == CornerInterior) {
+        if (k[0] != 6)
+            return 0;
+        if (k[1] != 6)
+            return 1;
+        return k[2] == 6 ? 0 : 2;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (c[i] == CornerBoundaryEdge)
+            return i;
+    if (c[0] == CornerBoundary && c[2] != CornerBoundary)
+        return 0;
+    if (c[1] == CornerBoundary)
+        return 1;
+    if (c[2] == CornerBoundary)
+        return 2;
+    return 0;
+}
+
+void TriangleTopology::normaliseCornerOrder(MeshTriangle& t) const
+{
+    // One step brings corner 2 first, two steps corner 1.
+    rotateCorners(t, (3 - firstCorner(t)) % 3);
+}
+
+// ---------------------------------------------------------------------------
+// One-ring
+
+// Run of corner c: turns away from the triangle starting at the entry
+// triangle, appending the vertex before c in each triangle met. Reaching the
+// exit triangle closes the run (its far vertex opens the next run, so it is
+// dropped); reaching the boundary leaves the run open for its tail.
+bool TriangleTopology::walkRunForward(const MeshTriangle* entry, const MeshTriangle* exit, uint32_t c,
+                                      std::vector<uint32_t>& ring, bool& open) const
+{
+    const MeshTriangle* cur = entry;
+    for (int steps = 0; steps < maxWalkSteps; ++steps) {
+        const int k = vertexIndexIn(*cur, c);
+        if (k < 0)
+            break;
+        const int j = (k + 2) % 3;
+        ring.push_back(cur->vertex[j]);
+        const MeshTriangle* nxt = cur->neighbour[j];
+        if (!nxt)
+            return true;
+        if (nxt == exit) {
+            ring.pop_back();
+            open = false;
+            return true;
+        }
+        cur = nxt;
+    }
+    reportLongWalk();
+    return false;
+}
+
+// Tail of an open run: the neighbours of c on the far side of the boundary
+// gap, from the boundary towards the exit triangle.
+bool TriangleTopology::walkRunTail(const MeshTriangle* exit, uint32_t c, std::vector<uint32_t>& ring) const
+{
+    std::deque<uint32_t> tail;
+    const MeshTriangle* cur = exit;
+    for (int steps = 0; steps < maxWalkSteps; ++steps) {
+        const int k = vertexIndexIn(*cur, c);
+        if (k < 0)
+            break;
+        if (cur != exit)
+            tail.push_front(cur->vertex[(k + 1) % 3]);
+        cur = cur->neighbour[k];
+        if (!cur) {
+            ring.insert(ring.end(), tail.begin(), tail.end());
+            return true;
+        }
+    }
+    reportLongWalk();
+    return false;
+}
+
+bool TriangleTopology::gatherOneRing(const MeshTriangle& t, std::vector<uint32_t>& ring) const
+{
+    const uint32_t* c = t.vertex;
+    MeshTriangle* const* nb = t.neighbour;
+    bool open[3] = {true, true, true};
+    if (nb[0] && !walkRunForward(nb[0], nb[1], c[1], ring, open[1]))
+        return false;
+    if (nb[1]) {
+        if (open[1] && !walkRunTail(nb[1], c[1], ring))
+            return false;
+        if (!walkRunForward(nb[1], nb[2], c[2], ring, open[2]))
+            return false;
+    }
+    if (nb[2]) {
+        if (open[2] && !walkRunTail(nb[2], c[2], ring))
+            return false;
+        if (!walkRunForward(nb[2], nb[0], c[0], ring, open[0]))
+            return false;
+    }
+    if (nb[0] && open[0] && !walkRunTail(nb[0], c[0], ring))
+        return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Patches
+
+bool TriangleTopology::buildPatches(const Model3D* model, std::vector<PatchTriangle>& patches) const
+{
+    if (!model)
+        return false;
+    patches.clear();
+    if (!indicesWithinVertexCount(model->indices, model->positions.size()))
+        return false;
+    return buildPatches(model->indices, patches);
+}
+
+bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::vector<PatchTriangle>& patches) const
+{
+    patches.clear();
+    std::vector<MeshTriangle*> triangles;
+    bool ok = buildTopology(indices, triangles);
+    if (ok) {
+        // Every rotation is done before any ring is gathered.
+        for (MeshTriangle* t : triangles)
+            normaliseCornerOrder(*t);
+        patches.reserve(triangles.size());
+        std::vector<uint32_t> ring;
+        for (size_t n = 0; ok && n < triangles.size(); ++n) {
+            patches.push_back(PatchTriangle());
+            ok = fillPatch(*triangles[n], patches.back(), ring);
+        }
+        if (!ok)
+            patches.clear();
+    }
+    deleteTriangles(triangles);
+    return ok;
+}
+
+bool TriangleTopology::fillPatch(const MeshTriangle& t, PatchTriangle& patch, std::vector<uint32_t>& ring) const
+{
+    ring.clear();
+    if (!gatherOneRing(t, ring))
+        return false;
+    if (3 + ring.size() > size_t(PatchTriangle::maxControlPoints)) {
+        std::printf("The model you try to process exceeds the maximum allowed valence! Contact your artist!\n"
+                    "The maximum valence allowed is %d!\n",
+                    maxValence);
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        patch.controlPoints[i] = t.vertex[i];
+        patch.valence[i] = uint32_t(t.valence[i]);
+        patch.cornerType[i] = uint32_t(t.cornerType[i]);
+    }
+    std::copy(ring.begin(), ring.end(), patch.controlPoints + 3);
+    patch.controlPointCount = uint32_t(3 + ring.size());
+    return boundaryOffset(t, patch.boundaryOffset);
+}
+
+// For a boundary corner 0: the triangles met from the trailing edge of
+// corner 0, turning backward around it, up to the boundary (t not counted).
+bool TriangleTopology::boundaryOffset(const MeshTriangle& t, uint32_t& offset) const
+{
+    offset = 0;
+    if (t.cornerType[0] != CornerBoundary)
+        return true;
+    const MeshTriangle* cur = t.neighbour[2];
+    for (int steps = 0; steps < maxWalkSteps; ++steps) {
+        if (!cur)
+            return true;
+        ++offset;
+        cur = turnBackward(*cur, t.vertex[0]);
+    }
+    reportLongWalk();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+
+bool isCreaseCorner(const MeshTriangle& t, int i)
+{
+    return isCreaseCorner(t.cornerType[i], t.valence[i]);
+}
+
+bool indicesWithinVertexCount(const std::vector<uint32_t>& indices, size_t vertexCount)
+{
+    for (uint32_t index : indices) {
+        if (index >= vertexCount) {
+            std::printf("Index %u exceeds the vertex count %zu!\n", index, vertexCount);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Triangle adjacency, corner classification, validation and one-ring patches.
+//
+// buildTopology links every triangle to the triangles across its edges (using
+// per-vertex triangle lists, so the cost grows with the fan sizes, not with
+// the square of the triangle count), classifies each corner and rejects
+// meshes the GPU evaluation cannot handle. buildPatches turns a (once
+// refined) triangle mesh into one PatchTriangle per triangle, its control
+// points in the column order of the basis function tables.
+//
+// All failures print their reason to stdout and return false. Every walk
+// around a vertex stops after maxWalkSteps steps, so broken neighbour links
+// (edges shared by more than two triangles, flipped triangles) can never loop
+// forever; such a mesh is refused.
+
+#include "prep/MeshTriangle.h"
+#include "prep/PatchTriangle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Model3D;
+
+class TriangleTopology {
+public:
+    static constexpr int maxValence = 18;
+    static constexpr int maxWalkSteps = 1000;
+
+    // Position (0, 1, 2) of the first corner holding v, or -1.
+    int vertexIndexIn(const MeshTriangle& t, uint32_t v) const;
+    bool containsVertex(const MeshTriangle& t, uint32_t v) const;
+
+    // Creates one record per index triple (in order) into triangles (cleared
+    // first), links neighbours and classifies every corner. On failure the
+    // records created so far stay in triangles; the caller deletes them in
+    // every case (deleteTriangles).
+    bool buildTopology(const std::vector<uint32_t>& indices, std::vector<MeshTriangle*>& triangles) const;
+    // Sets cornerType[i] and valence[i] from the neighbour links.
+    bool classifyCorner(MeshTriangle& t, int i) const;
+
+    // Each step makes old corner 2 corner 0 and keeps the neighbours' edge
+    // numbers pointing at the right edge.
+    void rotateCorners(MeshTriangle& t, int steps) const;
+    // Puts the corner that selects the table block first: an isolated corner,
+    // else the extraordinary corner of an interior triangle, else a
+    // boundary-edge corner, else the first corner of a run of boundary corners.
+    void normaliseCornerOrder(MeshTriangle& t) const;
+
+    // Appends the control points beyond the three corners to ring: one run of
+    // neighbours per corner, in the order corner 1, 2, 0, turning in the
+    // triangle's own rotational direction. False when a walk breaks off.
+    bool gatherOneRing(const MeshTriangle& t, std::vector<uint32_t>& ring) const;
+
+    // One patch per triangle of a triangle mesh, patch p for triangle p;
+    // patches is cleared first and left empty on failure. The model form also
+    // refuses indices that are not below the vertex count.
+    bool buildPatches(const Model3D* model, std::vector<PatchTriangle>& patches) const;
+    bool buildPatches(const std::vector<uint32_t>& indices, std::vector<PatchTriangle>& patches) const;
+
+    // Walking around vertex v: forward crosses x's edge that starts at v,
+    // backward its edge that ends at v. Null at the boundary.
+    MeshTriangle* turnForward(const MeshTriangle& x, uint32_t v) const;
+    MeshTriangle* turnBackward(const MeshTriangle& x, uint32_t v) const;
+    // The last triangle reached from start turning forward (or backward)
+    // around v before the boundary. Null, with the walk message, when the
+    // fan closes instead or the walk does not end within maxWalkSteps.
+    const MeshTriangle* lastBeforeBoundary(const MeshTriangle& start, uint32_t v, bool forward) const;
+    // Prints the message for a walk that did not close within maxWalkSteps.
+    void reportLongWalk() const;
+
+    static void deleteTriangles(std::vector<MeshTriangle*>& triangles);
+
+private:
+    void linkNeighbours(MeshTriangle& t, const std::vector<std::vector<MeshTriangle*>>& fans) const;
+    bool walkFan(MeshTriangle& t, int i, int& count) const;
+    bool countOpenFan(MeshTriangle* start, uint32_t v, bool forward, int& count) const;
+    int firstCorner(const MeshTriangle& t) const;
+    bool walkRunForward(const MeshTriangle* entry, const MeshTriangle* exit, uint32_t c,
+                        std::vector<uint32_t>& ring, bool& open) const;
+    bool walkRunTail(const MeshTriangle* exit, uint32_t c, std::vector<uint32_t>& ring) const;
+    bool boundaryOffset(const MeshTriangle& t, uint32_t& offset) const;
+    bool fillPatch(const MeshTriangle& t, PatchTriangle& patch, std::vector<uint32_t>& ring) const;
+};
+
+// True when corner i of t takes the crease weights of a boundary vertex:
+// a boundary corner (CornerBoundary or CornerBoundaryEdge) of valence other
+// than 4. Callers also require a valence above 7.
+bool isCreaseCorner(const MeshTriangle& t, int i);
+
+// True when every index is below vertexCount; prints the first bad index otherwise.
+bool indicesWithinVertexCount(const std::vector<uint32_t>& indices, size_t vertexCount);

@@ -99,13 +99,8 @@ void GeneratorMesh::interiorPoint(const MeshTriangle& t, int i, float* out) cons
         cur = topology.turnForward(*cur, a);
     } while (cur != nullptr && cur != &t && int(ring.size()) <= TriangleTopology::maxWalkSteps);
     const int n = int(ring.size());
-    float beta = 1.0f / 16.0f;
-    float alpha = 5.0f / 8.0f;
-    if (n != 6) {
-        beta = useLoopWeights ? loopBeta(n) : warrenBeta(n);
-        alpha = 1.0f - float(n) * beta;
-    }
-    addScaled(out, weightsOf(a), alpha, rowLength);
+    const float beta = interiorNeighbourWeight(n);
+    addScaled(out, weightsOf(a), interiorCentreWeight(n), rowLength);
     for (uint32_t v : ring)
         addScaled(out, weightsOf(v), beta, rowLength);
 }

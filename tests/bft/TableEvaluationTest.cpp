@@ -8,6 +8,7 @@
 #include "bft/TableLayout.h"
 #include "prep/LoopRefinement.h"
 #include "prep/TriangleTopology.h"
+#include "prep/TestMeshes.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,20 @@ TEST(TableEvaluation, BoundaryConfigurationsOfEveryValence)
     const int unused = TableLayout::blockIndex(BoundaryEdgeC0, 4, 0, maxValence);
     for (int b = 0; b < TableLayout::blockCount(maxValence); ++b)
         EXPECT_EQ(outcome.blocks.count(b), b == unused ? 0u : 1u) << "block " << b;
+    std::printf("patches skipped next to boundary vertices above valence 7: %d\n",
+                outcome.patchesNextToCreases);
+}
+
+// The shared reference meshes of the preparation tests: closed meshes, a
+// regular grid with its straight boundary, discs and crease pairs.
+TEST(TableEvaluation, PreparationReferenceMeshes)
+{
+    Outcome outcome;
+    for (const TestMesh& mesh : TestMeshes::referenceSet()) {
+        checkMesh(Mesh{mesh.name, mesh.indices, mesh.positions, {}}, outcome);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_EQ(outcome.patchesWithoutBlock, 1);
     std::printf("patches skipped next to boundary vertices above valence 7: %d\n",
                 outcome.patchesNextToCreases);
 }

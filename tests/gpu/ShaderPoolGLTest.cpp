@@ -1,9 +1,11 @@
 // The shader catalogue over a tree of small shader files in a temporary
 // working directory: table order, untouched slots, missing files, compile and
 // link failures, and reloading.
+#include "gpu/FragmentShader.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
 #include "gpu/ShaderPool.h"
+#include "gpu/VertexShader.h"
 
 #include "GLTestContext.h"
 #include "ShaderFiles.h"
@@ -245,6 +247,26 @@ TEST_F(ShaderPoolGLTest, FailedReloadKeepsOldPackagesBehindTheFailure)
             EXPECT_EQ(pool.getPackage(slot), before.packages[slot]);
         }
     }
+}
+
+TEST_F(ShaderPoolGLTest, DestructionFreesEveryProgramAndShader)
+{
+    std::vector<GLuint> programs;
+    std::vector<GLuint> shaders;
+    {
+        ShaderPool pool;
+        ASSERT_TRUE(pool.load());
+        for (int slot : kTableOrder) {
+            const ShaderPackage* package = pool.getPackage(slot);
+            programs.push_back(package->getProgram()->getHandle());
+            shaders.push_back(package->getVertexShader()->getHandle());
+            shaders.push_back(package->getFragmentShader()->getHandle());
+        }
+    }
+    for (GLuint name : programs)
+        EXPECT_FALSE(glIsProgram(name)) << name;
+    for (GLuint name : shaders)
+        EXPECT_FALSE(glIsShader(name)) << name;
 }
 
 // The process-wide pool: null with a message while a file is missing, then

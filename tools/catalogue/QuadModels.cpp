@@ -1,0 +1,357 @@
+#include "Models.h"
+
+#include "Primitives.h"
+
+#include <cmath>
+
+namespace {
+
+const float pi = 3.14159265358979f;
+
+// Faces whose centre and unit normal satisfy the predicate.
+FaceSet facesWhere(const PolyMesh& m, const std::function<bool(const Vec3&, const Vec3&)>& pick)
+{
+    return m.select(pick);
+}
+
+// The wall among `walls` that faces most along `direction`.
+int wallFacing(const PolyMesh& m, const FaceSet& walls, const Vec3& direction)
+{
+    int best = walls[0];
+    for (int w : walls)
+        if (dot(m.faceNormal(w).normalized(), direction) > dot(m.faceNormal(best).normalized(), direction))
+            best = w;
+    return best;
+}
+
+struct Step {
+    Vec3 offset;
+    Vec3 scale;
+};
+
+// Repeated extrusion of one region: a limb, a branch, a neck.
+// Returns the walls of each step.
+std::vector<FaceSet> grow(PolyMesh& m, const FaceSet& region, const std::vector<Step>& steps)
+{
+    std::vector<FaceSet> walls;
+    for (const Step& s : steps)
+        walls.push_back(m.extrude(region, s.offset, s.scale));
+    return walls;
+}
+
+Vec3 uniform(float s)
+{
+    return Vec3(s, s, s);
+}
+
+struct FigureShape {
+    Vec3 torsoLow, torsoHigh;
+    float legLength, legTaper;
+    float armLength, armTaper;
+    float headScale;
+    float belly;
+    bool horns;
+};
+
+// A standing figure: torso box, legs from the outer bottom faces, arms from the
+// upper side faces, neck and head from the top.
+PolyMesh figure(const FigureShape& s)
+{
+    PolyMesh m = Primitives::box(s.torsoLow, s.torsoHigh, 3, 3, 2);
+    const Vec3 size = s.torsoHigh - s.torsoLow;
+    const float chest = s.torsoHigh.y - size.y / 6.0f;
+    // Belly forward, shoulders and waist shaped.
+    m.transform([&](const Vec3& p) {
+        const float h = (p.y - s.torsoLow.y) / size.y;
+        Vec3 q = p;
+        if (p.z > 0.0f)
+            q.z += s.belly * std::sin(pi * h) * (1.0f - std::fabs(p.x) / size.x);
+        q.x *= 0.85f + 0.25f * h;
+        return q;
+    });
+    for (float side : {-1.0f, 1.0f}) {
+        FaceSet hip = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+            return n.y < -0.9f && c.x * side > size.x * 0.2f;
+        });
+        const float l = s.legLength / 3.0f;
+        std::vector<FaceSet> legWalls = grow(m, hip, {{Vec3(side * 0.03f, -l, 0), uniform(s.legTaper)},
+                                                      {Vec3(0, -l, 0.03f), uniform(0.95f)},
+                                                      {Vec3(0, -l, -0.03f), uniform(0.9f)},
+                                                      {Vec3(0, -0.06f, 0), Vec3(1.1f, 1, 1.2f)}});
+        const int toe = wallFacing(m, legWalls.back(), Vec3(0, 0, 1));
+        m.extrude(FaceSet{toe}, Vec3(0, -0.02f, s.legLength * 0.22f), Vec3(0.9f, 0.7f, 0.9f));
+
+        FaceSet shoulder = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+            return n.x * side > 0.8f && c.y > chest - 0.01f && std::fabs(c.z) < size.z * 0.6f;
+        });
+        const float a = s.armLength / 3.0f;
+        grow(m, shoulder, {{Vec3(side * a * 0.5f, -a * 0.15f, 0), uniform(0.8f)},
+                           {Vec3(side * a, -a * 0.45f, 0), uniform(s.armTaper)},
+                           {Vec3(side * a, -a * 0.55f, a * 0.2f), uniform(0.9f)},
+                           {Vec3(side * a * 0.35f, -a * 0.2f, 0), Vec3(1.2f, 1.3f, 1.3f)}});
+    }
+    FaceSet top = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+        return n.y > 0.9f && std::fabs(c.x) < size.x * 0.2f;
+    });
+    const float h = s.headScale;
+    std::vector<FaceSet> headWalls = grow(m, top, {{Vec3(0, 0.08f * h, 0), Vec3(0.9f, 1, 0.9f)},
+                                                   {Vec3(0, 0.12f * h, 0.03f), Vec3(1.5f, 1, 1.6f)},
+                                                   {Vec3(0, 0.3f * h, 0.02f), uniform(1.05f)},
+                                                   {Vec3(0, 0.1f * h, -0.02f), uniform(0.7f)}});
+    // Nose from the middle of the face.
+    const int face = wallFacing(m, headWalls[2], Vec3(0, 0, 1));
+    m.extrude(FaceSet{face}, Vec3(0, -0.03f * h, 0.08f * h), uniform(0.5f));
+    if (s.horns)
+        for (float side : {-1.0f, 1.0f}) {
+            const int root = wallFacing(m, headWalls[3], Vec3(side, 0.3f, 0));
+            grow(m, FaceSet{root}, {{Vec3(side * 0.1f * h, 0.05f * h, 0), uniform(0.7f)},
+                                    {Vec3(side * 0.05f * h, 0.12f * h, 0), uniform(0.6f)},
+                                    {Vec3(0, 0.1f * h, 0), uniform(0.4f)}});
+        }
+    m.catmullClark();
+    return m;
+}
+
+} // namespace
+
+PolyMesh QuadModels::guy()
+{
+    FigureShape s;
+    s.torsoLow = Vec3(-0.32f, 0.95f, -0.16f);
+    s.torsoHigh = Vec3(0.32f, 1.65f, 0.16f);
+    s.legLength = 0.9f;
+    s.legTaper = 0.85f;
+    s.armLength = 0.75f;
+    s.armTaper = 0.85f;
+    s.headScale = 1.0f;
+    s.belly = 0.02f;
+    s.horns = false;
+    return figure(s);
+}
+
+PolyMesh QuadModels::bigGuy()
+{
+    FigureShape s;
+    s.torsoLow = Vec3(-0.55f, 0.55f, -0.35f);
+    s.torsoHigh = Vec3(0.55f, 1.6f, 0.35f);
+    s.legLength = 0.5f;
+    s.legTaper = 0.95f;
+    s.armLength = 0.9f;
+    s.armTaper = 1.0f;
+    s.headScale = 0.8f;
+    s.belly = 0.3f;
+    s.horns = true;
+    return figure(s);
+}
+
+PolyMesh QuadModels::cube()
+{
+    return Primitives::box(Vec3(-1, -1, -1), Vec3(1, 1, 1), 3, 3, 3);
+}
+
+PolyMesh QuadModels::head()
+{
+    PolyMesh m = Primitives::box(Vec3(-1, -1, -1), Vec3(1, 1, 1), 6, 6, 6);
+    m.transform([](const Vec3& p) {
+        const Vec3 q = p.normalized();
+        return Vec3(q.x * 0.78f, q.y * (q.y > 0 ? 1.0f : 0.95f), q.z * 0.9f);
+    });
+    FaceSet neck = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+        return n.y < -0.6f && std::fabs(c.x) < 0.3f && c.z < 0.1f && c.z > -0.5f;
+    });
+    grow(m, neck, {{Vec3(0, -0.35f, -0.05f), uniform(0.9f)}, {Vec3(0, -0.35f, 0), uniform(1.0f)}});
+    m.removeFaces(neck); // open at the neck
+    FaceSet eyes = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+        return n.z > 0.6f && std::fabs(c.x) > 0.15f && std::fabs(c.x) < 0.55f && c.y > 0.05f && c.y < 0.4f;
+    });
+    m.inset(eyes, 0.3f);
+    m.transformRegion(eyes, [](const Vec3& p) { return p - Vec3(0, 0, 0.12f); });
+    FaceSet nose = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+        return n.z > 0.8f && std::fabs(c.x) < 0.2f && c.y > -0.3f && c.y < 0.05f;
+    });
+    m.extrude(nose, Vec3(0, -0.05f, 0.22f), Vec3(0.7f, 0.8f, 1));
+    FaceSet mouth = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+        return n.z > 0.6f && std::fabs(c.x) < 0.35f && c.y > -0.6f && c.y < -0.35f;
+    });
+    m.inset(mouth, 0.25f);
+    m.transformRegion(mouth, [](const Vec3& p) { return p - Vec3(0, 0, 0.08f); });
+    for (float side : {-1.0f, 1.0f}) {
+        FaceSet ear = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+            return n.x * side > 0.8f && std::fabs(c.y) < 0.2f && std::fabs(c.z + 0.1f) < 0.2f;
+        });
+        m.extrude(ear, Vec3(side * 0.12f, 0.02f, -0.05f), Vec3(0.4f, 1.1f, 0.9f));
+    }
+    m.catmullClark();
+    return m;
+}
+
+PolyMesh QuadModels::monsterFrog()
+{
+    PolyMesh m = Primitives::box(Vec3(-0.6f, 0.0f, -0.7f), Vec3(0.6f, 0.5f, 0.7f), 3, 2, 4);
+    m.transform([](const Vec3& p) {
+        const float front = (p.z + 0.7f) / 1.4f;
+        return Vec3(p.x * (1.0f - 0.2f * front * front), p.y * (1.0f - 0.3f * front), p.z);
+    });
+    for (float side : {-1.0f, 1.0f}) {
+        FaceSet eye = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+            return n.y > 0.8f && c.x * side > 0.2f && c.z > 0.3f;
+        });
+        grow(m, eye, {{Vec3(side * 0.05f, 0.15f, 0), uniform(0.9f)}, {Vec3(0, 0.1f, 0.04f), uniform(0.6f)}});
+        FaceSet arm = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+            return n.y < -0.8f && c.x * side > 0.2f && c.z > 0.3f;
+        });
+        std::vector<FaceSet> armWalls = grow(m, arm, {{Vec3(side * 0.12f, -0.2f, 0.08f), uniform(0.7f)},
+                                                      {Vec3(0, -0.2f, 0.05f), uniform(0.9f)},
+                                                      {Vec3(0, -0.05f, 0), Vec3(1.3f, 1, 1.3f)}});
+        m.extrude(FaceSet{wallFacing(m, armWalls.back(), Vec3(0, 0, 1))}, Vec3(0, 0, 0.12f), Vec3(1.2f, 0.6f, 1));
+        FaceSet hip = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+            return n.x * side > 0.8f && c.z < -0.3f && c.y < 0.25f;
+        });
+        std::vector<FaceSet> legWalls = grow(m, hip, {{Vec3(side * 0.3f, 0.12f, 0.1f), uniform(0.9f)},
+                                                      {Vec3(side * 0.05f, -0.05f, 0.35f), uniform(0.8f)},
+                                                      {Vec3(0, -0.25f, -0.15f), uniform(0.9f)}});
+        m.extrude(FaceSet{wallFacing(m, legWalls.back(), Vec3(0, 0, 1))}, Vec3(side * 0.05f, -0.05f, 0.3f),
+                  Vec3(1.4f, 0.5f, 1));
+    }
+    // A ridge of spikes down the back.
+    FaceSet back = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+        return n.y > 0.8f && std::fabs(c.x) < 0.15f && c.z < 0.2f;
+    });
+    for (int f : back)
+        m.extrude(FaceSet{f}, Vec3(0, 0.18f, -0.05f), uniform(0.35f));
+    m.catmullClark();
+    return m;
+}
+
+PolyMesh QuadModels::ship()
+{
+    PolyMesh m = Primitives::box(Vec3(-1.5f, -0.3f, -0.45f), Vec3(1.5f, 0.2f, 0.45f), 8, 2, 2);
+    m.transform([](const Vec3& p) {
+        const float f = p.x / 1.5f;
+        float width = 1.0f;
+        if (f > 0.1f)
+            width = 1.0f - 0.92f * std::pow((f - 0.1f) / 0.9f, 1.5f);
+        if (f < -0.6f)
+            width = 1.0f - 0.2f * (-f - 0.6f) / 0.4f;
+        const float keel = p.y < 0.0f ? 0.55f + 0.45f * (p.y + 0.3f) / 0.3f : 1.0f;
+        return Vec3(p.x, p.y + 0.12f * f * f + (p.y < 0 ? 0.1f * f * f : 0.0f), p.z * width * keel);
+    });
+    FaceSet cabin = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+        return n.y > 0.8f && c.x > -0.8f && c.x < 0.0f;
+    });
+    grow(m, cabin, {{Vec3(0, 0.3f, 0), Vec3(0.9f, 1, 0.8f)}, {Vec3(0, 0.05f, 0), Vec3(1.05f, 1, 1.1f)},
+                    {Vec3(0, 0.2f, 0), Vec3(0.7f, 1, 0.8f)}});
+    FaceSet funnel = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+        return n.y > 0.8f && c.y > 0.6f && c.x < -0.4f;
+    });
+    grow(m, funnel, {{Vec3(0, 0.35f, 0), Vec3(0.5f, 1, 0.9f)}, {Vec3(-0.05f, 0.1f, 0), uniform(1.1f)}});
+    FaceSet mast = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+        return n.y > 0.8f && c.x > 0.45f && c.x < 0.7f;
+    });
+    grow(m, mast, {{Vec3(0, 0.05f, 0), Vec3(0.25f, 1, 0.25f)}, {Vec3(0, 1.1f, 0), uniform(0.7f)}});
+    m.catmullClark();
+
+    // A sail beside the mast: an open sheet whose head is a fan of quads, so the
+    // head is a boundary vertex joined to the whole foot.
+    PolyMesh sail;
+    const Vec3 head(0.65f, 1.5f, 0.0f), tack(0.72f, 0.45f, 0.0f), clew(1.3f, 0.5f, 0.0f);
+    const int columns = 8, rows = 4;
+    const int apex = sail.addVertex(head);
+    std::vector<std::vector<int>> grid(rows + 1);
+    for (int r = 1; r <= rows; ++r)
+        for (int j = 0; j <= columns; ++j) {
+            const float u = (float)j / columns, v = (float)r / rows;
+            Vec3 p = head + ((tack + (clew - tack) * u) - head) * v;
+            p.z += 0.12f * std::sin(pi * u) * std::sin(pi * v * 0.5f + 0.3f);
+            grid[r].push_back(sail.addVertex(p));
+        }
+    for (int j = 0; j < columns; j += 2)
+        sail.addQuad(apex, grid[1][j], grid[1][j + 1], grid[1][j + 2]);
+    for (int r = 1; r < rows; ++r)
+        for (int j = 0; j < columns; ++j)
+            sail.addQuad(grid[r][j], grid[r + 1][j], grid[r + 1][j + 1], grid[r][j + 1]);
+    m.append(sail);
+    return m;
+}
+
+PolyMesh QuadModels::subdBox()
+{
+    // A square frame: a profile around the rim swept along a square path. The
+    // loops close to each corner keep the box's edges tight when it is smoothed.
+    const float along[] = {-1.0f, -0.85f, 0.0f, 0.85f};
+    const float profile[][2] = {{0.4f, -0.5f}, {0.46f, -0.5f}, {0.94f, -0.5f}, {1.0f, -0.5f},
+                                {1.0f, -0.44f}, {1.0f, 0.44f}, {1.0f, 0.5f}, {0.94f, 0.5f},
+                                {0.46f, 0.5f}, {0.4f, 0.5f}, {0.4f, 0.44f}, {0.4f, -0.44f}};
+    const int sides = 4, perSide = 4, around = 12;
+    PolyMesh m;
+    for (int s = 0; s < sides; ++s) {
+        const float a = pi * 0.5f * (float)s;
+        const Vec3 out(std::cos(a), std::sin(a), 0), tangent(-std::sin(a), std::cos(a), 0);
+        for (int k = 0; k < perSide; ++k)
+            for (int j = 0; j < around; ++j) {
+                const float rho = profile[j][0] * 1.5f;
+                m.addVertex((out + tangent * along[k]) * rho + Vec3(0, 0, profile[j][1]));
+            }
+    }
+    const int pathCount = sides * perSide;
+    for (int i = 0; i < pathCount; ++i)
+        for (int j = 0; j < around; ++j) {
+            const int i1 = (i + 1) % pathCount, j1 = (j + 1) % around;
+            m.addQuad(i * around + j, i * around + j1, i1 * around + j1, i1 * around + j);
+        }
+    if (m.signedVolume() < 0.0f)
+        m.flip();
+    return m;
+}
+
+PolyMesh QuadModels::tree()
+{
+    PolyMesh m = Primitives::box(Vec3(-0.25f, 0, -0.25f), Vec3(0.25f, 0.3f, 0.25f), 2, 1, 2);
+    // Roots: the lower side faces spread out along the ground.
+    for (const Vec3& d : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)}) {
+        FaceSet root = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+            return dot(n, d) > 0.9f && dot(c, Vec3(d.z, 0, -d.x)) > 0.0f;
+        });
+        grow(m, root, {{d * 0.15f + Vec3(0, -0.08f, 0), uniform(0.7f)}, {d * 0.15f + Vec3(0, -0.05f, 0), uniform(0.6f)}});
+    }
+    FaceSet top = facesWhere(m, [](const Vec3&, const Vec3& n) { return n.y > 0.9f; });
+    std::vector<FaceSet> trunk = grow(m, top, {{Vec3(0, 0.5f, 0), uniform(0.85f)}, {Vec3(0.05f, 0.5f, 0), uniform(0.9f)}});
+    // A low branch from one side of the trunk.
+    const int side = wallFacing(m, trunk[1], Vec3(0, 0, 1));
+    grow(m, FaceSet{side}, {{Vec3(0, 0.15f, 0.25f), uniform(0.7f)}, {Vec3(0, 0.3f, 0.25f), uniform(0.7f)},
+                            {Vec3(0, 0.25f, 0.1f), uniform(0.5f)}});
+    // The crown splits into two limbs, each splitting again.
+    struct Limb { float x; float z; };
+    for (Limb limb : {Limb{-1, -0.3f}, Limb{1, 0.3f}}) {
+        FaceSet half = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+            return n.y > 0.9f && c.y > 1.2f && c.x * limb.x > 0.0f;
+        });
+        grow(m, half, {{Vec3(0.25f * limb.x, 0.45f, 0.1f * limb.z), uniform(0.85f)}});
+        for (float z : {-1.0f, 1.0f}) {
+            FaceSet twig = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+                return n.y > 0.5f && c.y > 1.5f && c.x * limb.x > 0.0f && c.z * z > 0.0f;
+            });
+            grow(m, twig, {{Vec3(0.2f * limb.x, 0.4f, 0.25f * z), uniform(0.7f)},
+                           {Vec3(0.1f * limb.x, 0.35f, 0.2f * z), uniform(0.6f)},
+                           {Vec3(0.0f, 0.2f, 0.05f * z), uniform(0.4f)}});
+        }
+    }
+    m.catmullClark();
+    return m;
+}
+
+PolyMesh QuadModels::hose()
+{
+    // A garden hose: a ribbed tube in a lazy S, with a wider coupling at one end.
+    std::vector<Vec3> path, radii;
+    const int rings = 64;
+    for (int k = 0; k < rings; ++k) {
+        const float t = (float)k / (rings - 1);
+        path.push_back(Vec3(-1.8f + 3.6f * t, 0.7f * std::sin(2.0f * pi * t), 0.6f * std::sin(pi * t)));
+        float r = (k % 2 == 0) ? 0.16f : 0.18f;
+        if (k >= rings - 4)
+            r = 0.24f;
+        radii.push_back(Vec3(r, r, 0));
+    }
+    return Primitives::tube(path, radii, 12, Vec3(0, 0, 1), TubeEnd::Open, TubeEnd::Open);
+}

@@ -14,6 +14,7 @@
 // every vertex texture.
 
 #include "models/IModel.h"
+#include "prep/PatchTriangle.h"
 
 #include <vector>
 
@@ -22,8 +23,6 @@ class DataAsTexture;
 class Model3D;
 class ProgramObject;
 class SkinningData;
-class SubdivisionStencil;
-struct PatchTriangle;
 
 class ModelBFT : public IModel {
 public:
@@ -67,6 +66,10 @@ public:
     void firstStepPositions();
     void firstStepNormals();
 
+    // The passes of one filled frame: the level-0 capture (skinned when
+    // animate is set; with normals unless the step recomputes them) and the
+    // GPU step 0 -> 1.
+    void updateControlPoints(bool animate, bool firstStepWithoutSuSh);
     // Draws the surface at the level with the surface program of the catalogue.
     void drawUniform(int level, const ViewSettings* settings, int lightingModel, float smoothness);
     // Draws the surface with the given program (one linked from the surface
@@ -80,7 +83,6 @@ public:
     // --- Read access for tools and tests.
     const Model3D* getMesh() const { return mesh; }
     const std::vector<PatchTriangle>& getPatches() const { return patches1; }
-    const SubdivisionStencil* getStencil() const { return stencil01; }
     SkinningData* getAnimation() const { return animation; }
     const DataAsTexture* getPositions0() const { return positions0; }
     const DataAsTexture* getNormals0() const { return normals0; }
@@ -94,6 +96,7 @@ private:
     void captureSkinned(bool withNormals);
     void capture(bool withNormals);
     void gpuStep(int programSlot, bool suSh);
+    void drawStepPoints();
 
     Model3D* mesh;
     SkinningData* animation;  // owned by the AnimationRegistry
@@ -108,6 +111,17 @@ private:
     BufferObject* normalBuffer;
     BufferObject* pointBuffer;
     BufferObject* identityIndices;
-    SubdivisionStencil* stencil01;
+    // The stencil of the GPU step 0 -> 1 as two RGBA float textures: vertex rows
+    // of (weight, vertex) pairs and normal rows of rings, strides in floats.
+    struct StepStencil {
+        DataAsTexture* vertexStencil = nullptr;
+        DataAsTexture* normalStencil = nullptr;
+        int vertexStride = 0;
+        int normalStride = 0;
+        ~StepStencil();
+    };
+    static StepStencil* createStepStencil(const Model3D& coarse);
+
+    StepStencil* stencil01;
     int level1VertexCount;
 };

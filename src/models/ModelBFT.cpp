@@ -1,0 +1,505 @@
+#include "models/ModelBFT.h"
+#include "models/AnimationRegistry.h"
+#include "models/SkinningData.h"
+#include "models/TexturePass.h"
+#include "models/ViewSettings.h"
+#include "bft/BFTPool.h"
+#include "bft/BasisFunctionTable.h"
+#include "bft/TrianglePattern.h"
+#include "framework/GLError.h"
+#include "gpu/BufferObject.h"
+#include "gpu/DataAsTexture.h"
+#include "gpu/ProgramObject.h"
+#include "gpu/ShaderPackage.h"
+#include "gpu/ShaderPool.h"
+#include "mesh/ModelLoader.h"
+#include "mesh/TextHelpers.h"
+#include "prep/BFTModelData.h"
+#include "prep/PatchTriangle.h"
+#include "prep/StencilRows.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+ProgramObject* catalogueProgram(int slot)
+{
+    ShaderPool* pool = ShaderPool::getInstance();
+    ShaderPackage* package = pool ? pool->getPackage(slot) : nullptr;
+    return package ? package->getProgram() : nullptr;
+}
+
+BufferObject* createBuffer(GLenum target, int count, size_t bytes, const void* data, GLenum type)
+{
+    BufferObject* buffer = new BufferObject(target);
+    if (buffer->getId() == 0) {
+        delete buffer;
+        return nullptr;
+    }
+    buffer->upload(count, GLsizeiptr(bytes), data, GL_STATIC_DRAW, type);
+    return buffer;
+}
+
+// An empty RGB float render target of side(n) x side(n) texels for n vertices.
+DataAsTexture* createVertexTexture(int vertexCount)
+{
+    const int side = powerOfTwoSide(3 * size_t(vertexCount), false);
+    DataAsTexture* texture = new DataAsTexture();
+    if (side > 0)
+        texture->createFloat(GL_TEXTURE_2D, side, side, nullptr, false);
+    return texture;
+}
+
+void drawArraysInstanced(GLenum mode, int first, int count, int instances)
+{
+    if (GLEW_EXT_draw_instanced)
+        glDrawArraysInstancedEXT(mode, first, count, instances);
+    else
+        glDrawArraysInstanced(mode, first, count, instances);
+}
+
+void drawElementsInstanced(GLenum mode, int count, GLenum type, int instances)
+{
+    if (GLEW_EXT_draw_instanced)
+        glDrawElementsInstancedEXT(mode, count, type, nullptr, instances);
+    else
+        glDrawElementsInstanced(mode, count, type, nullptr, instances);
+}
+
+}  // namespace
+
+ModelBFT::ModelBFT()
+    : mesh(nullptr), animation(nullptr), refineFlag(1), patchTexture1(nullptr), positions0(nullptr),
+      normals0(nullptr), positions1(nullptr), normals1(nullptr), positionBuffer(nullptr),
+      normalBuffer(nullptr), pointBuffer(nullptr), identityIndices(nullptr), stencil01(nullptr),
+      level1VertexCount(0)
+{
+}
+
+ModelBFT::~ModelBFT()
+{
+    if (mesh)
+        mesh->emptyHook();
+    delete mesh;
+    delete stencil01;
+    delete identityIndices;
+    delete pointBuffer;
+    delete normalBuffer;
+    delete positionBuffer;
+    delete normals1;
+    delete positions1;
+    delete normals0;
+    delete positions0;
+    delete patchTexture1;
+}
+
+// ---------------------------------------------------------------- loading
+
+bool ModelBFT::load(const char* path)
+{
+    if (!fileExists(path)) {
+        std::printf("File does not exist %s\n", path);
+        return false;
+    }
+    refineFlag = 1;
+    mesh = ModelLoader::instance()->createModel(path);
+    if (!mesh)
+        return false;
+    return prepareGpuData(path);
+}
+
+bool ModelBFT::prepareGpuData(const char* path)
+{
+    BFTModelData data;
+    if (!data.build(path, refineFlag != 0))
+        return false;
+    patches1.swap(data.patches);
+    level1VertexCount = data.level1VertexCount;
+    patchTexture1 = createPatchTexture(patches1);
+
+    const int v0 = getLevel0VertexCount();
+    positionBuffer = createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh->positions.data(), GL_FLOAT);
+    normalBuffer = createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh->normals.data(), GL_FLOAT);
+    if (!positionBuffer || !normalBuffer)
+        return false;
+    positions0 = createVertexTexture(v0);
+    normals0 = createVertexTexture(v0);
+    positions1 = createVertexTexture(level1VertexCount);
+    normals1 = createVertexTexture(level1VertexCount);
+
+    stencil01 = createStepStencil(*mesh);
+    if (!stencil01)
+        return false;
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    pointBuffer = createBuffer(GL_ARRAY_BUFFER, 1, sizeof(origin), origin, GL_FLOAT);
+    if (!pointBuffer)
+        return false;
+    identityIndices = createIdentityIndexBuffer(0, unsigned(v0));
+    return identityIndices != nullptr;
+}
+
+ModelBFT::StepStencil::~StepStencil()
+{
+    delete normalStencil;
+    delete vertexStencil;
+}
+
+namespace {
+
+// Rows of stride floats in a square RGBA float texture, row r from texel r * stride / 4.
+DataAsTexture* createRowTexture(const std::vector<float>& rows)
+{
+    const int side = powerOfTwoSide(rows.size(), true);
+    if (side == 0)
+        return nullptr;
+    std::vector<float> texels(size_t(side) * size_t(side) * 4, 0.0f);
+    std::copy(rows.begin(), rows.end(), texels.begin());
+    DataAsTexture* texture = new DataAsTexture();
+    if (!texture->createFloat(GL_TEXTURE_2D, side, side, texels.data(), true)) {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+}  // namespace
+
+ModelBFT::StepStencil* ModelBFT::createStepStencil(const Model3D& coarse)
+{
+    StencilRows rows;
+    if (!buildStencilRows(coarse.indices, coarse.positions.size(), rows))
+        return nullptr;
+    StepStencil* stencil = new StepStencil();
+    stencil->vertexStride = rows.vertexStride;
+    stencil->normalStride = rows.normalStride;
+    stencil->vertexStencil = createRowTexture(rows.vertexRows);
+    stencil->normalStencil = createRowTexture(rows.normalRows);
+    if (!stencil->vertexStencil || !stencil->normalStencil) {
+        delete stencil;
+        return nullptr;
+    }
+    return stencil;
+}
+
+DataAsTexture* ModelBFT::createPatchTexture(const std::vector<PatchTriangle>& patches)
+{
+    if (patches.empty())
+        return nullptr;
+    const int words = int(sizeof(PatchTriangle) / 4);
+    if (words % 4 != 0) {
+        std::printf("PatchTriangle must be dividable by 4!\nCurrent size is %d!", words);
+        return nullptr;
+    }
+    const int side = powerOfTwoSide(size_t(words) * patches.size(), true);
+    if (side == 0)
+        return nullptr;
+    const std::vector<uint32_t> packed = BFTModelData::packPatches(patches, side);
+    DataAsTexture* texture = new DataAsTexture();
+    if (!texture->createUnsigned(GL_TEXTURE_2D, side, side, packed.data(), true)) {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+BufferObject* ModelBFT::createIdentityIndexBuffer(unsigned first, unsigned count)
+{
+    const std::vector<uint32_t> values = BFTModelData::identityIndices(first, count);
+    return createBuffer(GL_ELEMENT_ARRAY_BUFFER, int(count), 4 * size_t(count), values.data(),
+                        GL_UNSIGNED_INT);
+}
+
+int ModelBFT::getLevel0VertexCount() const
+{
+    return mesh ? int(mesh->positions.size()) : 0;
+}
+
+int ModelBFT::getLevel1VertexCount() const
+{
+    return level1VertexCount;
+}
+
+// ---------------------------------------------------------------- IModel
+
+const BoundingBox* ModelBFT::getBoundingBox() const
+{
+    return mesh ? mesh->boundingBox : nullptr;
+}
+
+const std::vector<Vec3>* ModelBFT::getVertices() const
+{
+    return mesh ? &mesh->positions : nullptr;
+}
+
+int ModelBFT::getPatchCount(const ViewSettings* settings) const
+{
+    return settings && mesh ? int(patches1.size()) : 0;
+}
+
+int ModelBFT::getGpuTriangleCount(const ViewSettings* settings) const
+{
+    if (!settings || !mesh)
+        return 0;
+    return getPatchCount(settings) << (2 * settings->getLevel());
+}
+
+bool ModelBFT::initAnimation()
+{
+    AnimationRegistry* registry = AnimationRegistry::getInstance();
+    if (!registry || !mesh)
+        return false;
+    animation = registry->lookup(this);
+    return true;
+}
+
+bool ModelBFT::updateAnimation(float time)
+{
+    if (animation)
+        animation->update(time);
+    return true;
+}
+
+// ---------------------------------------------------------------- frame
+
+void ModelBFT::draw(float, bool animate, int lightingModel, float smoothness, bool overlayPass,
+                    const ViewSettings* settings)
+{
+    if (!mesh || !settings)
+        return;
+    if (!overlayPass)
+        updateControlPoints(animate, settings->firstStepWithoutSuSh);
+    drawUniform(settings->getLevel(), settings, lightingModel, smoothness);
+}
+
+void ModelBFT::updateControlPoints(bool animate, bool firstStepWithoutSuSh)
+{
+    const bool withNormals = !firstStepWithoutSuSh;
+    if (animate)
+        captureSkinned(withNormals);
+    else
+        capture(withNormals);
+    if (firstStepWithoutSuSh) {
+        firstStepPositions();
+        firstStepNormals();
+    } else {
+        firstStepSuSh();
+    }
+}
+
+void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lightingModel, float smoothness)
+{
+    if (!settings)
+        return;
+    drawPatches(catalogueProgram(ShaderPool::slotBftViaGpu), level, settings->showNormals, lightingModel,
+                smoothness, false);
+}
+
+bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, int lightingModel,
+                           float smoothness, bool asPoints)
+{
+    BFTPool* pool = BFTPool::instance();
+    if (!program || !pool || !positions1 || !normals1 || !patchTexture1 || patches1.empty())
+        return false;
+    BasisFunctionTable* table = pool->getTable(level);
+    TrianglePattern* pattern = pool->getTrianglePattern(level);
+    if (!table || !table->texture || !pattern)
+        return false;
+
+    program->use();
+    const DataAsTexture* inputs[4] = {positions1, normals1, patchTexture1, table->texture};
+    const char* samplers[4] = {"VerticesSampler", "NormalsSampler", "PatchSampler", "BFTSampler"};
+    for (int unit = 0; unit < 4; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        inputs[unit]->bind();
+        program->setUniform1i(samplers[unit], unit);
+    }
+    program->setUniform1i("VerticesSamplerSize", positions1->getHeight());
+    program->setUniform1i("PatchSamplerSize", patchTexture1->getHeight());
+    program->setUniform1i("iOneRingSize", 6);
+    program->setUniform1i("iPatchSize", 8);
+    program->setUniform1i("BFTSamplerWidth", table->texture->getWidth());
+    program->setUniform1i("iTableSize", pattern->vertexCount * table->oneRingSize / 4);
+    program->setUniform1i("iMaxValenceGenerated", table->maxValence);
+    program->setUniform1i("iLightingModel", lightingModel);
+    program->setUniform1f("fSurfaceSmoothness", smoothness);
+    program->setUniform1i("bDrawNormals", showNormals ? 1 : 0);
+
+    const int instances = int(patches1.size());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, pattern->vertexBuffer->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    if (asPoints) {
+        drawArraysInstanced(GL_POINTS, 0, pattern->vertexCount, instances);
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pattern->indexBuffer->getId());
+        drawElementsInstanced(GL_TRIANGLE_STRIP, pattern->indexBuffer->getCount(),
+                              pattern->indexBuffer->getType(), instances);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    program->unuse();
+    for (int unit = 3; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_RECTANGLE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    checkGLError("ModelBFT", __LINE__);
+    return true;
+}
+
+// ---------------------------------------------------------------- passes
+
+void ModelBFT::captureControlMesh()
+{
+    capture(true);
+}
+
+void ModelBFT::captureControlPositions()
+{
+    capture(false);
+}
+
+void ModelBFT::captureSkinnedControlMesh()
+{
+    captureSkinned(true);
+}
+
+void ModelBFT::captureSkinnedControlPositions()
+{
+    captureSkinned(false);
+}
+
+// Vertex i of the buffers goes to texel i: the identity element buffer makes
+// the element index the vertex number.
+void ModelBFT::capture(bool withNormals)
+{
+    const int slot = withNormals ? ShaderPool::slotBuffersToTexture : ShaderPool::slotBuffersToTextureSingle;
+    TexturePass pass(catalogueProgram(slot), positions0, withNormals ? normals0 : nullptr);
+    if (!positionBuffer || !normalBuffer || !identityIndices || !pass.begin())
+        return;
+    pass.getProgram()->setUniform1i("iOutputSamplerSize", positions0->getHeight());
+    if (withNormals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, normalBuffer->getId());
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, identityIndices->getId());
+    glDrawElements(GL_POINTS, getLevel0VertexCount(), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    pass.end();
+}
+
+// The skinned capture draws the buffers as plain points; the vertex number
+// comes from the "fVertexID" attribute.
+void ModelBFT::captureSkinned(bool withNormals)
+{
+    if (!animation || !positionBuffer || !normalBuffer)
+        return;
+    const int slot = withNormals ? ShaderPool::slotBuffersToTextureSkinned
+                                 : ShaderPool::slotBuffersToTextureSkinnedSingle;
+    TexturePass pass(catalogueProgram(slot), positions0, withNormals ? normals0 : nullptr);
+    ProgramObject* program = pass.getProgram();
+    if (!program)
+        return;
+    const char* names[4] = {"vWeight", "vIndex", "fNumBones", "fVertexID"};
+    const int sizes[4] = {4, 4, 1, 1};
+    const float* arrays[4] = {animation->getWeights(), animation->getBoneIndices(),
+                              animation->getBoneCounts(), animation->getVertexIds()};
+    GLint locations[4];
+    for (int a = 0; a < 4; ++a) {
+        locations[a] = program->getAttribLocation(names[a]);
+        if (locations[a] < 0)
+            return;
+    }
+    animation->computeMatrices();
+    if (!pass.begin())
+        return;
+    program->setUniform1i("iOutputSamplerSize", positions0->getHeight());
+    program->setUniformMatrix4fv("MatBones[0]", animation->getBoneCount(), false,
+                                 animation->getBoneMatrices());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (int a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(GLuint(locations[a]));
+        glVertexAttribPointer(GLuint(locations[a]), sizes[a], GL_FLOAT, GL_FALSE, 0, arrays[a]);
+    }
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, normalBuffer->getId());
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_POINTS, 0, getLevel0VertexCount());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (int a = 0; a < 4; ++a)
+        glDisableVertexAttribArray(GLuint(locations[a]));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    pass.end();
+}
+
+void ModelBFT::firstStepSuSh()
+{
+    gpuStep(ShaderPool::slotGpuSub, true);
+}
+
+void ModelBFT::firstStepPositions()
+{
+    gpuStep(ShaderPool::slotGpuSubNoSuShVertices, false);
+}
+
+void ModelBFT::firstStepNormals()
+{
+    TexturePass pass(catalogueProgram(ShaderPool::slotGpuSubNoSuShNormals), normals1);
+    if (!stencil01 || !positions1 || !pointBuffer || !pass.begin())
+        return;
+    ProgramObject* program = pass.getProgram();
+    pass.bindInput("CalculationSampler", stencil01->normalStencil);
+    program->setUniform1i("CalculationSamplerSize", stencil01->normalStencil->getHeight());
+    program->setUniform1i("iNormalStride", stencil01->normalStride / 4);
+    pass.bindInput("InputSamplerVertices", positions1);
+    program->setUniform1i("iInputSamplerSize", positions1->getHeight());
+    program->setUniform1i("iOutputSamplerSize", normals1->getHeight());
+    drawStepPoints();
+    pass.end();
+}
+
+// Positions (and, with SuSh, normals) of level 1: one instanced point per
+// output vertex, each applying its stencil row to the level-0 textures.
+void ModelBFT::gpuStep(int programSlot, bool suSh)
+{
+    TexturePass pass(catalogueProgram(programSlot), positions1, suSh ? normals1 : nullptr);
+    if (!stencil01 || !positions0 || !pointBuffer || !pass.begin())
+        return;
+    ProgramObject* program = pass.getProgram();
+    pass.bindInput("CalculationSampler", stencil01->vertexStencil);
+    program->setUniform1i("CalculationSamplerSize", stencil01->vertexStencil->getHeight());
+    program->setUniform1i("iVertexStride", stencil01->vertexStride / 4);
+    pass.bindInput("InputSamplerVertices", positions0);
+    if (suSh)
+        pass.bindInput("InputSamplerNormals", normals0);
+    program->setUniform1i("iInputSamplerSize", positions0->getHeight());
+    program->setUniform1i("iOutputSamplerSize", positions1->getHeight());
+    drawStepPoints();
+    pass.end();
+}
+
+void ModelBFT::drawStepPoints()
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, pointBuffer->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    drawArraysInstanced(GL_POINTS, 0, 1, level1VertexCount);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}

@@ -1,0 +1,208 @@
+#include "models/ModelCoarse.h"
+#include "models/AnimationRegistry.h"
+#include "models/SkinningData.h"
+#include "models/ViewSettings.h"
+#include "framework/GLError.h"
+#include "gpu/BufferObject.h"
+#include "gpu/ProgramObject.h"
+#include "gpu/ShaderPackage.h"
+#include "gpu/ShaderPool.h"
+#include "mesh/ModelLoader.h"
+#include "mesh/TextHelpers.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+
+namespace {
+
+ProgramObject* catalogueProgram(int slot)
+{
+    ShaderPool* pool = ShaderPool::getInstance();
+    ShaderPackage* package = pool ? pool->getPackage(slot) : nullptr;
+    return package ? package->getProgram() : nullptr;
+}
+
+BufferObject* createBuffer(GLenum target, int count, size_t bytes, const void* data, GLenum type)
+{
+    BufferObject* buffer = new BufferObject(target);
+    if (buffer->getId() == 0) {
+        delete buffer;
+        return nullptr;
+    }
+    buffer->upload(count, GLsizeiptr(bytes), data, GL_STATIC_DRAW, type);
+    return buffer;
+}
+
+void setShadingUniforms(const ProgramObject* program, int lightingModel, float smoothness,
+                        const ViewSettings& settings)
+{
+    program->setUniform1i("iLightingModel", lightingModel);
+    program->setUniform1f("fSurfaceSmoothness", smoothness);
+    program->setUniform1i("bDrawNormals", settings.showNormals ? 1 : 0);
+}
+
+}  // namespace
+
+ModelCoarse::ModelCoarse()
+    : mesh(nullptr), animation(nullptr), positionBuffer(nullptr), normalBuffer(nullptr),
+      triangleIndices(nullptr), quadIndices(nullptr), weightLocation(-1), indexLocation(-1),
+      boneCountLocation(-1)
+{
+}
+
+ModelCoarse::~ModelCoarse()
+{
+    delete quadIndices;
+    delete triangleIndices;
+    delete normalBuffer;
+    delete positionBuffer;
+    delete mesh;
+}
+
+bool ModelCoarse::load(const char* path)
+{
+    if (!fileExists(path)) {
+        std::printf("File does not exist %s\n", path);
+        return false;
+    }
+    mesh = ModelLoader::instance()->createModel(path);
+    if (!mesh)
+        return false;
+    return createBuffers();
+}
+
+bool ModelCoarse::createBuffers()
+{
+    const int vertexCount = int(mesh->positions.size());
+    positionBuffer = createBuffer(GL_ARRAY_BUFFER, vertexCount, 12 * size_t(vertexCount),
+                                  mesh->positions.data(), GL_FLOAT);
+    normalBuffer = createBuffer(GL_ARRAY_BUFFER, vertexCount, 12 * size_t(vertexCount),
+                                mesh->normals.data(), GL_FLOAT);
+    triangleIndices = createBuffer(GL_ELEMENT_ARRAY_BUFFER, int(mesh->indices.size()),
+                                   4 * mesh->indices.size(), mesh->indices.data(), GL_UNSIGNED_INT);
+    std::vector<uint32_t> quads;
+    mesh->toQuadIndices(quads);
+    quadIndices = createBuffer(GL_ELEMENT_ARRAY_BUFFER, int(quads.size()), 4 * quads.size(),
+                               quads.data(), GL_UNSIGNED_INT);
+    ProgramObject* skinned = catalogueProgram(ShaderPool::slotCoarseSkinned);
+    if (!positionBuffer || !normalBuffer || !triangleIndices || !quadIndices || !skinned)
+        return false;
+    weightLocation = skinned->getAttribLocation("vWeight");
+    indexLocation = skinned->getAttribLocation("vIndex");
+    boneCountLocation = skinned->getAttribLocation("fNumBones");
+    return true;
+}
+
+void ModelCoarse::draw(float, bool animate, int lightingModel, float smoothness, bool,
+                       const ViewSettings* settings)
+{
+    if (!mesh || !settings)
+        return;
+    if (animate)
+        drawSkinned(lightingModel, smoothness, *settings);
+    else
+        drawFlat(lightingModel, smoothness, *settings);
+}
+
+// One face normal per triangle, whatever normals the file holds.
+void ModelCoarse::drawFlat(int lightingModel, float smoothness, const ViewSettings& settings)
+{
+    ProgramObject* program = catalogueProgram(ShaderPool::slotCoarse);
+    if (!program)
+        return;
+    glPointSize(3.0f);
+    program->use();
+    setShadingUniforms(program, lightingModel, smoothness, settings);
+    const std::vector<Vec3>& p = mesh->positions;
+    const std::vector<uint32_t>& indices = mesh->indices;
+    glBegin(GL_TRIANGLES);
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vec3& a = p[indices[t]];
+        const Vec3& b = p[indices[t + 1]];
+        const Vec3& c = p[indices[t + 2]];
+        const Vec3 normal = cross(b - a, c - a).normalized();
+        glNormal3f(normal.x, normal.y, normal.z);
+        glVertex3f(a.x, a.y, a.z);
+        glVertex3f(b.x, b.y, b.z);
+        glVertex3f(c.x, c.y, c.z);
+    }
+    glEnd();
+    program->unuse();
+    checkGLError("ModelCoarse", __LINE__);
+}
+
+void ModelCoarse::drawSkinned(int lightingModel, float smoothness, const ViewSettings& settings)
+{
+    ProgramObject* program = catalogueProgram(ShaderPool::slotCoarseSkinned);
+    if (!animation || !program || weightLocation < 0 || indexLocation < 0 || boneCountLocation < 0)
+        return;
+    animation->computeMatrices();
+    program->use();
+    setShadingUniforms(program, lightingModel, smoothness, settings);
+    program->setUniformMatrix4fv("MatBones[0]", animation->getBoneCount(), false,
+                                 animation->getBoneMatrices());
+
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(GLuint(weightLocation));
+    glEnableVertexAttribArray(GLuint(indexLocation));
+    glEnableVertexAttribArray(GLuint(boneCountLocation));
+    glVertexAttribPointer(GLuint(weightLocation), 4, GL_FLOAT, GL_FALSE, 0, animation->getWeights());
+    glVertexAttribPointer(GLuint(indexLocation), 4, GL_FLOAT, GL_FALSE, 0, animation->getBoneIndices());
+    glVertexAttribPointer(GLuint(boneCountLocation), 1, GL_FLOAT, GL_FALSE, 0, animation->getBoneCounts());
+
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, normalBuffer->getId());
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleIndices->getId());
+    glDrawElements(GL_TRIANGLES, triangleIndices->getCount(), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glDisableVertexAttribArray(GLuint(weightLocation));
+    glDisableVertexAttribArray(GLuint(indexLocation));
+    glDisableVertexAttribArray(GLuint(boneCountLocation));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    program->unuse();
+    checkGLError("ModelCoarse", __LINE__);
+}
+
+const BoundingBox* ModelCoarse::getBoundingBox() const
+{
+    return mesh ? mesh->boundingBox : nullptr;
+}
+
+const std::vector<Vec3>* ModelCoarse::getVertices() const
+{
+    return mesh ? &mesh->positions : nullptr;
+}
+
+int ModelCoarse::getPatchCount(const ViewSettings* settings) const
+{
+    return settings && mesh ? int(mesh->indices.size() / 3) : 0;
+}
+
+int ModelCoarse::getGpuTriangleCount(const ViewSettings* settings) const
+{
+    return getPatchCount(settings);
+}
+
+bool ModelCoarse::initAnimation()
+{
+    AnimationRegistry* registry = AnimationRegistry::getInstance();
+    if (!registry || !mesh)
+        return false;
+    animation = registry->lookup(this);
+    return true;
+}
+
+bool ModelCoarse::updateAnimation(float time)
+{
+    if (animation)
+        animation->update(time);
+    return true;
+}

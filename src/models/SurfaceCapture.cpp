@@ -1,0 +1,113 @@
+#include "models/SurfaceCapture.h"
+#include "models/ModelBFT.h"
+#include "bft/BFTPool.h"
+#include "bft/TrianglePattern.h"
+#include "framework/GLError.h"
+#include "gpu/FragmentShader.h"
+#include "gpu/ProgramObject.h"
+#include "gpu/VertexShader.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+
+const char* const SurfaceCapture::defaultVertexFile = "content/shader/bft_via_gpu/bft_via_gpu.vert";
+const char* const SurfaceCapture::defaultFragmentFile = "content/shader/bft_via_gpu/bft_via_gpu.frag";
+
+namespace {
+
+// Recorded per vertex, interleaved: the clip position (equal to the object
+// position under identity matrices) and the eye-space normal.
+const char* const recordedOutputs[2] = {"gl_Position", "vEyeNormal"};
+const int floatsPerVertex = 4 + 3;
+
+}  // namespace
+
+SurfaceCapture::SurfaceCapture() : vertexShader(nullptr), fragmentShader(nullptr), program(nullptr)
+{
+}
+
+SurfaceCapture::~SurfaceCapture()
+{
+    delete vertexShader;
+    delete fragmentShader;
+    delete program;
+}
+
+bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile)
+{
+    if (!glTransformFeedbackVaryings || !glBeginTransformFeedback) {
+        std::printf("Transform feedback is not supported by your graphics device!\n");
+        return false;
+    }
+    vertexShader = new VertexShader();
+    fragmentShader = new FragmentShader();
+    program = new ProgramObject();
+    if (!vertexShader->loadFromFile(vertexFile) || !fragmentShader->loadFromFile(fragmentFile))
+        return false;
+    program->attach(vertexShader);
+    program->attach(fragmentShader);
+    glTransformFeedbackVaryings(GLuint(program->getHandle()), 2, recordedOutputs, GL_INTERLEAVED_ATTRIBS);
+    return program->link();
+}
+
+bool SurfaceCapture::capture(ModelBFT& model, int level, std::vector<Vec3>& positions,
+                             std::vector<Vec3>& normals)
+{
+    positions.clear();
+    normals.clear();
+    BFTPool* pool = BFTPool::instance();
+    TrianglePattern* pattern = pool ? pool->getTrianglePattern(level) : nullptr;
+    if (!program || !pattern)
+        return false;
+    const size_t vertexCount = size_t(pattern->vertexCount) * model.getPatches().size();
+    std::vector<float> recorded(vertexCount * floatsPerVertex, 0.0f);
+
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, buffer);
+    glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER, GLsizeiptr(recorded.size() * sizeof(float)), nullptr,
+                 GL_STATIC_READ);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffer);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_RASTERIZER_DISCARD);
+    glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
+    glBeginTransformFeedback(GL_POINTS);
+    const bool drawn = model.drawPatches(program, level, false, 0, 0.5f, true);
+    glEndTransformFeedback();
+    glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
+    glDisable(GL_RASTERIZER_DISCARD);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+
+    GLuint written = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &written);
+    glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER, 0, GLsizeiptr(recorded.size() * sizeof(float)),
+                       recorded.data());
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, 0);
+    glDeleteQueries(1, &query);
+    glDeleteBuffers(1, &buffer);
+    checkGLError("SurfaceCapture", __LINE__);
+    if (!drawn || written != vertexCount)
+        return false;
+
+    positions.reserve(vertexCount);
+    normals.reserve(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v) {
+        const float* f = &recorded[v * floatsPerVertex];
+        positions.push_back(Vec3(f[0], f[1], f[2]));
+        normals.push_back(Vec3(f[4], f[5], f[6]));
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Records what the surface program emits: the surface program's own shader
+// files linked once more with their position and normal outputs kept by
+// transform feedback. A capture draws every pattern vertex of every patch as
+// a point (rasterisation off) with identity matrices, so the recorded values
+// are the object-space positions and (unnormalised) normals the drawing
+// program computes. Used by the export tool and by the tests. Needs a GL 3.0
+// (or EXT_transform_feedback) context.
+
+#include "framework/Vec3.h"
+
+#include <vector>
+
+class FragmentShader;
+class ModelBFT;
+class ProgramObject;
+class VertexShader;
+
+class SurfaceCapture {
+public:
+    static const char* const defaultVertexFile;
+    static const char* const defaultFragmentFile;
+
+    SurfaceCapture();
+    ~SurfaceCapture();
+    SurfaceCapture(const SurfaceCapture&) = delete;
+    SurfaceCapture& operator=(const SurfaceCapture&) = delete;
+
+    // Compiles and links the files with the outputs recorded; false (after the
+    // compile or link log, or a message) on failure.
+    bool init(const char* vertexFile = defaultVertexFile, const char* fragmentFile = defaultFragmentFile);
+
+    // Evaluates the model's current level-1 textures at the level: vertex
+    // p * patternVertexCount + r of the result is pattern vertex r of patch p.
+    // False when the model cannot draw or fewer vertices were recorded.
+    bool capture(ModelBFT& model, int level, std::vector<Vec3>& positions, std::vector<Vec3>& normals);
+
+private:
+    VertexShader* vertexShader;
+    FragmentShader* fragmentShader;
+    ProgramObject* program;
+};

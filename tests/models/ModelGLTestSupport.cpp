@@ -1,0 +1,152 @@
+#include "ModelGLTestSupport.h"
+#include "models/ModelBFT.h"
+#include "gpu/DataAsTexture.h"
+#include "mesh/Model3D.h"
+#include "prep/LoopRefinement.h"
+#include "prep/PatchTriangle.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace ModelGLTestSupport {
+
+std::string writeObj(const TestMesh& mesh)
+{
+    std::string name = mesh.name;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    const std::string path = testing::TempDir() + "veltria_models_" + name + ".obj";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file)
+        return path;
+    for (const Vec3& p : mesh.positions)
+        std::fprintf(file, "v %.9g %.9g %.9g\n", p.x, p.y, p.z);
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+        std::fprintf(file, "f %u %u %u\n", mesh.indices[t] + 1, mesh.indices[t + 1] + 1,
+                     mesh.indices[t + 2] + 1);
+    std::fclose(file);
+    return path;
+}
+
+std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh)
+{
+    std::unique_ptr<ModelBFT> model(new ModelBFT());
+    if (!model->load(writeObj(mesh).c_str()))
+        return nullptr;
+    return model;
+}
+
+std::vector<Vec3> readTexture(const DataAsTexture* texture, size_t count)
+{
+    std::vector<float> texels(size_t(texture->getWidth()) * size_t(texture->getHeight()) * 3, 0.0f);
+    glBindTexture(GL_TEXTURE_2D, texture->getId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    std::vector<Vec3> values;
+    for (size_t i = 0; i < count && 3 * i + 2 < texels.size(); ++i)
+        values.push_back(Vec3(texels[3 * i], texels[3 * i + 1], texels[3 * i + 2]));
+    return values;
+}
+
+CpuMesh copyOf(const Model3D& model)
+{
+    CpuMesh mesh;
+    mesh.indices = model.indices;
+    mesh.positions = model.positions;
+    mesh.normals = model.normals;
+    return mesh;
+}
+
+bool refine(CpuMesh& mesh, int times)
+{
+    for (int step = 0; step < times; ++step) {
+        if (!refineOnce(mesh.indices, mesh.positions, mesh.normals, true))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Grid point (i, j) of a patch at the finest level, 0 <= i <= j <= m.
+struct GridPoint {
+    int i, j;
+};
+
+GridPoint midpoint(GridPoint a, GridPoint b)
+{
+    return GridPoint{(a.i + b.i) / 2, (a.j + b.j) / 2};
+}
+
+// Descends from triangle t of one refinement level to its descendants
+// `depth` levels further down; the children of triangle t are 4t ... 4t + 3,
+// in the order (c0, e0, e2), (c1, e1, e0), (c2, e2, e1), (e0, e1, e2).
+void descend(const std::vector<uint32_t>& refinedIndices, size_t t, int depth, GridPoint g0, GridPoint g1,
+             GridPoint g2, int rowLength, std::vector<uint32_t>& rows, size_t rowBase)
+{
+    if (depth == 0) {
+        const GridPoint corners[3] = {g0, g1, g2};
+        for (int c = 0; c < 3; ++c) {
+            const int row = corners[c].i * rowLength + corners[c].j - corners[c].i * (corners[c].i + 1) / 2;
+            rows[rowBase + size_t(row)] = refinedIndices[3 * t + size_t(c)];
+        }
+        return;
+    }
+    const GridPoint e0 = midpoint(g0, g1), e1 = midpoint(g1, g2), e2 = midpoint(g2, g0);
+    descend(refinedIndices, 4 * t, depth - 1, g0, e0, e2, rowLength, rows, rowBase);
+    descend(refinedIndices, 4 * t + 1, depth - 1, g1, e1, e0, rowLength, rows, rowBase);
+    descend(refinedIndices, 4 * t + 2, depth - 1, g2, e2, e1, rowLength, rows, rowBase);
+    descend(refinedIndices, 4 * t + 3, depth - 1, e0, e1, e2, rowLength, rows, rowBase);
+}
+
+}  // namespace
+
+std::vector<uint32_t> patternVertexMap(const std::vector<uint32_t>& level1Indices,
+                                       const std::vector<PatchTriangle>& patches,
+                                       const std::vector<uint32_t>& refinedIndices, int level)
+{
+    const int m = 1 << level;
+    const int s = m + 1;
+    const size_t rowsPerPatch = size_t(s * (s + 1) / 2);
+    std::vector<uint32_t> rows(patches.size() * rowsPerPatch, ~0u);
+    // Patch corners c0, c1, c2 are grid points (0, 0), (0, m), (m, m).
+    const GridPoint patchCorners[3] = {{0, 0}, {0, m}, {m, m}};
+    for (size_t p = 0; p < patches.size(); ++p) {
+        // The patch lists the triangle's corners rotated: find where c0 went.
+        int shift = 0;
+        while (shift < 3 && level1Indices[3 * p + size_t(shift)] != patches[p].controlPoints[0])
+            ++shift;
+        GridPoint g[3];
+        for (int c = 0; c < 3; ++c)
+            g[(shift + c) % 3] = patchCorners[c];
+        descend(refinedIndices, p, level, g[0], g[1], g[2], s, rows, p * rowsPerPatch);
+    }
+    return rows;
+}
+
+float diagonal(const std::vector<Vec3>& points)
+{
+    if (points.empty())
+        return 0.0f;
+    Vec3 lo = points[0], hi = points[0];
+    for (const Vec3& p : points) {
+        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    return (hi - lo).length();
+}
+
+float distance(const Vec3& a, const Vec3& b)
+{
+    return (a - b).length();
+}
+
+}  // namespace ModelGLTestSupport

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers of the GL tests of the renderable models: test meshes written as
+// OBJ files and loaded through the real readers, texture read-back, and the
+// CPU references (repeated Loop refinement, the vertex of the refined mesh
+// behind every pattern vertex).
+
+#include "framework/Vec3.h"
+#include "prep/TestMeshes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DataAsTexture;
+class ModelBFT;
+class Model3D;
+struct PatchTriangle;
+
+namespace ModelGLTestSupport {
+
+// Writes the mesh as an OBJ file in the test's temporary folder; returns its path.
+std::string writeObj(const TestMesh& mesh);
+
+// A ModelBFT loaded from the mesh's OBJ file; null when loading fails.
+std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh);
+
+// The first count texels of a 2D RGB float texture, row by row.
+std::vector<Vec3> readTexture(const DataAsTexture* texture, size_t count);
+
+// A mesh as plain arrays, refined on the CPU.
+struct CpuMesh {
+    std::vector<uint32_t> indices;
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;
+};
+CpuMesh copyOf(const Model3D& model);
+// Refines times times with Loop's weights; false when a step fails.
+bool refine(CpuMesh& mesh, int times);
+
+// For the mesh refined once (level 1, whose triangle p is patch p) and then
+// level more times: the refined vertex behind pattern vertex r of patch p,
+// at p * rows + r, rows = pattern vertices per patch.
+std::vector<uint32_t> patternVertexMap(const std::vector<uint32_t>& level1Indices,
+                                       const std::vector<PatchTriangle>& patches,
+                                       const std::vector<uint32_t>& refinedIndices, int level);
+
+// Largest distance between the bounding box corners: the scale of tolerances.
+float diagonal(const std::vector<Vec3>& points);
+float distance(const Vec3& a, const Vec3& b);
+
+}  // namespace ModelGLTestSupport

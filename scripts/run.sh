@@ -7,19 +7,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh
+program="${VELTRIA_BUILD_DIR:-build}/src/app/veltria"
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec ./build/src/app/veltria "$@"
+  exec "$program" "$@"
 fi
 source scripts/xvfb.sh
 veltria_ensure_display
 mkdir -p shots
-./build/src/app/veltria "$@" &
+"$program" "$@" &
 pid=$!
 sleep "${VELTRIA_RUN_SECONDS:-8}"
 import -window root -depth 8 shots/veltria.png || true
 wid=$(xdotool search --name '^Veltria$' | head -n 1 || true)
 if [ -n "$wid" ]; then
-  xdotool key --window "$wid" Escape || true
+  # The key release fails with BadWindow once the program has gone: not an error.
+  xdotool key --window "$wid" Escape 2>/dev/null || true
 else
   xdotool key Escape || true
 fi

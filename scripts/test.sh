@@ -9,7 +9,7 @@ bash scripts/build.sh
 source scripts/xvfb.sh
 veltria_ensure_display
 export LIBGL_ALWAYS_SOFTWARE=1
-(cd build && ctest --output-on-failure -j2)
+(cd "${VELTRIA_BUILD_DIR:-build}" && ctest --output-on-failure -j2)
 
 if [ "${VELTRIA_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELTRIA_SANITIZE=ON

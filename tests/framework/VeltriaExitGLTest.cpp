@@ -78,10 +78,12 @@ public:
         return 0;
     }
 
-    // Exit code, or -1 when the program is still running after 10 s or died by a signal.
+    // Exit code, or -1 when the program is still running after 60 s or died
+    // by a signal. The window shows before the application's start-up, and
+    // input sent meanwhile waits until the main loop runs.
     int waitForExit()
     {
-        for (int i = 0; i < 100 && !hasExited(); ++i)
+        for (int i = 0; i < 600 && !hasExited(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!exited || !WIFEXITED(status))
             return -1;

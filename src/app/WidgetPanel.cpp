@@ -14,6 +14,10 @@
 namespace {
 
 const size_t kMaxPendingEvents = 64;
+// A compact proportional face keeps the settings row clear of the frame-rate
+// text; ImGui's built-in font stands in when the file is missing.
+const char* const kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const float kFontPixels = 12.0f;
 const float kSliderWidth = 140.0f;
 const int kMaxVisibleOptions = 24;
 const ImGuiWindowFlags kGroupFlags =
@@ -30,6 +34,17 @@ int imguiButton(int glutButton)
     case GLUT_MIDDLE_BUTTON: return 2;
     default: return -1;
     }
+}
+
+void loadFont()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (std::FILE* f = std::fopen(kFontFile, "rb")) {
+        std::fclose(f);
+        if (io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels))
+            return;
+    }
+    io.Fonts->AddFontDefault();
 }
 
 void setStyle()
@@ -66,6 +81,7 @@ WidgetPanel::WidgetPanel()
     io.LogFilename = nullptr;
     io.DisplaySize = ImVec2(1.0f, 1.0f);
     setStyle();
+    loadFont();
     ImGui_ImplGLUT_Init();
     ImGui_ImplOpenGL2_Init();
     ImGui::SetCurrentContext(previous);

@@ -161,11 +161,16 @@ PolyMesh QuadModels::head()
     });
     grow(m, neck, {{Vec3(0, -0.35f, -0.05f), uniform(0.9f)}, {Vec3(0, -0.35f, 0), uniform(1.0f)}});
     m.removeFaces(neck); // open at the neck
-    FaceSet eyes = facesWhere(m, [](const Vec3& c, const Vec3& n) {
-        return n.z > 0.6f && std::fabs(c.x) > 0.15f && std::fabs(c.x) < 0.55f && c.y > 0.05f && c.y < 0.4f;
-    });
-    m.inset(eyes, 0.3f);
-    m.transformRegion(eyes, [](const Vec3& p) { return p - Vec3(0, 0, 0.12f); });
+    for (float side : {-1.0f, 1.0f}) {
+        // Socket: the region shrinks (an extrusion by nothing), sinks, and an eyeball
+        // swells out of it again.
+        FaceSet eye = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+            return n.z > 0.6f && c.x * side > 0.15f && c.x * side < 0.55f && c.y > 0.05f && c.y < 0.4f;
+        });
+        m.extrude(eye, Vec3(0, 0, 0), uniform(0.6f));
+        m.extrude(eye, Vec3(0, 0, -0.1f), uniform(0.9f));
+        m.extrude(eye, Vec3(0, 0, 0.06f), uniform(0.8f));
+    }
     FaceSet nose = facesWhere(m, [](const Vec3& c, const Vec3& n) {
         return n.z > 0.8f && std::fabs(c.x) < 0.2f && c.y > -0.3f && c.y < 0.05f;
     });
@@ -173,8 +178,8 @@ PolyMesh QuadModels::head()
     FaceSet mouth = facesWhere(m, [](const Vec3& c, const Vec3& n) {
         return n.z > 0.6f && std::fabs(c.x) < 0.35f && c.y > -0.6f && c.y < -0.35f;
     });
-    m.inset(mouth, 0.25f);
-    m.transformRegion(mouth, [](const Vec3& p) { return p - Vec3(0, 0, 0.08f); });
+    m.extrude(mouth, Vec3(0, 0, 0), Vec3(0.8f, 0.3f, 1));
+    m.extrude(mouth, Vec3(0, 0, -0.08f), uniform(0.9f));
     for (float side : {-1.0f, 1.0f}) {
         FaceSet ear = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
             return n.x * side > 0.8f && std::fabs(c.y) < 0.2f && std::fabs(c.z + 0.1f) < 0.2f;
@@ -187,38 +192,36 @@ PolyMesh QuadModels::head()
 
 PolyMesh QuadModels::monsterFrog()
 {
-    PolyMesh m = Primitives::box(Vec3(-0.6f, 0.0f, -0.7f), Vec3(0.6f, 0.5f, 0.7f), 3, 2, 4);
+    // Modelled as the right half (x >= 0) and mirrored; the open seam lies on x = 0.
+    PolyMesh m = Primitives::box(Vec3(0.0f, 0.0f, -0.6f), Vec3(0.55f, 0.45f, 0.6f), 2, 2, 3);
+    m.removeFaces(m.select([](const Vec3&, const Vec3& n) { return n.x < -0.9f; }));
+    // Round the box, widen the head end and let the back slope down to the rear.
     m.transform([](const Vec3& p) {
-        const float front = (p.z + 0.7f) / 1.4f;
-        return Vec3(p.x * (1.0f - 0.2f * front * front), p.y * (1.0f - 0.3f * front), p.z);
+        const float front = (p.z + 0.6f) / 1.2f;
+        const Vec3 round = Vec3(p.x / 0.55f, (p.y - 0.22f) / 0.23f, p.z / 0.6f).normalized();
+        Vec3 q = p * 0.5f + Vec3(round.x * 0.55f, 0.22f + round.y * 0.23f, round.z * 0.6f) * 0.5f;
+        q.x *= 1.0f + 0.15f * front;
+        if (q.y > 0.2f)
+            q.y = 0.2f + (q.y - 0.2f) * (0.6f + 0.6f * front);
+        return q;
     });
-    for (float side : {-1.0f, 1.0f}) {
-        FaceSet eye = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
-            return n.y > 0.8f && c.x * side > 0.2f && c.z > 0.3f;
-        });
-        grow(m, eye, {{Vec3(side * 0.05f, 0.15f, 0), uniform(0.9f)}, {Vec3(0, 0.1f, 0.04f), uniform(0.6f)}});
-        FaceSet arm = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
-            return n.y < -0.8f && c.x * side > 0.2f && c.z > 0.3f;
-        });
-        std::vector<FaceSet> armWalls = grow(m, arm, {{Vec3(side * 0.12f, -0.2f, 0.08f), uniform(0.7f)},
-                                                      {Vec3(0, -0.2f, 0.05f), uniform(0.9f)},
-                                                      {Vec3(0, -0.05f, 0), Vec3(1.3f, 1, 1.3f)}});
-        m.extrude(FaceSet{wallFacing(m, armWalls.back(), Vec3(0, 0, 1))}, Vec3(0, 0, 0.12f), Vec3(1.2f, 0.6f, 1));
-        FaceSet hip = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
-            return n.x * side > 0.8f && c.z < -0.3f && c.y < 0.25f;
-        });
-        std::vector<FaceSet> legWalls = grow(m, hip, {{Vec3(side * 0.3f, 0.12f, 0.1f), uniform(0.9f)},
-                                                      {Vec3(side * 0.05f, -0.05f, 0.35f), uniform(0.8f)},
-                                                      {Vec3(0, -0.25f, -0.15f), uniform(0.9f)}});
-        m.extrude(FaceSet{wallFacing(m, legWalls.back(), Vec3(0, 0, 1))}, Vec3(side * 0.05f, -0.05f, 0.3f),
-                  Vec3(1.4f, 0.5f, 1));
-    }
-    // A ridge of spikes down the back.
-    FaceSet back = facesWhere(m, [](const Vec3& c, const Vec3& n) {
-        return n.y > 0.8f && std::fabs(c.x) < 0.15f && c.z < 0.2f;
-    });
-    for (int f : back)
-        m.extrude(FaceSet{f}, Vec3(0, 0.18f, -0.05f), uniform(0.35f));
+    const FaceSet eye = facesWhere(m, [](const Vec3& c, const Vec3& n) { return n.y > 0.5f && c.x > 0.2f && c.z > 0.2f; });
+    const FaceSet arm = facesWhere(m, [](const Vec3& c, const Vec3& n) { return n.y < -0.5f && c.x > 0.2f && c.z > 0.2f; });
+    const FaceSet hip = facesWhere(m, [](const Vec3& c, const Vec3& n) { return n.x > 0.5f && c.z < -0.2f && c.y < 0.25f; });
+    const FaceSet warts = facesWhere(m, [](const Vec3& c, const Vec3& n) { return n.y > 0.7f && c.x > 0.2f && c.z < 0.2f; });
+    grow(m, eye, {{Vec3(0.04f, 0.1f, 0.02f), uniform(0.8f)}, {Vec3(0, 0.08f, 0), uniform(1.25f)},
+                  {Vec3(0, 0.08f, 0), uniform(0.55f)}});
+    std::vector<FaceSet> armWalls = grow(m, arm, {{Vec3(0.04f, -0.08f, 0.06f), uniform(0.6f)},
+                                                  {Vec3(0.02f, -0.07f, 0.03f), uniform(0.9f)}});
+    m.extrude(FaceSet{wallFacing(m, armWalls.back(), Vec3(0, 0, 1))}, Vec3(0, -0.01f, 0.1f), Vec3(1.2f, 0.6f, 1));
+    // Hind leg folded along the body: thigh out, shin forward, foot out flat.
+    std::vector<FaceSet> legWalls = grow(m, hip, {{Vec3(0.15f, 0.0f, 0.0f), uniform(1.0f)},
+                                                  {Vec3(0.05f, -0.02f, 0.3f), uniform(0.7f)},
+                                                  {Vec3(0.0f, -0.08f, -0.15f), uniform(0.9f)}});
+    m.extrude(FaceSet{wallFacing(m, legWalls.back(), Vec3(1, 0, 0))}, Vec3(0.2f, -0.04f, 0.05f), Vec3(1, 0.5f, 1.4f));
+    for (int f : warts)
+        m.extrude(FaceSet{f}, Vec3(0, 0.07f, -0.02f), uniform(0.4f));
+    m.mirrorX();
     m.catmullClark();
     return m;
 }
@@ -234,7 +237,9 @@ PolyMesh QuadModels::ship()
         if (f < -0.6f)
             width = 1.0f - 0.2f * (-f - 0.6f) / 0.4f;
         const float keel = p.y < 0.0f ? 0.55f + 0.45f * (p.y + 0.3f) / 0.3f : 1.0f;
-        return Vec3(p.x, p.y + 0.12f * f * f + (p.y < 0 ? 0.1f * f * f : 0.0f), p.z * width * keel);
+        const float bow = std::max(f, 0.0f);
+        const float lift = p.y < 0.0f ? 0.1f * f * f + 0.3f * bow * bow * bow : 0.12f * f * f + 0.1f * bow * bow;
+        return Vec3(p.x + (p.y > 0.0f ? 0.2f * bow * bow : 0.0f), p.y + lift, p.z * width * keel);
     });
     FaceSet cabin = facesWhere(m, [](const Vec3& c, const Vec3& n) {
         return n.y > 0.8f && c.x > -0.8f && c.x < 0.0f;
@@ -276,31 +281,34 @@ PolyMesh QuadModels::ship()
 
 PolyMesh QuadModels::subdBox()
 {
-    // A square frame: a profile around the rim swept along a square path. The
-    // loops close to each corner keep the box's edges tight when it is smoothed.
-    const float along[] = {-1.0f, -0.85f, 0.0f, 0.85f};
-    const float profile[][2] = {{0.4f, -0.5f}, {0.46f, -0.5f}, {0.94f, -0.5f}, {1.0f, -0.5f},
-                                {1.0f, -0.44f}, {1.0f, 0.44f}, {1.0f, 0.5f}, {0.94f, 0.5f},
-                                {0.46f, 0.5f}, {0.4f, 0.5f}, {0.4f, 0.44f}, {0.4f, -0.44f}};
-    const int sides = 4, perSide = 4, around = 12;
+    // A square frame: 16 quads, a square profile around a square path (genus 1).
+    const float path[4][2] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+    const float profile[4][2] = {{0.6f, -0.5f}, {1.5f, -0.5f}, {1.5f, 0.5f}, {0.6f, 0.5f}};
     PolyMesh m;
-    for (int s = 0; s < sides; ++s) {
-        const float a = pi * 0.5f * (float)s;
-        const Vec3 out(std::cos(a), std::sin(a), 0), tangent(-std::sin(a), std::cos(a), 0);
-        for (int k = 0; k < perSide; ++k)
-            for (int j = 0; j < around; ++j) {
-                const float rho = profile[j][0] * 1.5f;
-                m.addVertex((out + tangent * along[k]) * rho + Vec3(0, 0, profile[j][1]));
-            }
-    }
-    const int pathCount = sides * perSide;
-    for (int i = 0; i < pathCount; ++i)
-        for (int j = 0; j < around; ++j) {
-            const int i1 = (i + 1) % pathCount, j1 = (j + 1) % around;
-            m.addQuad(i * around + j, i * around + j1, i1 * around + j1, i1 * around + j);
-        }
+    for (const auto& p : path)
+        for (const auto& q : profile)
+            m.addVertex(Vec3(p[0] * q[0], p[1] * q[0], q[1]));
+    auto vertex = [](int i, int j) { return (i % 4) * 4 + j % 4; };
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            m.addQuad(vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1), vertex(i + 1, j));
     if (m.signedVolume() < 0.0f)
         m.flip();
+    // Holding loops close to every edge of the frame keep it box-like when smoothed:
+    // two cuts across each path side and two across each profile side.
+    const float t = 0.08f;
+    for (int i = 0; i < 4; ++i) {
+        const int a = vertex(i, 0), b = vertex(i + 1, 0);
+        const int split = (int)m.positions.size();
+        m.loopCut(a, b, t);
+        m.loopCut(b, split, t / (1.0f - t));
+    }
+    for (int j = 0; j < 4; ++j) {
+        const int a = vertex(0, j), b = vertex(0, j + 1);
+        const int split = (int)m.positions.size();
+        m.loopCut(a, b, t);
+        m.loopCut(b, split, t / (1.0f - t));
+    }
     return m;
 }
 

@@ -95,36 +95,43 @@ PolyMesh TriangleModels::hand()
 
 PolyMesh TriangleModels::tweety()
 {
-    // A canary with a big round head on a small pear of a body.
-    PolyMesh m = Primitives::box(Vec3(-0.45f, -0.6f, -0.4f), Vec3(0.45f, 0.1f, 0.4f), 2, 2, 2);
-    FaceSet top = m.select([](const Vec3&, const Vec3& n) { return n.y > 0.9f; });
-    std::vector<FaceSet> head;
-    head.push_back(m.extrude(top, Vec3(0, 0.1f, 0), uniform(0.6f)));
-    head.push_back(m.extrude(top, Vec3(0, 0.25f, 0.05f), Vec3(2.6f, 1, 2.4f)));
-    head.push_back(m.extrude(top, Vec3(0, 0.55f, 0), uniform(1.1f)));
-    head.push_back(m.extrude(top, Vec3(0, 0.3f, -0.02f), uniform(0.6f)));
-    // A tuft of three feathers on top.
-    for (int f : top)
-        m.extrude(FaceSet{f}, m.faceCentre(f) * 0.0f + Vec3(0, 0.18f, -0.03f), uniform(0.3f));
-    const int face = wallFacing(m, head[2], Vec3(0, 0, 1));
-    m.extrude(FaceSet{face}, Vec3(0, -0.05f, 0.22f), Vec3(0.5f, 0.35f, 1));
-    for (float side : {-1.0f, 1.0f}) {
-        FaceSet wing = m.select([&](const Vec3& c, const Vec3& n) {
-            return n.x * side > 0.9f && c.y > -0.3f && c.y < 0.1f && c.z > 0.0f;
-        });
-        m.extrude(wing, Vec3(side * 0.08f, -0.15f, -0.1f), Vec3(0.4f, 1.2f, 1.1f));
-        FaceSet foot = m.select([&](const Vec3& c, const Vec3& n) {
-            return n.y < -0.9f && c.x * side > 0.0f && c.z > 0.0f;
-        });
-        m.extrude(foot, Vec3(0, -0.18f, 0.05f), uniform(0.5f));
-        m.extrude(foot, Vec3(0, -0.05f, 0.12f), Vec3(1.6f, 0.5f, 1.8f));
+    // A canary with a big round head on a small pear of a body. Regions are picked
+    // on the plain box first: extrusions keep those face ids valid.
+    PolyMesh m = Primitives::box(Vec3(-0.4f, -0.6f, -0.35f), Vec3(0.4f, 0.1f, 0.35f), 2, 2, 2);
+    const FaceSet top = m.select([](const Vec3&, const Vec3& n) { return n.y > 0.9f; });
+    const FaceSet tail = m.select([](const Vec3& c, const Vec3& n) { return n.z < -0.9f && c.y < -0.2f; });
+    FaceSet wings[2], feet[2];
+    for (int s = 0; s < 2; ++s) {
+        const float side = s == 0 ? -1.0f : 1.0f;
+        wings[s] = m.select([&](const Vec3& c, const Vec3& n) { return n.x * side > 0.9f && c.y > -0.3f && c.z > 0.0f; });
+        feet[s] = m.select([&](const Vec3& c, const Vec3& n) { return n.y < -0.9f && c.x * side > 0.0f && c.z > 0.0f; });
     }
-    FaceSet tail = m.select([](const Vec3& c, const Vec3& n) { return n.z < -0.9f && c.y < -0.2f; });
+    m.extrude(top, Vec3(0, 0.08f, 0), uniform(0.7f));
+    m.extrude(top, Vec3(0, 0.25f, 0.05f), Vec3(2.7f, 1, 3.0f));
+    const FaceSet face = m.extrude(top, Vec3(0, 0.75f, 0), uniform(1.1f));
+    m.extrude(top, Vec3(0, 0.35f, -0.02f), uniform(0.6f));
+    // A tuft of feathers on top.
+    for (int f : top)
+        m.extrude(FaceSet{f}, Vec3(0, 0.16f, -0.03f), uniform(0.3f));
+    // The beak grows from the two front faces of the head.
+    FaceSet beak;
+    for (int f : face)
+        if (m.faceNormal(f).normalized().z > 0.8f)
+            beak.push_back(f);
+    m.extrude(beak, Vec3(0, -0.12f, 0.14f), Vec3(0.45f, 0.35f, 1));
+    m.extrude(beak, Vec3(0, -0.03f, 0.1f), uniform(0.4f));
+    for (int s = 0; s < 2; ++s) {
+        const float side = s == 0 ? -1.0f : 1.0f;
+        m.extrude(wings[s], Vec3(side * 0.08f, -0.15f, -0.1f), Vec3(0.4f, 1.2f, 1.1f));
+        m.extrude(feet[s], Vec3(0, -0.18f, 0.05f), uniform(0.5f));
+        m.extrude(feet[s], Vec3(0, -0.05f, 0.12f), Vec3(1.6f, 0.5f, 1.8f));
+    }
     m.extrude(tail, Vec3(0, -0.1f, -0.3f), Vec3(0.6f, 0.3f, 1));
     m.catmullClark();
     m.triangulate();
+    // Big eyes sit on the face, half sunk into it.
     for (float side : {-1.0f, 1.0f})
-        m.append(ball(Vec3(side * 0.28f, 0.75f, 0.62f), 0.17f, 2));
+        m.append(ball(Vec3(side * 0.25f, 0.85f, 0.92f), 0.2f, 2));
     return m;
 }
 

@@ -332,7 +332,11 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
     glBindBuffer(GL_ARRAY_BUFFER, pattern->vertexBuffer->getId());
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
     if (asPoints) {
+        // Transform feedback starts after the program is in use and ends
+        // before it is released.
+        glBeginTransformFeedback(GL_POINTS);
         drawArraysInstanced(GL_POINTS, 0, pattern->vertexCount, instances);
+        glEndTransformFeedback();
     } else {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pattern->indexBuffer->getId());
         drawElementsInstanced(GL_TRIANGLE_STRIP, pattern->indexBuffer->getCount(),

@@ -75,7 +75,8 @@ public:
     // Draws the surface with the given program (one linked from the surface
     // program's files): as the pattern's triangle strip per patch or, with
     // asPoints, every pattern vertex once per patch in order (patch p, pattern
-    // vertex r is vertex p * patternVertexCount + r), for transform feedback.
+    // vertex r is vertex p * patternVertexCount + r) inside a transform
+    // feedback of points into the buffer the caller has bound.
     // False when the program, table, pattern or a texture is missing.
     bool drawPatches(ProgramObject* program, int level, bool showNormals, int lightingModel,
                      float smoothness, bool asPoints);

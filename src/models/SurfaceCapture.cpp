@@ -80,9 +80,7 @@ bool SurfaceCapture::capture(ModelBFT& model, int level, std::vector<Vec3>& posi
     glLoadIdentity();
     glEnable(GL_RASTERIZER_DISCARD);
     glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
-    glBeginTransformFeedback(GL_POINTS);
     const bool drawn = model.drawPatches(program, level, false, 0, 0.5f, true);
-    glEndTransformFeedback();
     glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
     glDisable(GL_RASTERIZER_DISCARD);
     glMatrixMode(GL_PROJECTION);

@@ -66,32 +66,35 @@ uvec4 patchTexel(int texel)
     return texelFetch2D(PatchSampler, texelOf(gl_InstanceID * iPatchSize + texel, PatchSamplerSize), 0);
 }
 
-// Table block of the patch's configuration, or -1 when the table has none.
-// valences = (k0, k1, k2, boundary offset), kinds = (t0, t1, t2, point count).
-// Each configuration also fixes the point count; a patch that does not match
-// it is not read from the table, so no row is read past its block.
+// Table block of the patch's configuration, or -1 when the table has none
+// (more than one irregular corner, or a valence above the table's). Every
+// configuration is matched exactly: corner types t, valences k and, for a
+// boundary corner 0, the faces m' between its trailing edge and the boundary.
+// valences = (k0, k1, k2, m'), kinds = (t0, t1, t2, point count). The point
+// count must be the configuration's too, so no weight is read past its row.
 int tableBlock(ivec4 valences, ivec4 kinds)
 {
     int n = iMaxValenceGenerated;
+    ivec3 t = kinds.xyz;
+    ivec3 k = valences.xyz;
     int count = kinds.w;
-    int k0 = valences.x;
-    if (kinds.x == CornerIsolated)
+    if (t == ivec3(CornerIsolated, CornerBoundary, CornerBoundaryEdge) && k.y == 4 && k.z == 4)
         return count == 6 ? 0 : -1;
-    if (kinds.x == CornerBoundary && kinds.y == CornerBoundary)
+    if (t == ivec3(CornerBoundary, CornerBoundary, CornerInterior) && k == ivec3(4, 4, 6))
         return count == 8 ? 1 : -1;
-    if (kinds.x == CornerInterior && kinds.y == CornerInterior && kinds.z == CornerInterior)
-        return k0 >= 3 && k0 <= n && count == k0 + 6 ? k0 - 1 : -1;
-    if (kinds.x == CornerBoundaryEdge) {
-        bool irregularC0 = k0 != 4;
-        int k = irregularC0 ? k0 : valences.y;
-        int first = irregularC0 ? n - 3 : 2 * n - 5;
-        return k >= 3 && k <= n && count == k + 5 ? first + k : -1;
+    if (t == ivec3(CornerInterior) && k.y == 6 && k.z == 6 && k.x >= 3 && k.x <= n)
+        return count == k.x + 6 ? k.x - 1 : -1;
+    if (t == ivec3(CornerBoundaryEdge, CornerBoundary, CornerInterior) && k.z == 6) {
+        if (k.x != 4 && k.y == 4 && k.x >= 3 && k.x <= n)
+            return count == k.x + 5 ? n + k.x - 3 : -1;
+        if (k.x == 4 && k.y >= 3 && k.y <= n)
+            return count == k.y + 5 ? 2 * n + k.y - 5 : -1;
+        return -1;
     }
-    if (kinds.x == CornerBoundary && kinds.y == CornerInterior && kinds.z == CornerInterior) {
-        int faces = valences.w;
-        bool inTable = k0 >= 4 && k0 <= n && faces >= 1 && faces <= k0 - 3 && count == k0 + 6;
-        return inTable ? 3 * n - 4 + (k0 - 4) * (k0 - 3) / 2 + faces - 1 : -1;
-    }
+    int faces = valences.w;
+    if (t == ivec3(CornerBoundary, CornerInterior, CornerInterior) && k.y == 6 && k.z == 6
+        && k.x >= 4 && k.x <= n && faces >= 1 && faces <= k.x - 3)
+        return count == k.x + 6 ? 3 * n - 4 + (k.x - 4) * (k.x - 3) / 2 + faces - 1 : -1;
     return -1;
 }
 

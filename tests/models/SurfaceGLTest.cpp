@@ -1,0 +1,296 @@
+// What the surface program emits, recorded by transform feedback with
+// identity matrices, against independent references: at every level L the
+// pattern vertices are the vertices of the coarse mesh refined L + 1 times on
+// the CPU, and the vertices of OpenSubdiv's uniform Loop refinement at level
+// L + 1. Vertices shared by neighbouring patches must come out bit-identical.
+
+#include "GLTestContext.h"
+#include "ModelGLTestSupport.h"
+#include "bft/BFTPool.h"
+#include "bft/BasisFunctionTable.h"
+#include "bft/TableLayout.h"
+#include "mesh/Model3D.h"
+#include "models/ModelBFT.h"
+#include "models/SurfaceCapture.h"
+#include "prep/TriangleTopology.h"
+
+#include <opensubdiv/far/primvarRefiner.h>
+#include <opensubdiv/far/topologyDescriptor.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+using namespace ModelGLTestSupport;
+using namespace OpenSubdiv;
+
+namespace {
+
+struct SurfaceCase {
+    TestMesh mesh;
+    // No boundary vertex above valence 7: there the crease weights apply,
+    // which OpenSubdiv does not use, and which the tables know only at the
+    // patch's own corners.
+    bool withoutCreases;
+};
+
+std::vector<SurfaceCase> surfaceCases()
+{
+    std::vector<SurfaceCase> cases;
+    for (int k : {3, 5, 7, 12, 18})
+        cases.push_back({TestMeshes::closedDisc(k), true});
+    cases.push_back({TestMeshes::torus(4, 3), true});
+    cases.push_back({TestMeshes::singleTriangle(), true});
+    cases.push_back({TestMeshes::grid(2, 2), true});
+    cases.push_back({TestMeshes::disc(4, false), true});
+    cases.push_back({TestMeshes::disc(9, false), false});
+    cases.push_back({TestMeshes::disc(9, true), true});
+    cases.push_back({TestMeshes::creasePair(7, 5), false});
+    return cases;
+}
+
+// Level-1 mesh of the model's coarse mesh, refined on the CPU.
+CpuMesh level1Of(const ModelBFT& model)
+{
+    CpuMesh mesh = copyOf(*model.getMesh());
+    refine(mesh, 1);
+    return mesh;
+}
+
+// Level-1 vertices on the boundary with valence above 7: the crease weights
+// apply around them.
+std::vector<bool> creaseVertices(const std::vector<uint32_t>& indices, size_t vertexCount)
+{
+    std::vector<bool> crease(vertexCount, false);
+    TriangleTopology topology;
+    std::vector<MeshTriangle*> triangles;
+    topology.buildTopology(indices, triangles);
+    for (const MeshTriangle* t : triangles)
+        for (int i = 0; i < 3; ++i)
+            if (t->cornerType[i] != CornerInterior && t->valence[i] > 7)
+                crease[t->vertex[i]] = true;
+    TriangleTopology::deleteTriangles(triangles);
+    return crease;
+}
+
+// A table configuration assumes ordinary rules beyond the patch's corners: a
+// crease vertex among the ring points (not a corner) is outside what it holds.
+bool nextToCrease(const PatchTriangle& patch, const std::vector<bool>& crease)
+{
+    for (uint32_t k = 3; k < patch.controlPointCount; ++k)
+        if (crease[patch.controlPoints[k]])
+            return true;
+    return false;
+}
+
+// The table block of a patch, as the surface program chooses it (-1: drawn flat).
+int blockOf(const PatchTriangle& patch, int maxValence)
+{
+    const int types[3] = {int(patch.cornerType[0]), int(patch.cornerType[1]), int(patch.cornerType[2])};
+    const int valences[3] = {int(patch.valence[0]), int(patch.valence[1]), int(patch.valence[2])};
+    return TableLayout::patchBlockIndex(types, valences, int(patch.boundaryOffset), maxValence);
+}
+
+// OpenSubdiv's uniform Loop refinement (boundary interpolation edge-only).
+struct OsdPoint {
+    float x, y, z;
+    void Clear(void* = nullptr) { x = y = z = 0.0f; }
+    void AddWithWeight(const OsdPoint& p, float w)
+    {
+        x += w * p.x;
+        y += w * p.y;
+        z += w * p.z;
+    }
+};
+
+std::vector<Vec3> openSubdivVertices(const Model3D& mesh, int levels)
+{
+    typedef Far::TopologyRefinerFactory<Far::TopologyDescriptor> Factory;
+    const int faces = int(mesh.indices.size() / 3);
+    std::vector<int> sizes(size_t(faces), 3);
+    std::vector<int> corners(mesh.indices.begin(), mesh.indices.end());
+    Far::TopologyDescriptor descriptor;
+    descriptor.numVertices = int(mesh.positions.size());
+    descriptor.numFaces = faces;
+    descriptor.numVertsPerFace = sizes.data();
+    descriptor.vertIndicesPerFace = corners.data();
+    Sdc::Options options;
+    options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+    std::unique_ptr<Far::TopologyRefiner> refiner(
+        Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_LOOP, options)));
+    refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(levels));
+    std::vector<OsdPoint> points(size_t(refiner->GetNumVerticesTotal()));
+    for (size_t v = 0; v < mesh.positions.size(); ++v)
+        points[v] = OsdPoint{mesh.positions[v].x, mesh.positions[v].y, mesh.positions[v].z};
+    OsdPoint* source = points.data();
+    for (int level = 1; level <= levels; ++level) {
+        OsdPoint* destination = source + refiner->GetLevel(level - 1).GetNumVertices();
+        Far::PrimvarRefiner(*refiner).Interpolate(level, source, destination);
+        source = destination;
+    }
+    std::vector<Vec3> result;
+    for (int v = 0; v < refiner->GetLevel(levels).GetNumVertices(); ++v)
+        result.push_back(Vec3(source[v].x, source[v].y, source[v].z));
+    return result;
+}
+
+// Nearest-point lookup in a hash grid of cell size h (searching the 27 cells around).
+class PointGrid {
+public:
+    PointGrid(const std::vector<Vec3>& points, float cell) : points(points), cell(cell)
+    {
+        for (size_t i = 0; i < points.size(); ++i)
+            cells[key(points[i], 0, 0, 0)].push_back(i);
+    }
+    float nearestDistance(const Vec3& p) const
+    {
+        float best = INFINITY;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    auto found = cells.find(key(p, dx, dy, dz));
+                    if (found == cells.end())
+                        continue;
+                    for (size_t i : found->second)
+                        best = std::min(best, distance(points[i], p));
+                }
+        return best;
+    }
+
+private:
+    long long key(const Vec3& p, int dx, int dy, int dz) const
+    {
+        const long long x = (long long)std::floor(p.x / cell) + dx;
+        const long long y = (long long)std::floor(p.y / cell) + dy;
+        const long long z = (long long)std::floor(p.z / cell) + dz;
+        return (x * 73856093LL) ^ (y * 19349663LL) ^ (z * 83492791LL);
+    }
+    const std::vector<Vec3>& points;
+    float cell;
+    std::unordered_map<long long, std::vector<size_t>> cells;
+};
+
+bool sameBits(const Vec3& a, const Vec3& b)
+{
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+}  // namespace
+
+class SurfaceGLTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(requireGLContext());
+        ASSERT_NE(BFTPool::instance(), nullptr);
+        ASSERT_TRUE(capture.init());
+    }
+    SurfaceCapture capture;
+};
+
+// Pattern vertex r of patch p against the CPU-refined vertex behind it (a
+// patch without a table block against the flat interpolation of its
+// corners); also the largest difference between emitted copies of one vertex.
+TEST_F(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
+{
+    float largestSeam = 0.0f;        // relative to the mesh size, meshes without creases
+    float largestCreaseSeam = 0.0f;  // relative, next to crease vertices
+    for (const SurfaceCase& c : surfaceCases()) {
+        SCOPED_TRACE(c.mesh.name);
+        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
+        ASSERT_TRUE(model);
+        model->captureControlMesh();
+        model->firstStepSuSh();
+        const CpuMesh level1 = level1Of(*model);
+        const std::vector<bool> crease = creaseVertices(level1.indices, level1.positions.size());
+        const int maxValence = BFTPool::instance()->getTable(0)->maxValence;
+        for (int level = 0; level <= 4; ++level) {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            std::vector<Vec3> positions, normals;
+            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            CpuMesh refined = level1;
+            ASSERT_TRUE(refine(refined, level));
+            const std::vector<uint32_t> map = patternVertexMap(level1.indices, model->getPatches(),
+                                                               refined.indices, level);
+            ASSERT_EQ(map.size(), positions.size());
+            const float tolerance = 2e-5f * diagonal(refined.positions);
+            const size_t rows = map.size() / model->getPatches().size();
+            const int m = 1 << level;
+
+            float error = 0.0f;
+            std::vector<int> firstCopy(refined.positions.size(), -1);
+            for (size_t e = 0; e < map.size(); ++e) {
+                const PatchTriangle& patch = model->getPatches()[e / rows];
+                Vec3 expected = refined.positions[map[e]];
+                const bool flat = blockOf(patch, maxValence) < 0;
+                if (flat) {
+                    // Drawn flat: the pattern's barycentrics over the patch corners.
+                    const size_t r = e % rows;
+                    size_t i = 0;
+                    while ((i + 1) * (2 * size_t(m) + 2 - i) / 2 <= r)
+                        ++i;
+                    const size_t j = r - i * size_t(m + 1) + i * (i + 1) / 2;
+                    const float u = float(j - i) / float(m), v = float(i) / float(m);
+                    expected = level1.positions[patch.controlPoints[0]] * ((1.0f - u) - v) +
+                               level1.positions[patch.controlPoints[1]] * u +
+                               level1.positions[patch.controlPoints[2]] * v;
+                }
+                if (!nextToCrease(patch, crease))
+                    error = std::max(error, distance(positions[e], expected));
+                int& first = firstCopy[map[e]];
+                if (flat) {
+                    // A flat patch meets its neighbours only at its corners.
+                } else if (first < 0) {
+                    first = int(e);
+                } else if (!sameBits(positions[size_t(first)], positions[e])) {
+                    float& seam = c.withoutCreases ? largestSeam : largestCreaseSeam;
+                    seam = std::max(seam, distance(positions[size_t(first)], positions[e]) /
+                                              diagonal(refined.positions));
+                }
+            }
+            EXPECT_LE(error, tolerance);
+        }
+    }
+    RecordProperty("largestSeamDifference", std::to_string(largestSeam));
+    RecordProperty("largestSeamDifferenceNextToCreases", std::to_string(largestCreaseSeam));
+    std::printf("Largest difference between copies of a shared vertex, relative to the mesh size: "
+                "%g (next to creases: %g)\n", largestSeam, largestCreaseSeam);
+    // Copies of a vertex sum the same terms in the same order; what is left
+    // are last-digit differences between the table rows of two patches.
+    EXPECT_LE(largestSeam, 1e-6f);
+}
+
+TEST_F(SurfaceGLTest, EmittedVerticesMatchOpenSubdiv)
+{
+    for (const SurfaceCase& c : surfaceCases()) {
+        if (!c.withoutCreases || c.mesh.triangleCount() == 1)
+            continue;  // a lone triangle's middle child has no table block
+        SCOPED_TRACE(c.mesh.name);
+        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
+        ASSERT_TRUE(model);
+        model->captureControlMesh();
+        model->firstStepSuSh();
+        for (int level = 0; level <= 4; ++level) {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            std::vector<Vec3> positions, normals;
+            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            const std::vector<Vec3> reference = openSubdivVertices(*model->getMesh(), level + 1);
+            const float tolerance = 2e-5f * diagonal(reference);
+            PointGrid grid(reference, 4.0f * tolerance);
+            float error = 0.0f;
+            for (const Vec3& p : positions)
+                error = std::max(error, grid.nearestDistance(p));
+            EXPECT_LE(error, tolerance);
+            // Every reference vertex is emitted too.
+            PointGrid emitted(positions, 4.0f * tolerance);
+            float missing = 0.0f;
+            for (const Vec3& p : reference)
+                missing = std::max(missing, emitted.nearestDistance(p));
+            EXPECT_LE(missing, tolerance);
+        }
+    }
+}

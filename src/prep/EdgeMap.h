@@ -17,6 +17,7 @@ public:
         const auto it = numbers.find(key(a, b));
         return it == numbers.end() ? -1 : int64_t(it->second);
     }
+    void reserve(size_t expectedEdges) { numbers.reserve(expectedEdges); }
     void insert(uint32_t a, uint32_t b, uint32_t number) { numbers.emplace(key(a, b), number); }
     size_t size() const { return numbers.size(); }
 

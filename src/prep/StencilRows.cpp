@@ -14,16 +14,31 @@ int roundUpToFour(int n)
     return n <= 0 ? 0 : (n + 3) / 4 * 4;
 }
 
-// Rows are collected first and written once the strides are known.
-struct VertexRow {
-    std::vector<WeightedVertex> pairs;
+// Rows are collected first, each as a run of one shared pool, and written
+// once the strides are known.
+template <typename Entry>
+struct RowPool {
+    std::vector<Entry> entries;
+    std::vector<size_t> start;
+    std::vector<uint32_t> length;
+
+    void resize(size_t rows)
+    {
+        start.resize(rows, 0);
+        length.resize(rows, 0);
+    }
+    void set(size_t r, const std::vector<Entry>& row)
+    {
+        start[r] = entries.size();
+        length[r] = uint32_t(row.size());
+        entries.insert(entries.end(), row.begin(), row.end());
+    }
+    size_t rows() const { return start.size(); }
+    size_t longest() const { return length.empty() ? 0 : *std::max_element(length.begin(), length.end()); }
 };
 
-struct NormalRow {
-    std::vector<uint32_t> ring;  // refined vertex numbers
-    bool closed = false;
-    bool written = false;
-};
+// Ring flags of the normal rows.
+enum RingFlag : signed char { RingNotWritten = 0, RingClosed = -1, RingOpen = -2 };
 
 class StencilRowBuilder {
 public:
@@ -35,8 +50,9 @@ private:
     bool collectVertexRows(const std::vector<MeshTriangle*>& triangles);
     void collectEdgeRows(const std::vector<MeshTriangle*>& triangles);
     bool collectNormalRows(const std::vector<MeshTriangle*>& triangles);
-    bool cornerRing(const MeshTriangle& t, int i, NormalRow& row) const;
-    bool edgeRing(const MeshTriangle& t, int j, NormalRow& row) const;
+    bool cornerRing(const MeshTriangle& t, int i, std::vector<uint32_t>& ring, bool& closed) const;
+    bool edgeRing(const MeshTriangle& t, int j, std::vector<uint32_t>& ring, bool& closed) const;
+    bool addNormalRow(size_t r, const MeshTriangle& t, int k, bool corner);
     bool toEdgePoints(uint32_t v, std::vector<uint32_t>& ring) const;
     bool edgePoint(uint32_t a, uint32_t b, uint32_t& number) const;
     void write(int largestValence, StencilRows& rows) const;
@@ -45,8 +61,11 @@ private:
     TriangleTopology topology;
     LoopMasks masks;
     EdgeMap edges;
-    std::vector<VertexRow> vertexRows;
-    std::vector<NormalRow> normalRows;
+    RowPool<WeightedVertex> vertexRows;
+    RowPool<uint32_t> normalRows;
+    std::vector<signed char> ringFlags;
+    std::vector<WeightedVertex> mask;  // scratch
+    std::vector<uint32_t> ring;        // scratch
 };
 
 bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, StencilRows& rows)
@@ -54,11 +73,13 @@ bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, Stenc
     int largestValence = -1;
     for (const MeshTriangle* t : triangles)
         largestValence = std::max({largestValence, t->valence[0], t->valence[1], t->valence[2]});
+    edges.reserve(triangles.size() * 3 / 2 + 3);
     vertexRows.resize(vertexCount);
     if (!collectVertexRows(triangles))
         return false;
     collectEdgeRows(triangles);
-    normalRows.resize(vertexRows.size());
+    normalRows.resize(vertexRows.rows());
+    ringFlags.assign(vertexRows.rows(), RingNotWritten);
     if (!collectNormalRows(triangles))
         return false;
     write(largestValence, rows);
@@ -73,8 +94,9 @@ bool StencilRowBuilder::collectVertexRows(const std::vector<MeshTriangle*>& tria
             const uint32_t v = t->vertex[i];
             if (seen[v])
                 continue;
-            if (!masks.vertexMask(*t, i, vertexRows[v].pairs))
+            if (!masks.vertexMask(*t, i, mask))
                 return false;
+            vertexRows.set(v, mask);
             seen[v] = true;
         }
     }
@@ -91,9 +113,11 @@ void StencilRowBuilder::collectEdgeRows(const std::vector<MeshTriangle*>& triang
             const uint32_t b = t->vertex[(j + 1) % 3];
             if (edges.find(a, b) >= 0)
                 continue;
-            edges.insert(a, b, uint32_t(vertexRows.size()));
-            vertexRows.emplace_back();
-            masks.edgeMask(*t, j, vertexRows.back().pairs);
+            const size_t r = vertexRows.rows();
+            edges.insert(a, b, uint32_t(r));
+            vertexRows.resize(r + 1);
+            masks.edgeMask(*t, j, mask);
+            vertexRows.set(r, mask);
         }
     }
 }
@@ -103,30 +127,35 @@ void StencilRowBuilder::collectEdgeRows(const std::vector<MeshTriangle*>& triang
 bool StencilRowBuilder::collectNormalRows(const std::vector<MeshTriangle*>& triangles)
 {
     for (const MeshTriangle* t : triangles) {
-        for (int i = 0; i < 3; ++i) {
-            NormalRow& row = normalRows[t->vertex[i]];
-            if (!row.written && !cornerRing(*t, i, row))
+        for (int i = 0; i < 3; ++i)
+            if (!addNormalRow(t->vertex[i], *t, i, true))
                 return false;
-            row.written = true;
-        }
-        for (int j = 0; j < 3; ++j) {
-            NormalRow& row = normalRows[edges.find(t->vertex[j], t->vertex[(j + 1) % 3])];
-            if (!row.written && !edgeRing(*t, j, row))
+        for (int j = 0; j < 3; ++j)
+            if (!addNormalRow(size_t(edges.find(t->vertex[j], t->vertex[(j + 1) % 3])), *t, j, false))
                 return false;
-            row.written = true;
-        }
     }
     return true;
 }
 
+bool StencilRowBuilder::addNormalRow(size_t r, const MeshTriangle& t, int k, bool corner)
+{
+    if (ringFlags[r] != RingNotWritten)
+        return true;
+    bool closed = false;
+    if (!(corner ? cornerRing(t, k, ring, closed) : edgeRing(t, k, ring, closed)))
+        return false;
+    normalRows.set(r, ring);
+    ringFlags[r] = closed ? RingClosed : RingOpen;
+    return true;
+}
+
 // Ring of a vertex point: the edge points of the vertex's edges, counter-clockwise.
-bool StencilRowBuilder::cornerRing(const MeshTriangle& t, int i, NormalRow& row) const
+bool StencilRowBuilder::cornerRing(const MeshTriangle& t, int i, std::vector<uint32_t>& ring, bool& closed) const
 {
     const uint32_t v = t.vertex[i];
-    std::vector<uint32_t>& ring = row.ring;
-    if (t.cornerType[i] == CornerInterior) {
+    closed = t.cornerType[i] == CornerInterior;
+    if (closed) {
         // From t's two other corners on, turning backward until the fan closes.
-        row.closed = true;
         ring = {t.vertex[(i + 1) % 3], t.vertex[(i + 2) % 3]};
         const MeshTriangle* cur = topology.turnBackward(t, v);
         for (int steps = 0;; ++steps) {
@@ -169,7 +198,7 @@ bool StencilRowBuilder::cornerRing(const MeshTriangle& t, int i, NormalRow& row)
 // Ring of the edge point of edge j = (a, b) of t, with c the third corner:
 // b, ep(b, c), ep(c, a), a and, when a is interior in t, the two edge points
 // of the neighbour's other edges, closing the ring.
-bool StencilRowBuilder::edgeRing(const MeshTriangle& t, int j, NormalRow& row) const
+bool StencilRowBuilder::edgeRing(const MeshTriangle& t, int j, std::vector<uint32_t>& ring, bool& closed) const
 {
     const uint32_t a = t.vertex[j];
     const uint32_t b = t.vertex[(j + 1) % 3];
@@ -177,17 +206,17 @@ bool StencilRowBuilder::edgeRing(const MeshTriangle& t, int j, NormalRow& row) c
     uint32_t bc, ca;
     if (!edgePoint(b, c, bc) || !edgePoint(c, a, ca))
         return false;
-    row.ring = {b, bc, ca, a};
-    row.closed = t.cornerType[j] == CornerInterior;
-    if (!row.closed)
+    ring = {b, bc, ca, a};
+    closed = t.cornerType[j] == CornerInterior;
+    if (!closed)
         return true;
     const MeshTriangle& n = *t.neighbour[j];
     const int r = (t.neighbourEdge[j] + 1) % 3;
     uint32_t ad, db;
     if (!edgePoint(n.vertex[r], n.vertex[(r + 1) % 3], ad) || !edgePoint(n.vertex[(r + 1) % 3], n.vertex[(r + 2) % 3], db))
         return false;
-    row.ring.push_back(ad);
-    row.ring.push_back(db);
+    ring.push_back(ad);
+    ring.push_back(db);
     return true;
 }
 
@@ -212,40 +241,37 @@ bool StencilRowBuilder::edgePoint(uint32_t a, uint32_t b, uint32_t& number) cons
 
 void StencilRowBuilder::write(int largestValence, StencilRows& rows) const
 {
-    size_t longestMask = 0, longestRing = 0;
-    for (const VertexRow& row : vertexRows)
-        longestMask = std::max(longestMask, row.pairs.size());
-    for (const NormalRow& row : normalRows)
-        longestRing = std::max(longestRing, row.ring.size());
     rows.vertexCount = int(vertexCount);
-    rows.edgeVertexCount = int(vertexRows.size() - vertexCount);
-    rows.vertexStride = 2 * roundUpToFour(std::max(largestValence + 1, int(longestMask)));
-    rows.normalStride = roundUpToFour(std::max(largestValence + 2, int(longestRing) + 2));
+    rows.edgeVertexCount = int(vertexRows.rows() - vertexCount);
+    rows.vertexStride = 2 * roundUpToFour(std::max(largestValence + 1, int(vertexRows.longest())));
+    rows.normalStride = roundUpToFour(std::max(largestValence + 2, int(normalRows.longest()) + 2));
 
     const size_t vs = size_t(rows.vertexStride), ns = size_t(rows.normalStride);
-    rows.vertexRows.assign(vertexRows.size() * vs, 0.0f);
-    rows.normalRows.assign(normalRows.size() * ns, 0.0f);
-    for (size_t r = 0; r < vertexRows.size(); ++r) {
-        const std::vector<WeightedVertex>& pairs = vertexRows[r].pairs;
+    rows.vertexRows.assign(vertexRows.rows() * vs, 0.0f);
+    rows.normalRows.assign(normalRows.rows() * ns, 0.0f);
+    for (size_t r = 0; r < vertexRows.rows(); ++r) {
+        const WeightedVertex* pairs = vertexRows.entries.data() + vertexRows.start[r];
+        const size_t count = vertexRows.length[r];
         float* out = &rows.vertexRows[r * vs];
-        for (size_t p = 0; p < pairs.size(); ++p) {
+        for (size_t p = 0; p < count; ++p) {
             out[2 * p] = pairs[p].weight;
             out[2 * p + 1] = float(pairs[p].vertex);
         }
-        if (!pairs.empty() && 2 * pairs.size() < vs)
-            out[2 * pairs.size()] = -1.0f;
+        if (count > 0 && 2 * count < vs)
+            out[2 * count] = -1.0f;
     }
-    for (size_t r = 0; r < normalRows.size(); ++r) {
-        const NormalRow& row = normalRows[r];
-        if (!row.written)
+    for (size_t r = 0; r < normalRows.rows(); ++r) {
+        if (ringFlags[r] == RingNotWritten)
             continue;
+        const uint32_t* entries = normalRows.entries.data() + normalRows.start[r];
+        const size_t count = normalRows.length[r];
         float* out = &rows.normalRows[r * ns];
-        out[0] = row.closed ? -1.0f : -2.0f;
-        out[1] = float(row.ring.size());
-        for (size_t n = 0; n < row.ring.size(); ++n)
-            out[2 + n] = float(row.ring[n]);
-        if (2 + row.ring.size() < ns)
-            out[2 + row.ring.size()] = -1.0f;
+        out[0] = float(ringFlags[r]);
+        out[1] = float(count);
+        for (size_t n = 0; n < count; ++n)
+            out[2 + n] = float(entries[n]);
+        if (2 + count < ns)
+            out[2 + count] = -1.0f;
     }
 }
 

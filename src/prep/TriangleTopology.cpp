@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 
 namespace {
 
@@ -82,26 +81,52 @@ void TriangleTopology::deleteTriangles(std::vector<MeshTriangle*>& triangles)
 // ---------------------------------------------------------------------------
 // Adjacency and classification
 
+namespace {
+
+// Triangles around each vertex, in creation order, packed into one array
+// (the fan of v is triangles[start[v]] .. triangles[start[v + 1] - 1]).
+struct VertexFans {
+    std::vector<size_t> start;
+    std::vector<MeshTriangle*> triangles;
+
+    explicit VertexFans(const std::vector<uint32_t>& indices, size_t used)
+    {
+        uint32_t largest = 0;
+        for (size_t n = 0; n < used; ++n)
+            largest = std::max(largest, indices[n]);
+        start.assign(size_t(largest) + 2, 0);
+        for (size_t n = 0; n < used; ++n)
+            ++start[size_t(indices[n]) + 1];
+        for (size_t v = 1; v < start.size(); ++v)
+            start[v] += start[v - 1];
+        triangles.resize(used);
+        next.assign(start.begin(), start.end() - 1);
+    }
+    void append(uint32_t v, MeshTriangle* t) { triangles[next[v]++] = t; }
+
+private:
+    std::vector<size_t> next;
+};
+
+} // namespace
+
 bool TriangleTopology::buildTopology(const std::vector<uint32_t>& indices,
                                      std::vector<MeshTriangle*>& triangles) const
 {
     triangles.clear();
-    triangles.reserve(indices.size() / 3);
-    // Triangles around each vertex, in creation order; only needed while linking.
-    std::vector<std::vector<MeshTriangle*>> fans;
-    for (size_t n = 0; n + 2 < indices.size(); n += 3) {
+    const size_t used = indices.size() / 3 * 3;
+    triangles.reserve(used / 3);
+    VertexFans fans(indices, used);
+    for (size_t n = 0; n < used; n += 3) {
         MeshTriangle* t = new MeshTriangle();
         for (int i = 0; i < 3; ++i)
             t->vertex[i] = indices[n + i];
-        const uint32_t largest = std::max({t->vertex[0], t->vertex[1], t->vertex[2]});
-        if (fans.size() <= largest)
-            fans.resize(size_t(largest) + 1);
         for (int i = 0; i < 3; ++i)
-            fans[t->vertex[i]].push_back(t);
+            fans.append(t->vertex[i], t);
         triangles.push_back(t);
     }
     for (MeshTriangle* t : triangles)
-        linkNeighbours(*t, fans);
+        linkNeighbours(*t, fans.triangles.data(), fans.start);
 
     for (MeshTriangle* t : triangles) {
         for (int l = 0; l < 3; ++l) {
@@ -121,12 +146,14 @@ bool TriangleTopology::buildTopology(const std::vector<uint32_t>& indices,
 // Links each edge of t to the first other triangle, in the fan of the edge's
 // first vertex, that also holds its second vertex. An edge shared by more than
 // two triangles therefore links to the first one; orientation is not checked.
-void TriangleTopology::linkNeighbours(MeshTriangle& t, const std::vector<std::vector<MeshTriangle*>>& fans) const
+void TriangleTopology::linkNeighbours(MeshTriangle& t, MeshTriangle* const* fanTriangles,
+                                      const std::vector<size_t>& fanStart) const
 {
     for (int j = 0; j < 3; ++j) {
         const uint32_t a = t.vertex[j];
         const uint32_t b = t.vertex[(j + 1) % 3];
-        for (MeshTriangle* n : fans[a]) {
+        for (size_t f = fanStart[a]; f < fanStart[size_t(a) + 1]; ++f) {
+            MeshTriangle* n = fanTriangles[f];
             if (n != &t && containsVertex(*n, b)) {
                 t.neighbour[j] = n;
                 t.neighbourEdge[j] = int16_t((vertexIndexIn(*n, a) + 2) % 3);
@@ -305,17 +332,17 @@ bool TriangleTopology::walkRunForward(const MeshTriangle* entry, const MeshTrian
 // gap, from the boundary towards the exit triangle.
 bool TriangleTopology::walkRunTail(const MeshTriangle* exit, uint32_t c, std::vector<uint32_t>& ring) const
 {
-    std::deque<uint32_t> tail;
+    std::vector<uint32_t> tail; // collected away from the exit triangle, appended reversed
     const MeshTriangle* cur = exit;
     for (int steps = 0; steps < maxWalkSteps; ++steps) {
         const int k = vertexIndexIn(*cur, c);
         if (k < 0)
             break;
         if (cur != exit)
-            tail.push_front(cur->vertex[(k + 1) % 3]);
+            tail.push_back(cur->vertex[(k + 1) % 3]);
         cur = cur->neighbour[k];
         if (!cur) {
-            ring.insert(ring.end(), tail.begin(), tail.end());
+            ring.insert(ring.end(), tail.rbegin(), tail.rend());
             return true;
         }
     }

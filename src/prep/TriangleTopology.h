@@ -72,7 +72,7 @@ public:
     static void deleteTriangles(std::vector<MeshTriangle*>& triangles);
 
 private:
-    void linkNeighbours(MeshTriangle& t, const std::vector<std::vector<MeshTriangle*>>& fans) const;
+    void linkNeighbours(MeshTriangle& t, MeshTriangle* const* fanTriangles, const std::vector<size_t>& fanStart) const;
     bool walkFan(MeshTriangle& t, int i, int& count) const;
     bool countOpenFan(MeshTriangle* start, uint32_t v, bool forward, int& count) const;
     int firstCorner(const MeshTriangle& t) const;

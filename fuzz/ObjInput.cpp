@@ -1,0 +1,62 @@
+#include "ObjInput.h"
+
+#include "ScratchDir.h"
+#include "mesh/Model3D.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+const char* const objMtlSeparator = "\n#mtl\n";
+
+void splitObjInput(const uint8_t* data, size_t size, std::string& obj, std::string& mtl)
+{
+    const std::string all(reinterpret_cast<const char*>(data), size);
+    const size_t at = all.find(objMtlSeparator);
+    if (at == std::string::npos) {
+        obj = all;
+        mtl.clear();
+        return;
+    }
+    obj = all.substr(0, at + 1);
+    mtl = all.substr(at + std::string(objMtlSeparator).size());
+}
+
+void confineLibraryNames(std::string& obj)
+{
+    for (size_t at = obj.find("mtllib"); at != std::string::npos; at = obj.find("mtllib", at + 1)) {
+        for (size_t i = at; i < obj.size() && obj[i] != '\n' && obj[i] != '\r'; ++i) {
+            if (obj[i] == '/' || obj[i] == '\\')
+                obj[i] = '_';
+        }
+    }
+}
+
+std::string writeObjFiles(const uint8_t* data, size_t size)
+{
+    std::string obj, mtl;
+    splitObjInput(data, size, obj, mtl);
+    confineLibraryNames(obj);
+    ScratchDir& dir = ScratchDir::instance();
+    dir.write("model.mtl", mtl);
+    return dir.write("model.obj", "mtllib model.mtl\n" + obj);
+}
+
+static void fail(const char* what)
+{
+    std::fprintf(stderr, "inconsistent model: %s\n", what);
+    std::abort();
+}
+
+void checkLoadedModel(const Model3D& model)
+{
+    if (model.indices.size() % 3 != 0)
+        fail("index count not a multiple of 3");
+    if (model.normals.size() != model.positions.size())
+        fail("normal count differs from position count");
+    for (uint32_t index : model.indices) {
+        if (index >= model.positions.size())
+            fail("index beyond the vertices");
+    }
+    if (model.boundingBox == nullptr)
+        fail("no bounding box");
+}

@@ -1,0 +1,61 @@
+// The preparation chain on arbitrary OBJ text: reader, stencil rows of the
+// coarse mesh, one Loop step (topology inside) and the one-ring patches of
+// the refined mesh.
+#include "ObjInput.h"
+#include "mesh/ModelLoader.h"
+#include "prep/LoopRefinement.h"
+#include "prep/StencilRows.h"
+#include "prep/TriangleTopology.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+static void fail(const char* what)
+{
+    std::fprintf(stderr, "inconsistent preparation: %s\n", what);
+    std::abort();
+}
+
+static void checkStencilRows(const StencilRows& rows, size_t vertexCount)
+{
+    if (rows.vertexCount != int(vertexCount) || rows.vertexStride % 4 != 0 || rows.normalStride % 4 != 0)
+        fail("stencil row shape");
+    if (rows.vertexRows.size() != size_t(rows.rowCount()) * size_t(rows.vertexStride) ||
+        rows.normalRows.size() != size_t(rows.rowCount()) * size_t(rows.normalStride))
+        fail("stencil row sizes");
+}
+
+static void checkPatches(const std::vector<PatchTriangle>& patches, const Model3D& model)
+{
+    if (patches.size() * 3 != model.indices.size())
+        fail("one patch per triangle");
+    for (const PatchTriangle& p : patches) {
+        if (p.controlPointCount < 3 || p.controlPointCount > uint32_t(PatchTriangle::maxControlPoints))
+            fail("control point count");
+        for (uint32_t k = 0; k < p.controlPointCount; ++k) {
+            if (p.controlPoints[k] >= model.positions.size())
+                fail("control point beyond the vertices");
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = writeObjFiles(data, size);
+    Model3D* model = ModelLoader::instance()->createModel(path);
+    if (model == nullptr)
+        return 0;
+    StencilRows rows;
+    if (buildStencilRows(model->indices, model->positions.size(), rows))
+        checkStencilRows(rows, model->positions.size());
+    if (refineOnce(model, true)) {
+        if (model->indices.size() % 12 != 0 && !model->indices.empty())
+            fail("refined triangle count");
+        std::vector<PatchTriangle> patches;
+        if (TriangleTopology().buildPatches(model, patches))
+            checkPatches(patches, *model);
+    }
+    delete model;
+    return 0;
+}

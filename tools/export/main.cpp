@@ -1,0 +1,148 @@
+// veltria-export [--level L] [--sush] [--time T] INPUT OUTPUT.obj
+//
+// Writes the subdivision surface of a mesh file as the program draws it: the
+// mesh is prepared as a BFT model, the real GPU passes run (the skinned pose
+// at T seconds with --time; normals subdivided with --sush), and what the
+// surface program emits at level L (0 ... 4, default 2) is recorded by
+// transform feedback, welded where positions are bit-for-bit equal and
+// written as OBJ. Runs from the folder that holds "content" and needs an X
+// display for its OpenGL context.
+
+#include "SurfaceMesh.h"
+#include "bft/BFTPool.h"
+#include "bft/TrianglePatternGeometry.h"
+#include "gpu/ShaderPool.h"
+#include "models/ModelBFT.h"
+#include "models/SurfaceCapture.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Options {
+    int level = 2;
+    bool suSh = false;
+    bool animate = false;
+    float time = 0.0f;
+    std::string input;
+    std::string output;
+};
+
+void printUsage()
+{
+    std::printf("usage: veltria-export [--level L] [--sush] [--time T] INPUT OUTPUT.obj\n"
+                "  --level L  tessellation level 0 ... 4 (default 2)\n"
+                "  --sush     subdivide the normals with the positions\n"
+                "  --time T   the skinned pose at T seconds\n");
+}
+
+bool parseNumber(const char* text, double& value)
+{
+    char* end = nullptr;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    int positional = 0;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        double value = 0.0;
+        if (arg == "--sush") {
+            options.suSh = true;
+        } else if (arg == "--level" && a + 1 < argc && parseNumber(argv[a + 1], value)) {
+            options.level = int(value);
+            if (value != double(options.level) || options.level < 0 || options.level > 4)
+                return false;
+            ++a;
+        } else if (arg == "--time" && a + 1 < argc && parseNumber(argv[a + 1], value)) {
+            options.animate = true;
+            options.time = float(value);
+            ++a;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return false;
+        } else if (positional == 0) {
+            options.input = arg;
+            ++positional;
+        } else if (positional == 1) {
+            options.output = arg;
+            ++positional;
+        } else {
+            return false;
+        }
+    }
+    return positional == 2;
+}
+
+bool createContext()
+{
+    int argc = 1;
+    char name[] = "veltria-export";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
+    glutInitWindowSize(64, 64);
+    glutCreateWindow("veltria-export");
+    glutHideWindow();
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) {
+        std::printf("Failed to initialise GLEW!\n");
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return true;
+}
+
+int run(const Options& options)
+{
+    if (!createContext() || !ShaderPool::getInstance() || !BFTPool::instance())
+        return 1;
+    ModelBFT model;
+    if (!model.load(options.input.c_str())) {
+        std::printf("Could not prepare %s\n", options.input.c_str());
+        return 1;
+    }
+    if (options.animate) {
+        model.initAnimation();
+        model.updateAnimation(options.time);
+    }
+    model.updateControlPoints(options.animate, !options.suSh);
+
+    SurfaceCapture capture;
+    std::vector<Vec3> positions, normals;
+    if (!capture.init() || !capture.capture(model, options.level, positions, normals)) {
+        std::printf("Could not record the surface\n");
+        return 1;
+    }
+    const TrianglePatternGeometry pattern(options.level);
+    SurfaceMesh surface;
+    surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices);
+    if (!surface.writeObj(options.output)) {
+        std::printf("Could not write %s\n", options.output.c_str());
+        return 1;
+    }
+    std::printf("Patches: %zu\nEmitted vertices: %zu\nTriangles: %zu\nWelded vertices: %zu\nOpen edges: %zu\n",
+                model.getPatches().size(), surface.emittedVertices, surface.triangles.size() / 3,
+                surface.positions.size(), surface.openEdges);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        printUsage();
+        return 2;
+    }
+    return run(options);
+}

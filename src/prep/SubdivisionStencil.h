@@ -1,0 +1,30 @@
+#pragma once
+// The stencil tables of the first GPU subdivision step as float textures: the
+// rows of buildStencilRows (StencilRows.h), packed row after row into square
+// RGBA float textures (row r starts at texel r * stride / 4, counted row by
+// row). Needs a current OpenGL context.
+
+#include <cstddef>
+
+class DataAsTexture;
+class Model3D;
+
+class SubdivisionStencil {
+public:
+    DataAsTexture* vertexStencil = nullptr; // (weight, vertex) pairs per refined vertex
+    DataAsTexture* normalStencil = nullptr; // refined one-ring per refined vertex
+    int edgeVertexCount = 0;                // E: refined vertices V .. V + E - 1 are edge points
+    int vertexStride = 0;                   // floats per vertex row
+    int normalStride = 0;                   // floats per normal row
+
+    SubdivisionStencil() = default;
+    ~SubdivisionStencil();
+    SubdivisionStencil(const SubdivisionStencil&) = delete;
+    SubdivisionStencil& operator=(const SubdivisionStencil&) = delete;
+};
+
+// Builds both tables for a triangle model (its index list and vertex count are
+// read). Null when the model is null, its topology is refused (the message is
+// printed there), or a table does not fit the largest square texture or cannot
+// be uploaded. The caller owns the result.
+SubdivisionStencil* buildSubdivisionStencil(const Model3D* model);

@@ -1,0 +1,67 @@
+// The stencil textures hold the stencil rows texel for texel, zeros behind them.
+
+#include "GLTestContext.h"
+#include "gpu/DataAsTexture.h"
+#include "mesh/Model3D.h"
+#include "prep/StencilRows.h"
+#include "prep/SubdivisionStencil.h"
+#include "prep/TestMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<float> readBack(const DataAsTexture& texture)
+{
+    std::vector<float> texels(size_t(texture.getWidth()) * size_t(texture.getHeight()) * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture.getId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+    return texels;
+}
+
+void expectTexelsHoldRows(const DataAsTexture& texture, const std::vector<float>& rows)
+{
+    ASSERT_EQ(texture.getWidth(), powerOfTwoSide(rows.size(), true));
+    ASSERT_EQ(texture.getHeight(), texture.getWidth());
+    std::vector<float> expected(size_t(texture.getWidth()) * size_t(texture.getHeight()) * 4, 0.0f);
+    std::copy(rows.begin(), rows.end(), expected.begin());
+    EXPECT_EQ(readBack(texture), expected);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST(SubdivisionStencilGLTest, TexturesHoldTheRowsOfTheMesh)
+{
+    ASSERT_TRUE(requireGLContext());
+    const TestMesh mesh = TestMeshes::closedDisc(9);
+    Model3D model;
+    TestMeshes::fillModel(mesh, model);
+    StencilRows rows;
+    ASSERT_TRUE(buildStencilRows(mesh.indices, mesh.vertexCount(), rows));
+
+    const std::unique_ptr<SubdivisionStencil> stencil(buildSubdivisionStencil(&model));
+    ASSERT_TRUE(stencil);
+    EXPECT_EQ(stencil->edgeVertexCount, rows.edgeVertexCount);
+    EXPECT_EQ(stencil->vertexStride, rows.vertexStride);
+    EXPECT_EQ(stencil->normalStride, rows.normalStride);
+    expectTexelsHoldRows(*stencil->vertexStencil, rows.vertexRows);
+    expectTexelsHoldRows(*stencil->normalStencil, rows.normalRows);
+}
+
+TEST(SubdivisionStencilGLTest, NoStencilForAMissingOrRefusedModel)
+{
+    ASSERT_TRUE(requireGLContext());
+    EXPECT_EQ(buildSubdivisionStencil(nullptr), nullptr);
+    Model3D model;
+    TestMeshes::fillModel(TestMeshes::closedDisc(19), model);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(buildSubdivisionStencil(&model), nullptr);
+    testing::internal::GetCapturedStdout();
+}
+
+} // namespace

@@ -365,7 +365,9 @@ void PolyMesh::catmullClark()
     std::vector<Vec3> moved(vertexCount);
     for (int v = 0; v < vertexCount; ++v) {
         const Vec3 s = positions[v];
-        if (boundaryCount[v] == 2)
+        // A corner of the boundary (one face only) stays where it is; other
+        // boundary vertices follow the boundary curve's own rule.
+        if (boundaryCount[v] == 2 && faceCount[v] > 1)
             moved[v] = (boundarySum[v] + s * 6.0f) / 8.0f;
         else if (boundaryCount[v] > 0 || faceCount[v] == 0)
             moved[v] = s;

@@ -5,6 +5,7 @@
 //     positions and normals of the CPU step (same numbering, same floats);
 //   - every normal stencil ring walks around its vertex through triangles of
 //     the refined mesh, counter-clockwise;
+//   - every patch of a refined mesh lists exactly the one-ring of its triangle;
 //   - the CPU step agrees with OpenSubdiv's uniform Loop refinement (boundary
 //     interpolation edge-only) to float rounding, vertex by vertex, on every
 //     mesh without a boundary vertex of valence above 7, where the crease
@@ -14,6 +15,7 @@
 #include "prep/LoopRefinement.h"
 #include "prep/StencilRows.h"
 #include "prep/TestMeshes.h"
+#include "prep/TriangleTopology.h"
 
 #include <opensubdiv/far/primvarRefiner.h>
 #include <opensubdiv/far/topologyDescriptor.h>
@@ -121,6 +123,41 @@ TEST(LoopReferenceTest, NormalRingsCircleTheirVertexInTheRefinedMesh)
             if (2 + n < rows.normalStride) {
                 EXPECT_EQ(row[2 + n], -1.0f) << "row " << r;
             }
+        }
+    }
+}
+
+// On the refined meshes, each patch lists its corners and then every other
+// neighbour of its corners, and nothing else. (A vertex may fill two slots:
+// next to a valence-3 vertex two corners of a regular triangle share a third
+// neighbour.)
+TEST(LoopReferenceTest, RefinedPatchesHoldTheOneRingOfTheirTriangle)
+{
+    for (const TestMesh& mesh : TestMeshes::referenceSet()) {
+        SCOPED_TRACE(mesh.name);
+        Refined refined;
+        refine(mesh, refined);
+        const std::vector<uint32_t>& indices = refined.model.indices;
+        std::vector<std::set<uint32_t>> neighbours(refined.model.positions.size());
+        for (size_t n = 0; n < indices.size(); ++n) {
+            const uint32_t a = indices[n], b = indices[n / 3 * 3 + (n + 1) % 3];
+            neighbours[a].insert(b);
+            neighbours[b].insert(a);
+        }
+        std::vector<PatchTriangle> patches;
+        ASSERT_TRUE(TriangleTopology().buildPatches(&refined.model, patches));
+        ASSERT_EQ(patches.size(), indices.size() / 3);
+        for (size_t p = 0; p < patches.size(); ++p) {
+            const PatchTriangle& patch = patches[p];
+            const uint32_t* c = patch.controlPoints;
+            EXPECT_EQ(std::set<uint32_t>(c, c + 3),
+                      std::set<uint32_t>(indices.begin() + long(3 * p), indices.begin() + long(3 * p + 3)));
+            std::set<uint32_t> ring;
+            for (int i = 0; i < 3; ++i)
+                ring.insert(neighbours[c[i]].begin(), neighbours[c[i]].end());
+            const std::set<uint32_t> listed(c, c + patch.controlPointCount);
+            EXPECT_LE(patch.controlPointCount, 24u);
+            EXPECT_EQ(listed, ring) << "patch " << p;
         }
     }
 }

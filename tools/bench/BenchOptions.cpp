@@ -1,0 +1,77 @@
+#include "BenchOptions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parsePositive(const char* text, int& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < 1 || parsed > 100000)
+        return false;
+    value = int(parsed);
+    return true;
+}
+
+// "A-B" or a single level "A", each within the tables' levels 0 ... 4.
+bool parseLevels(const char* text, int& first, int& last)
+{
+    int a = -1, b = -1;
+    char extra = 0;
+    const int fields = std::sscanf(text, "%d-%d%c", &a, &b, &extra);
+    if (fields == 1)
+        b = a;
+    else if (fields != 2)
+        return false;
+    if (a < 0 || b > 4 || a > b)
+        return false;
+    first = a;
+    last = b;
+    return true;
+}
+
+}  // namespace
+
+void BenchOptions::printUsage()
+{
+    std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv] MESH...\n"
+                "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
+                "  --frames N    frames per timed run (default 10)\n"
+                "  --runs R      timed runs per setting; the median is reported (default 5)\n"
+                "  --csv         one comma-separated line per mesh, level, animation and SuSh\n"
+                "  MESH          a catalogue file or any OBJ/OFF path\n");
+}
+
+bool BenchOptions::parse(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        bool ok = true;
+        if (std::strcmp(arg, "--csv") == 0)
+            csv = true;
+        else if (std::strcmp(arg, "--levels") == 0)
+            ok = hasValue && parseLevels(argv[++i], firstLevel, lastLevel);
+        else if (std::strcmp(arg, "--frames") == 0)
+            ok = hasValue && parsePositive(argv[++i], frames);
+        else if (std::strcmp(arg, "--runs") == 0)
+            ok = hasValue && parsePositive(argv[++i], runs);
+        else if (arg[0] == '-')
+            ok = false;
+        else
+            meshes.push_back(arg);
+        if (!ok) {
+            std::printf("veltria-bench: bad option %s\n", arg);
+            printUsage();
+            return false;
+        }
+    }
+    if (meshes.empty()) {
+        printUsage();
+        return false;
+    }
+    return true;
+}

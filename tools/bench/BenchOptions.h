@@ -1,0 +1,21 @@
+#pragma once
+// Command line of veltria-bench:
+//   veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv] MESH...
+// Levels default to 0-4, frames per timed run to 10, runs to 5.
+
+#include <string>
+#include <vector>
+
+struct BenchOptions {
+    int firstLevel = 0;
+    int lastLevel = 4;
+    int frames = 10;
+    int runs = 5;
+    bool csv = false;
+    std::vector<std::string> meshes;
+
+    // Fills the options from argv; prints the usage and returns false on a
+    // malformed option or when no mesh is named.
+    bool parse(int argc, char** argv);
+    static void printUsage();
+};

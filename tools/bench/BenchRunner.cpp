@@ -1,0 +1,313 @@
+#include "BenchRunner.h"
+
+#include "FloorSurface.h"
+#include "GpuMemory.h"
+#include "OsdSurface.h"
+
+#include "mesh/Model3D.h"
+#include "mesh/ModelLoader.h"
+#include "models/ModelBFT.h"
+#include "models/SkinningData.h"
+#include "models/ViewSettings.h"
+#include "prep/BFTModelData.h"
+#include "prep/StencilRows.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+namespace {
+
+// Frames drawn before each timed method, so that buffers and programs are warm.
+const int warmUpFrames = 2;
+// Animation time advances by one 60 Hz frame per drawn frame.
+const float secondsPerFrame = 1.0f / 60.0f;
+
+Spread spreadOf(std::vector<double> values)
+{
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    s.low = values.front();
+    s.high = values.back();
+    return s;
+}
+
+ViewSettings surfaceSettings(int level, bool suSh)
+{
+    ViewSettings settings;
+    settings.geometryKind = ViewSettings::GeometryBFT;
+    settings.setLevel(level);
+    settings.firstStepWithoutSuSh = !suSh;
+    return settings;
+}
+
+const char* onOff(bool value)
+{
+    return value ? "on " : "off";
+}
+
+}  // namespace
+
+BenchRunner::BenchRunner(const BenchOptions& opts, FILE* reportFile) : options(opts), report(reportFile)
+{
+}
+
+void BenchRunner::printCsvHeader() const
+{
+    std::printf("mesh,level,animate,sush,ms_ours,ms_floor,ms_opensubdiv,ratio_floor,ratio_opensubdiv,"
+                "gpu_triangles\n");
+}
+
+bool BenchRunner::runMesh(const std::string& path)
+{
+    std::fprintf(report, "\n== %s\n", path.c_str());
+    ModelBFT model;
+    measureStartUp(path, model);
+    if (!model.getMesh() || model.getPatches().empty()) {
+        std::fprintf(report, "veltria-bench: cannot prepare %s\n", path.c_str());
+        return false;
+    }
+    model.initAnimation();
+    if (!model.getAnimation())
+        std::fprintf(report, "no skinning data: the animated settings draw the unskinned capture\n");
+    const ModelGpuBytes bytes = modelGpuBytes(model);
+    std::fprintf(report,
+                 "GPU bytes of the model: %zu (vertex textures %zu, patch texture %zu, step stencil %zu, "
+                 "buffers %zu)\n",
+                 bytes.total(), bytes.vertexTextures, bytes.patchTexture, bytes.stencilTextures, bytes.buffers);
+    bool ok = true;
+    for (int level = options.firstLevel; level <= options.lastLevel && ok; ++level)
+        ok = runLevel(path, model, level);
+    return ok;
+}
+
+void BenchRunner::measureStartUp(const std::string& path, ModelBFT& model)
+{
+    double start = nowMs();
+    Model3D* mesh = ModelLoader::instance()->createModel(path);
+    const double readMs = nowMs() - start;
+    if (!mesh)
+        return;
+    start = nowMs();
+    BFTModelData data;
+    data.build(path, true);
+    const double buildMs = nowMs() - start;
+    start = nowMs();
+    StencilRows rows;
+    buildStencilRows(mesh->indices, mesh->positions.size(), rows);
+    const double stencilMs = nowMs() - start;
+    const size_t triangles = mesh->indices.size() / 3;
+    const size_t vertices = mesh->positions.size();
+    delete mesh;
+
+    glFinish();
+    start = nowMs();
+    model.load(path.c_str());
+    glFinish();
+    const double loadMs = nowMs() - start;
+    // load reads the file twice (mesh, private copy for the level-1
+    // topology), prepares and uploads; what is left after the measured CPU
+    // stages is the upload.
+    const double uploadMs = std::max(0.0, loadMs - readMs - buildMs - stencilMs);
+    std::fprintf(report,
+                 "%zu vertices, %zu triangles; start-up %.1f ms: reading %.1f, preparation %.1f "
+                 "(topology, Loop step and patches %.1f incl. a second read, step stencil %.1f), "
+                 "texture and buffer upload %.1f\n",
+                 vertices, triangles, loadMs, readMs, buildMs - readMs + stencilMs, buildMs, stencilMs, uploadMs);
+}
+
+bool BenchRunner::runLevel(const std::string& path, ModelBFT& model, int level)
+{
+    double start = nowMs();
+    FloorSurface floor;
+    if (!floor.build(path, level + 1))
+        return false;
+    const double floorMs = nowMs() - start;
+    start = nowMs();
+    OsdSurface osd;
+    if (!osd.build(*model.getMesh(), level + 1))
+        return false;
+    const double osdMs = nowMs() - start;
+    const ViewSettings settings = surfaceSettings(level, false);
+    std::fprintf(report,
+                 "level %d: %d GPU triangles; floor %zu triangles, %zu GPU bytes, built in %.0f ms; "
+                 "OpenSubdiv %zu triangles, %zu GPU bytes, stencil table %zu bytes, built in %.0f ms\n",
+                 level, model.getGpuTriangleCount(&settings), floor.triangleCount(), floor.gpuBytes(), floorMs,
+                 osd.triangleCount(), osd.gpuBytes(), osd.stencilBytes(), osdMs);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    for (int animate = 0; animate < 2; ++animate) {
+        for (int suSh = 1; suSh >= 0; --suSh) {
+            SettingFigures figures = measure(model, floor, osd, level, animate != 0, suSh != 0);
+            printSetting(name, figures);
+        }
+    }
+    return true;
+}
+
+float BenchRunner::nextTime(ModelBFT& model, bool animate)
+{
+    const float t = float(frameNumber++) * secondsPerFrame;
+    if (animate)
+        model.updateAnimation(t);
+    return t;
+}
+
+double BenchRunner::timeFrames(const std::function<void()>& drawFrame)
+{
+    for (int f = 0; f < warmUpFrames; ++f)
+        drawFrame();
+    glFinish();
+    const double start = nowMs();
+    for (int f = 0; f < options.frames; ++f)
+        drawFrame();
+    return (nowMs() - start) / options.frames;
+}
+
+void BenchRunner::drawOurs(ModelBFT& model, int level, bool animate, bool suSh, float t)
+{
+    const ViewSettings settings = surfaceSettings(level, suSh);
+    scene.beginFrame();
+    scene.beginModel(*model.getBoundingBox());
+    model.draw(t, animate, BenchScene::lightingModel, BenchScene::smoothness, false, &settings);
+    scene.endModel();
+    scene.endFrame();
+}
+
+SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level,
+                                    bool animate, bool suSh)
+{
+    SettingFigures figures;
+    figures.level = level;
+    figures.animate = animate;
+    figures.suSh = suSh;
+    const ViewSettings settings = surfaceSettings(level, suSh);
+    figures.gpuTriangles = model.getGpuTriangleCount(&settings);
+    const BoundingBox& box = *model.getBoundingBox();
+    SkinningData* skinning = animate ? model.getAnimation() : nullptr;
+
+    auto ours = [&]() { drawOurs(model, level, animate, suSh, nextTime(model, animate)); };
+    auto drawFloor = [&]() {
+        nextTime(model, animate);
+        scene.beginFrame();
+        scene.beginModel(box);
+        floor.draw(BenchScene::lightingModel, BenchScene::smoothness);
+        scene.endModel();
+        scene.endFrame();
+    };
+    auto drawOsd = [&]() {
+        nextTime(model, animate);
+        if (skinning)
+            skinning->computeMatrices();
+        osd.update(skinning, suSh);
+        scene.beginFrame();
+        scene.beginModel(box);
+        osd.draw(BenchScene::lightingModel, BenchScene::smoothness);
+        scene.endModel();
+        scene.endFrame();
+    };
+    std::vector<double> oursMs, floorMs, osdMs;
+    for (int run = 0; run < options.runs; ++run) {
+        oursMs.push_back(timeFrames(ours));
+        floorMs.push_back(timeFrames(drawFloor));
+        osdMs.push_back(timeFrames(drawOsd));
+    }
+    figures.ours = spreadOf(oursMs);
+    figures.floor = spreadOf(floorMs);
+    figures.osd = spreadOf(osdMs);
+    measurePasses(model, osd, figures);
+    return figures;
+}
+
+// Our frame with each pass bracketed by the pass timer (the passes of
+// ModelBFT::draw, called one by one).
+void BenchRunner::drawOursTimed(ModelBFT& model, int level, bool animate, bool suSh)
+{
+    const ViewSettings settings = surfaceSettings(level, suSh);
+    scene.beginFrame();
+    scene.beginModel(*model.getBoundingBox());
+    passTimer.begin(PassTimer::capture);
+    if (animate)
+        suSh ? model.captureSkinnedControlMesh() : model.captureSkinnedControlPositions();
+    else
+        suSh ? model.captureControlMesh() : model.captureControlPositions();
+    passTimer.end(PassTimer::capture);
+    passTimer.begin(PassTimer::gpuStep);
+    if (suSh) {
+        model.firstStepSuSh();
+    } else {
+        model.firstStepPositions();
+        model.firstStepNormals();
+    }
+    passTimer.end(PassTimer::gpuStep);
+    passTimer.begin(PassTimer::surface);
+    model.drawUniform(level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
+    passTimer.end(PassTimer::surface);
+    scene.endModel();
+    scene.endFrame();
+    passTimer.endFrame();
+}
+
+void BenchRunner::measurePasses(ModelBFT& model, OsdSurface& osd, SettingFigures& figures)
+{
+    passTimer.reset();
+    for (int f = 0; f < options.frames; ++f) {
+        nextTime(model, figures.animate);
+        drawOursTimed(model, figures.level, figures.animate, figures.suSh);
+    }
+    for (int p = 0; p < PassTimer::passCount; ++p) {
+        figures.passQueryMs[p] = passTimer.queryMs(PassTimer::Pass(p));
+        figures.passFinishMs[p] = passTimer.finishMs(PassTimer::Pass(p));
+    }
+    SkinningData* skinning = figures.animate ? model.getAnimation() : nullptr;
+    const BoundingBox& box = *model.getBoundingBox();
+    double updateMs = 0.0, drawMs = 0.0;
+    for (int f = 0; f < options.frames; ++f) {
+        nextTime(model, figures.animate);
+        glFinish();
+        double start = nowMs();
+        if (skinning)
+            skinning->computeMatrices();
+        osd.update(skinning, figures.suSh);
+        glFinish();
+        updateMs += nowMs() - start;
+        scene.beginFrame();
+        scene.beginModel(box);
+        glFinish();
+        start = nowMs();
+        osd.draw(BenchScene::lightingModel, BenchScene::smoothness);
+        glFinish();
+        drawMs += nowMs() - start;
+        scene.endModel();
+        scene.endFrame();
+    }
+    figures.osdUpdateMs = updateMs / options.frames;
+    figures.osdDrawMs = drawMs / options.frames;
+}
+
+void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f) const
+{
+    const double ratioFloor = f.ours.median / f.floor.median;
+    const double ratioOsd = f.ours.median / f.osd.median;
+    std::fprintf(report,
+                 "L%d anim %s SuSh %s | ms/frame ours %.2f [%.2f-%.2f] floor %.2f [%.2f-%.2f] "
+                 "OpenSubdiv %.2f [%.2f-%.2f] | ours/floor %.2f ours/OSD %.2f | %.1f M GPU tri/s\n",
+                 f.level, onOff(f.animate), onOff(f.suSh), f.ours.median, f.ours.low, f.ours.high, f.floor.median,
+                 f.floor.low, f.floor.high, f.osd.median, f.osd.low, f.osd.high, ratioFloor, ratioOsd,
+                 double(f.gpuTriangles) / f.ours.median * 1e-3);
+    std::fprintf(report,
+                 "      passes ms (timer query / glFinish): capture %.2f / %.2f, GPU step %.2f / %.2f, "
+                 "surface %.2f / %.2f | OpenSubdiv: CPU update + upload %.2f, draw %.2f\n",
+                 f.passQueryMs[0], f.passFinishMs[0], f.passQueryMs[1], f.passFinishMs[1], f.passQueryMs[2],
+                 f.passFinishMs[2], f.osdUpdateMs, f.osdDrawMs);
+    std::fflush(report);
+    if (options.csv) {
+        std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld\n", mesh.c_str(), f.level, f.animate ? 1 : 0,
+                    f.suSh ? 1 : 0, f.ours.median, f.floor.median, f.osd.median, ratioFloor, ratioOsd,
+                    f.gpuTriangles);
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Measures one mesh: start-up cost, GPU memory, and for every level,
+// animation off/on and SuSh on/off the frame time of our surface, of the
+// draw-only floor and of OpenSubdiv's CPU stencils, each over several runs of
+// a fixed number of frames taken in turn (so that the machine's load affects
+// all three alike), and the time of each pass of our frame.
+
+#include "BenchOptions.h"
+#include "BenchScene.h"
+#include "PassTimer.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+class FloorSurface;
+class ModelBFT;
+class OsdSurface;
+
+struct Spread {
+    double median = 0.0;
+    double low = 0.0;
+    double high = 0.0;
+};
+
+struct SettingFigures {
+    int level = 0;
+    bool animate = false;
+    bool suSh = false;
+    Spread ours, floor, osd;
+    long long gpuTriangles = 0;
+    // Our passes (capture, GPU step, surface) from timer queries and from
+    // glFinish brackets; OpenSubdiv's CPU update with upload, and its draw.
+    double passQueryMs[PassTimer::passCount] = {};
+    double passFinishMs[PassTimer::passCount] = {};
+    double osdUpdateMs = 0.0;
+    double osdDrawMs = 0.0;
+};
+
+class BenchRunner {
+public:
+    // Human-readable figures go to report (stdout, or stderr with --csv).
+    BenchRunner(const BenchOptions& options, FILE* report);
+
+    void printCsvHeader() const;
+    // False when the mesh cannot be loaded or prepared.
+    bool runMesh(const std::string& path);
+
+private:
+    void measureStartUp(const std::string& path, ModelBFT& model);
+    bool runLevel(const std::string& path, ModelBFT& model, int level);
+    SettingFigures measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level, bool animate,
+                           bool suSh);
+    void measurePasses(ModelBFT& model, OsdSurface& osd, SettingFigures& figures);
+    double timeFrames(const std::function<void()>& drawFrame);
+    void drawOurs(ModelBFT& model, int level, bool animate, bool suSh, float t);
+    void drawOursTimed(ModelBFT& model, int level, bool animate, bool suSh);
+    float nextTime(ModelBFT& model, bool animate);
+    void printSetting(const std::string& mesh, const SettingFigures& figures) const;
+
+    const BenchOptions& options;
+    FILE* report;
+    BenchScene scene;
+    PassTimer passTimer;
+    int frameNumber = 0;
+};

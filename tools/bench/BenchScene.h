@@ -1,0 +1,39 @@
+#pragma once
+// The scene every measured surface is drawn in, set up as the application
+// sets up its views: the camera at (0, 12, 34) looking along -z, the point
+// light with the application's colours, position and attenuation, the JADE
+// material, Cook-Torrance specular with smoothness 0.075, no culling, and the
+// model scaled to a box diagonal of 28 with its lowest point at y = 2.3. One
+// view fills the 1024 x 768 window (the surface view alone; no overlays).
+
+#include "framework/Material.h"
+
+class BoundingBox;
+class PointLight;
+
+class BenchScene {
+public:
+    static const int width = 1024;
+    static const int height = 768;
+    static const int lightingModel = 4;
+    static constexpr float smoothness = 0.075f;
+
+    BenchScene();
+    ~BenchScene();
+    BenchScene(const BenchScene&) = delete;
+    BenchScene& operator=(const BenchScene&) = delete;
+
+    // Clears the window and loads the camera and light for one view.
+    void beginFrame();
+    // Pushes the modelview matrix, places the model from its box and applies
+    // the material; endModel pops the matrix.
+    void beginModel(const BoundingBox& box);
+    void endModel();
+    // Swaps as the application does, then waits for the driver to finish the
+    // frame so that its work is counted in the frame that issued it.
+    void endFrame();
+
+private:
+    PointLight* light;
+    Material material;
+};

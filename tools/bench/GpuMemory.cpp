@@ -1,0 +1,57 @@
+#include "GpuMemory.h"
+
+#include "bft/BFTPool.h"
+#include "bft/BasisFunctionTable.h"
+#include "bft/TrianglePattern.h"
+#include "gpu/BufferObject.h"
+#include "gpu/DataAsTexture.h"
+#include "mesh/Model3D.h"
+#include "models/ModelBFT.h"
+#include "prep/StencilRows.h"
+
+namespace {
+
+// A row texture of the GPU step: square RGBA float, as the model creates it.
+size_t rowTextureBytes(size_t floatCount)
+{
+    const size_t side = size_t(powerOfTwoSide(floatCount, true));
+    return side * side * 16;
+}
+
+}  // namespace
+
+size_t textureBytes(const DataAsTexture* texture)
+{
+    if (!texture)
+        return 0;
+    return size_t(texture->getWidth()) * size_t(texture->getHeight()) * size_t(texture->getComponents()) * 4;
+}
+
+ModelGpuBytes modelGpuBytes(const ModelBFT& model)
+{
+    ModelGpuBytes bytes;
+    bytes.vertexTextures = textureBytes(model.getPositions0()) + textureBytes(model.getNormals0())
+                           + textureBytes(model.getPositions1()) + textureBytes(model.getNormals1());
+    bytes.patchTexture = textureBytes(model.getPatchTexture());
+    const Model3D* mesh = model.getMesh();
+    if (!mesh)
+        return bytes;
+    StencilRows rows;
+    if (buildStencilRows(mesh->indices, mesh->positions.size(), rows))
+        bytes.stencilTextures = rowTextureBytes(rows.vertexRows.size()) + rowTextureBytes(rows.normalRows.size());
+    const size_t v0 = mesh->positions.size();
+    bytes.buffers = 12 * v0 + 12 * v0 + 4 * v0 + 12;
+    return bytes;
+}
+
+size_t poolGpuBytes(const BFTPool& pool, int first, int last)
+{
+    size_t bytes = 0;
+    for (int level = first; level <= last; ++level) {
+        if (const BasisFunctionTable* table = pool.getTable(level))
+            bytes += textureBytes(table->texture);
+        if (const TrianglePattern* pattern = pool.getTrianglePattern(level))
+            bytes += 12 * size_t(pattern->vertexCount) + 4 * size_t(pattern->indexBuffer->getCount());
+    }
+    return bytes;
+}

@@ -1,0 +1,71 @@
+#include "PassTimer.h"
+
+#include <chrono>
+
+double nowMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+PassTimer::PassTimer()
+{
+    if (GLEW_ARB_timer_query)
+        glGenQueries(passCount, queries);
+}
+
+PassTimer::~PassTimer()
+{
+    if (queries[0] != 0)
+        glDeleteQueries(passCount, queries);
+}
+
+void PassTimer::reset()
+{
+    for (int p = 0; p < passCount; ++p) {
+        queryTotal[p] = 0.0;
+        finishTotal[p] = 0.0;
+    }
+    frames = 0;
+}
+
+void PassTimer::begin(Pass pass)
+{
+    glFinish();
+    started = nowMs();
+    if (hasQueries())
+        glBeginQuery(GL_TIME_ELAPSED, queries[pass]);
+}
+
+void PassTimer::end(Pass pass)
+{
+    if (hasQueries()) {
+        glEndQuery(GL_TIME_ELAPSED);
+        used[pass] = true;
+    }
+    glFinish();
+    finishTotal[pass] += nowMs() - started;
+}
+
+void PassTimer::endFrame()
+{
+    for (int p = 0; p < passCount; ++p) {
+        if (!used[p])
+            continue;
+        GLuint64 nanoseconds = 0;
+        glGetQueryObjectui64v(queries[p], GL_QUERY_RESULT, &nanoseconds);
+        queryTotal[p] += double(nanoseconds) * 1e-6;
+        used[p] = false;
+    }
+    ++frames;
+}
+
+double PassTimer::queryMs(Pass pass) const
+{
+    return frames > 0 && hasQueries() ? queryTotal[pass] / frames : -1.0;
+}
+
+double PassTimer::finishMs(Pass pass) const
+{
+    return frames > 0 ? finishTotal[pass] / frames : -1.0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Times the passes of a frame (capture, GPU step, surface draw) two ways at
+// once: GL_TIME_ELAPSED queries where the driver offers GL_ARB_timer_query,
+// and wall-clock time between glFinish calls around each pass (always). The
+// sums over all frames since reset() are read as milliseconds per frame.
+
+#include <GL/glew.h>
+
+class PassTimer {
+public:
+    static const int passCount = 3;
+    enum Pass { capture = 0, gpuStep = 1, surface = 2 };
+
+    PassTimer();
+    ~PassTimer();
+    PassTimer(const PassTimer&) = delete;
+    PassTimer& operator=(const PassTimer&) = delete;
+
+    bool hasQueries() const { return queries[0] != 0; }
+    void reset();
+    void begin(Pass pass);
+    void end(Pass pass);
+    // Reads the finished queries of the frame and counts it.
+    void endFrame();
+
+    double queryMs(Pass pass) const;
+    double finishMs(Pass pass) const;
+
+private:
+    GLuint queries[passCount] = {};
+    bool used[passCount] = {};
+    double queryTotal[passCount] = {};
+    double finishTotal[passCount] = {};
+    double started = 0.0;
+    int frames = 0;
+};
+
+// Wall-clock milliseconds from a steady clock.
+double nowMs();

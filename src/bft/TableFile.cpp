@@ -40,6 +40,10 @@ bool TableFileContents::allocate(unsigned count)
     values = nullptr;
     capacity = 0;
     numFloats = count;
+    // The count comes from the file: without a bound, a few bytes could demand
+    // up to 16 GB of zeroed memory (and overflow capacity).
+    if (count > maxNumFloats)
+        return false;
     nearSquareSize(count, true, width, height);
     const unsigned long long floats = 4ull * unsigned(width) * unsigned(height);
     values = new (std::nothrow) float[floats]();

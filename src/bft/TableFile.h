@@ -21,8 +21,14 @@ public:
     TableFileContents(const TableFileContents&) = delete;
     TableFileContents& operator=(const TableFileContents&) = delete;
 
+    // Largest count accepted: 2^26 floats (256 MB, a 4097 x 4096 texture),
+    // about a hundred times the largest table the pool loads (N = 18, L = 4:
+    // 624240 floats).
+    static constexpr unsigned maxNumFloats = 1u << 26;
+
     // Drops any previous buffer and allocates width * height * 4 zeros for
-    // count floats; false when the memory is not available.
+    // count floats; false when count exceeds maxNumFloats or the memory is not
+    // available.
     bool allocate(unsigned count);
 
     int maxValence = 0;
@@ -38,10 +44,11 @@ public:
 
 // Reads fileName into contents. Returns false when the file cannot be opened
 // (no message), on a typePoly other than 0 or 1 ("Invalid PolyType found in
-// file!"), and when the header lacks the count or the type, or the type is not
-// a triangle table ("Invalid Texsize, Invalid PolyType or Invalid
-// OneRingSize!"). A value line that does not parse as a number keeps its slot
-// 0. Value lines before "uiNumFloats=" and beyond the buffer are ignored, so
-// a file can never write outside the staging buffer. Header values are not
-// compared with each other.
+// file!"), and when the header lacks the count or the type, the count's buffer
+// cannot be allocated (above maxNumFloats), or the type is not a triangle
+// table ("Invalid Texsize, Invalid PolyType or Invalid OneRingSize!"). A
+// value line that does not parse as a number keeps its slot 0. Value lines
+// before "uiNumFloats=" and beyond the buffer are ignored, so a file can never
+// write outside the staging buffer. Header values are not compared with each
+// other.
 bool readTableFileContents(const std::string& fileName, TableFileContents& contents);

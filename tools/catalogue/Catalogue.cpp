@@ -52,8 +52,9 @@ bool writeEntry(const std::string& directory, const CatalogueEntry& entry, bool 
     if (verbose)
         printLine(entry, report);
     if (!report.faults.empty()) {
-        std::printf("%s: %zu faults, first: %s\n", entry.file, report.faults.size(), report.faults[0].c_str());
-        for (const std::string& f : report.faults) std::printf("  %s\n", f.c_str());
+        std::printf("%s: %zu faults\n", entry.file, report.faults.size());
+        for (const std::string& fault : report.faults)
+            std::printf("  %s\n", fault.c_str());
         return false;
     }
     const std::string path = directory + "/" + entry.file;

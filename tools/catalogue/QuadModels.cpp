@@ -312,37 +312,46 @@ PolyMesh QuadModels::subdBox()
     return m;
 }
 
+namespace {
+
+// A branch of three tapering segments from one face, bending upwards; with
+// depth left, a side branch leaves the middle segment.
+void branch(PolyMesh& m, int face, Vec3 direction, float length, int depth)
+{
+    const Vec3 side = cross(direction, Vec3(0, 1, 0)).normalized();
+    for (int segment = 0; segment < 3; ++segment) {
+        direction = (direction + Vec3(0, 0.12f, 0)).normalized();
+        const FaceSet walls = m.extrude(FaceSet{face}, direction * (length / 3.0f), uniform(0.78f));
+        if (depth > 0 && segment == 1) {
+            const Vec3 out = side * (depth % 2 == 0 ? 1.0f : -1.0f);
+            branch(m, wallFacing(m, walls, out), (out + direction).normalized(), length * 0.55f, depth - 1);
+        }
+    }
+    m.extrude(FaceSet{face}, direction * (length * 0.08f), uniform(0.4f));
+}
+
+} // namespace
+
 PolyMesh QuadModels::tree()
 {
     PolyMesh m = Primitives::box(Vec3(-0.25f, 0, -0.25f), Vec3(0.25f, 0.3f, 0.25f), 2, 1, 2);
-    // Roots: the lower side faces spread out along the ground.
+    const FaceSet top = facesWhere(m, [](const Vec3&, const Vec3& n) { return n.y > 0.9f; });
+    // Roots: one lower side face per side spreads out along the ground.
     for (const Vec3& d : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)}) {
         FaceSet root = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
             return dot(n, d) > 0.9f && dot(c, Vec3(d.z, 0, -d.x)) > 0.0f;
         });
         grow(m, root, {{d * 0.15f + Vec3(0, -0.08f, 0), uniform(0.7f)}, {d * 0.15f + Vec3(0, -0.05f, 0), uniform(0.6f)}});
     }
-    FaceSet top = facesWhere(m, [](const Vec3&, const Vec3& n) { return n.y > 0.9f; });
     std::vector<FaceSet> trunk = grow(m, top, {{Vec3(0, 0.5f, 0), uniform(0.85f)}, {Vec3(0.05f, 0.5f, 0), uniform(0.9f)}});
     // A low branch from one side of the trunk.
-    const int side = wallFacing(m, trunk[1], Vec3(0, 0, 1));
-    grow(m, FaceSet{side}, {{Vec3(0, 0.15f, 0.25f), uniform(0.7f)}, {Vec3(0, 0.3f, 0.25f), uniform(0.7f)},
-                            {Vec3(0, 0.25f, 0.1f), uniform(0.5f)}});
-    // The crown splits into two limbs, each splitting again.
-    struct Limb { float x; float z; };
-    for (Limb limb : {Limb{-1, -0.3f}, Limb{1, 0.3f}}) {
-        FaceSet half = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
-            return n.y > 0.9f && c.y > 1.2f && c.x * limb.x > 0.0f;
-        });
-        grow(m, half, {{Vec3(0.25f * limb.x, 0.45f, 0.1f * limb.z), uniform(0.85f)}});
-        for (float z : {-1.0f, 1.0f}) {
-            FaceSet twig = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
-                return n.y > 0.5f && c.y > 1.5f && c.x * limb.x > 0.0f && c.z * z > 0.0f;
-            });
-            grow(m, twig, {{Vec3(0.2f * limb.x, 0.4f, 0.25f * z), uniform(0.7f)},
-                           {Vec3(0.1f * limb.x, 0.35f, 0.2f * z), uniform(0.6f)},
-                           {Vec3(0.0f, 0.2f, 0.05f * z), uniform(0.4f)}});
-        }
+    branch(m, wallFacing(m, trunk[1], Vec3(0, 0, 1)), Vec3(0, 0.6f, 1).normalized(), 0.8f, 1);
+    // The crown: each of the four top faces becomes a limb with side branches.
+    const Vec3 limbs[4] = {Vec3(-1, 0.9f, -0.6f), Vec3(1, 0.8f, -0.8f), Vec3(-0.8f, 0.9f, 1), Vec3(0.9f, 1.1f, 0.7f)};
+    for (int f : top) {
+        const Vec3 c = m.faceCentre(f) - m.regionCentre(top);
+        int k = (c.x > 0 ? 1 : 0) + (c.z > 0 ? 2 : 0);
+        branch(m, f, limbs[k].normalized(), 1.3f - 0.1f * (float)k, 2);
     }
     m.catmullClark();
     return m;

@@ -11,6 +11,16 @@
 namespace {
 int (*modifierSource)() = glutGetModifiers;
 
+// freeglut destroys its windows from an exit handler that glutInit registers,
+// and that fires the close callback. A handler registered after glutInit runs
+// before it and marks the process as ending, so onClose can tell that teardown
+// from a close request of the user.
+bool processEnding = false;
+void markProcessEnding()
+{
+    processEnding = true;
+}
+
 // Double-buffered RGBA with a depth buffer (GLUT_RGBA is 0): mode 18.
 const unsigned int kDisplayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH;
 }
@@ -52,6 +62,7 @@ void OGLFramework::createWindow(int& argc, char** argv, const char* title, int w
                                 bool fullscreen)
 {
     glutInit(&argc, argv);
+    std::atexit(markProcessEnding);
     glutInitDisplayMode(kDisplayMode);
     glutInitWindowSize(width, height);
     glutInitWindowPosition(0, 0);
@@ -194,6 +205,6 @@ void OGLFramework::onMotion(int x, int y)
 void OGLFramework::onClose()
 {
     OGLFramework* framework = instance();
-    if (!framework->released)
+    if (!framework->released && !processEnding)
         framework->release();
 }

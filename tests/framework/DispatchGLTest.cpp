@@ -262,4 +262,38 @@ TEST_F(FrameworkExitDeathTest, EndingWithoutReleaseWarns)
               Not(HasSubstr("app deleted"))));
 }
 
+class FailingApp : public RecordingApp {
+public:
+    bool init(int, char**) override
+    {
+        std::printf("app init failed\n");
+        return false;
+    }
+};
+
+// Program entry with an application whose start-up fails. The window exists,
+// so GLUT tears it down at exit; that must not count as a close request.
+void startWithFailingApp()
+{
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    int argc = 1;
+    char name[] = "veltria";
+    char* argv[] = {name, nullptr};
+    OGLFramework* framework = OGLFramework::instance();
+    const bool ok = framework->init(new FailingApp(), argc, argv, "Veltria", 64, 64, false);
+    framework->run();  // not initialized: returns at once
+    std::exit(ok ? 1 : 0);
+}
+
+TEST_F(FrameworkExitDeathTest, FailedApplicationStartWarnsAtExit)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X display for the window";
+    EXPECT_EXIT(startWithFailingApp(), ::testing::ExitedWithCode(0),
+                AllOf(HasSubstr("app init failed\nApplication could not be initialized!\n"
+                                "The framework has not been initialized!\n"),
+                      HasSubstr("Warning Framework has not been released correctly!\n"),
+                      Not(HasSubstr("app released"))));
+}
+
 }  // namespace

@@ -31,6 +31,15 @@ max_len_of() {
   esac
 }
 
+# Keywords of the text formats, so mutations hit them without guessing.
+dict_of() {
+  case "$1" in
+    fuzz_obj|fuzz_prep) echo "-dict=$root/fuzz/obj.dict" ;;
+    fuzz_off) echo "-dict=$root/fuzz/off.dict" ;;
+    fuzz_table) echo "-dict=$root/fuzz/table.dict" ;;
+  esac
+}
+
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVELTRIA_FUZZ=ON -DVELTRIA_SANITIZE=ON > "$build.configure.log" 2>&1 \
   || { cat "$build.configure.log"; exit 1; }
 nice -n 10 cmake --build "$build" --target "${targets[@]}" -j2 || exit 1
@@ -44,9 +53,11 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   echo "== $target: ${seconds} s"
   # -close_fd_mask=1 silences the readers' messages on stdout (libFuzzer
-  # reports on stderr); a run of 10 s on one input counts as a hang.
-  nice -n 10 "$build/fuzz/$target" "$corpus" "$root/fuzz/corpus/$target" \
-    -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -timeout=10 \
+  # reports on stderr); a run of 10 s on one input counts as a hang;
+  # -len_control=0 allows max_len from the start (short runs would otherwise
+  # stay with inputs of a few hundred bytes).
+  nice -n 10 "$build/fuzz/$target" "$corpus" "$root/fuzz/corpus/$target" $(dict_of "$target") \
+    -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -len_control=0 -timeout=10 \
     -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" > "$log" 2>&1
   rc=$?

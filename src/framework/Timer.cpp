@@ -3,8 +3,14 @@
 #include <chrono>
 
 namespace {
-// Taken during static initialisation, before main, so ticks count from process start.
-const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+std::chrono::steady_clock::time_point processStart()
+{
+    static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    return start;
+}
+// Fixes the start during static initialisation, before main, so ticks count
+// from process start; a timer used by another static object still finds it set.
+const std::chrono::steady_clock::time_point startAtLoad = processStart();
 }
 
 Timer::Timer(TickSource tickSource)
@@ -30,6 +36,6 @@ float Timer::elapsedSeconds()
 
 int32_t Timer::systemTicks()
 {
-    const auto since = std::chrono::steady_clock::now() - processStart;
+    const auto since = std::chrono::steady_clock::now() - processStart();
     return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }

@@ -72,7 +72,7 @@ void drawElementsInstanced(GLenum mode, int count, GLenum type, int instances)
 }  // namespace
 
 ModelBFT::ModelBFT()
-    : mesh(nullptr), animation(nullptr), refineFlag(1), patchTexture1(nullptr), positions0(nullptr),
+    : mesh(nullptr), animation(nullptr), refineFlag(1), patchTexture1(nullptr), seamTexture1(nullptr), positions0(nullptr),
       normals0(nullptr), positions1(nullptr), normals1(nullptr), positionBuffer(nullptr),
       normalBuffer(nullptr), pointBuffer(nullptr), identityIndices(nullptr), stencil01(nullptr),
       level1VertexCount(0)
@@ -93,6 +93,7 @@ ModelBFT::~ModelBFT()
     delete positions1;
     delete normals0;
     delete positions0;
+    delete seamTexture1;
     delete patchTexture1;
 }
 
@@ -119,6 +120,7 @@ bool ModelBFT::prepareGpuData(const char* path)
     patches1.swap(data.patches);
     level1VertexCount = data.level1VertexCount;
     patchTexture1 = createPatchTexture(patches1);
+    seamTexture1 = createWordTexture(data.seams);
 
     const int v0 = getLevel0VertexCount();
     positionBuffer = createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh->positions.data(), GL_FLOAT);
@@ -193,12 +195,23 @@ DataAsTexture* ModelBFT::createPatchTexture(const std::vector<PatchTriangle>& pa
         std::printf("PatchTriangle must be dividable by 4!\nCurrent size is %d!", words);
         return nullptr;
     }
-    const int side = powerOfTwoSide(size_t(words) * patches.size(), true);
+    std::vector<uint32_t> packed(patches.size() * size_t(words));
+    for (size_t p = 0; p < patches.size(); ++p)
+        patches[p].copyWords(&packed[p * size_t(words)]);
+    return createWordTexture(packed);
+}
+
+// Unsigned words, four per texel, in a zero-filled square RGBA32UI texture;
+// null for no words or when no square holds them.
+DataAsTexture* ModelBFT::createWordTexture(const std::vector<uint32_t>& words)
+{
+    const int side = words.empty() ? 0 : powerOfTwoSide(words.size(), true);
     if (side == 0)
         return nullptr;
-    const std::vector<uint32_t> packed = BFTModelData::packPatches(patches, side);
+    std::vector<uint32_t> texels(size_t(side) * size_t(side) * 4, 0u);
+    std::copy(words.begin(), words.end(), texels.begin());
     DataAsTexture* texture = new DataAsTexture();
-    if (!texture->createUnsigned(GL_TEXTURE_2D, side, side, packed.data(), true)) {
+    if (!texture->createUnsigned(GL_TEXTURE_2D, side, side, texels.data(), true)) {
         delete texture;
         return nullptr;
     }
@@ -301,7 +314,7 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
                            float smoothness, bool asPoints)
 {
     BFTPool* pool = BFTPool::instance();
-    if (!program || !pool || !positions1 || !normals1 || !patchTexture1 || patches1.empty())
+    if (!program || !pool || !positions1 || !normals1 || !patchTexture1 || !seamTexture1 || patches1.empty())
         return false;
     BasisFunctionTable* table = pool->getTable(level);
     TrianglePattern* pattern = pool->getTrianglePattern(level);
@@ -309,15 +322,18 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
         return false;
 
     program->use();
-    const DataAsTexture* inputs[4] = {positions1, normals1, patchTexture1, table->texture};
-    const char* samplers[4] = {"VerticesSampler", "NormalsSampler", "PatchSampler", "BFTSampler"};
-    for (int unit = 0; unit < 4; ++unit) {
+    const int units = 5;
+    const DataAsTexture* inputs[units] = {positions1, normals1, patchTexture1, table->texture, seamTexture1};
+    const char* samplers[units] = {"VerticesSampler", "NormalsSampler", "PatchSampler", "BFTSampler",
+                                   "SeamSampler"};
+    for (int unit = 0; unit < units; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         inputs[unit]->bind();
         program->setUniform1i(samplers[unit], unit);
     }
     program->setUniform1i("VerticesSamplerSize", positions1->getHeight());
     program->setUniform1i("PatchSamplerSize", patchTexture1->getHeight());
+    program->setUniform1i("SeamSamplerSize", seamTexture1->getHeight());
     program->setUniform1i("iOneRingSize", 6);
     program->setUniform1i("iPatchSize", 8);
     program->setUniform1i("BFTSamplerWidth", table->texture->getWidth());
@@ -346,7 +362,7 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     program->unuse();
-    for (int unit = 3; unit >= 0; --unit) {
+    for (int unit = units - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_TEXTURE_RECTANGLE);

@@ -90,6 +90,7 @@ public:
     const DataAsTexture* getPositions1() const { return positions1; }
     const DataAsTexture* getNormals1() const { return normals1; }
     const DataAsTexture* getPatchTexture() const { return patchTexture1; }
+    const DataAsTexture* getSeamTexture() const { return seamTexture1; }
     int getLevel0VertexCount() const;
     int getLevel1VertexCount() const;
 
@@ -104,6 +105,10 @@ private:
     unsigned char refineFlag;
     std::vector<PatchTriangle> patches1;
     DataAsTexture* patchTexture1;
+    // Per patch, which patch evaluates its shared edges and corners (two
+    // RGBA32UI texels, BFTModelData::buildSeams): read by the surface program
+    // so that neighbouring patches emit bit-identical shared vertices.
+    DataAsTexture* seamTexture1;
     DataAsTexture* positions0;
     DataAsTexture* normals0;
     DataAsTexture* positions1;
@@ -122,6 +127,7 @@ private:
         ~StepStencil();
     };
     static StepStencil* createStepStencil(const Model3D& coarse);
+    static DataAsTexture* createWordTexture(const std::vector<uint32_t>& words);
 
     StepStencil* stencil01;
     int level1VertexCount;

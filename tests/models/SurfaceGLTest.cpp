@@ -192,13 +192,13 @@ protected:
     SurfaceCapture capture;
 };
 
-// Pattern vertex r of patch p against the CPU-refined vertex behind it (a
-// patch without a table block against the flat interpolation of its
-// corners); also the largest difference between emitted copies of one vertex.
+// Pattern vertex r of patch p against the CPU-refined vertex behind it (the
+// inside of a patch without a table block against the flat interpolation of
+// its corners), and every copy of a vertex that several patches emit
+// bit-identical to the first.
 TEST_F(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
 {
-    float largestSeam = 0.0f;        // relative to the mesh size, meshes without creases
-    float largestCreaseSeam = 0.0f;  // relative, next to crease vertices
+    float largestSeam = 0.0f;  // relative to the mesh size
     for (const SurfaceCase& c : surfaceCases()) {
         SCOPED_TRACE(c.mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
@@ -226,14 +226,15 @@ TEST_F(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
             for (size_t e = 0; e < map.size(); ++e) {
                 const PatchTriangle& patch = model->getPatches()[e / rows];
                 Vec3 expected = refined.positions[map[e]];
-                const bool flat = blockOf(patch, maxValence) < 0;
-                if (flat) {
-                    // Drawn flat: the pattern's barycentrics over the patch corners.
-                    const size_t r = e % rows;
-                    size_t i = 0;
-                    while ((i + 1) * (2 * size_t(m) + 2 - i) / 2 <= r)
-                        ++i;
-                    const size_t j = r - i * size_t(m + 1) + i * (i + 1) / 2;
+                const size_t r = e % rows;
+                size_t i = 0;
+                while ((i + 1) * (2 * size_t(m) + 2 - i) / 2 <= r)
+                    ++i;
+                const size_t j = r - i * size_t(m + 1) + i * (i + 1) / 2;
+                const bool inside = i > 0 && j < size_t(m) && i < j;
+                if (blockOf(patch, maxValence) < 0 && inside) {
+                    // Drawn flat: the pattern's barycentrics over the patch
+                    // corners (its border comes from its neighbours).
                     const float u = float(j - i) / float(m), v = float(i) / float(m);
                     expected = level1.positions[patch.controlPoints[0]] * ((1.0f - u) - v) +
                                level1.positions[patch.controlPoints[1]] * u +
@@ -242,26 +243,19 @@ TEST_F(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
                 if (!nextToCrease(patch, crease))
                     error = std::max(error, distance(positions[e], expected));
                 int& first = firstCopy[map[e]];
-                if (flat) {
-                    // A flat patch meets its neighbours only at its corners.
-                } else if (first < 0) {
+                if (first < 0)
                     first = int(e);
-                } else if (!sameBits(positions[size_t(first)], positions[e])) {
-                    float& seam = c.withoutCreases ? largestSeam : largestCreaseSeam;
-                    seam = std::max(seam, distance(positions[size_t(first)], positions[e]) /
-                                              diagonal(refined.positions));
-                }
+                else if (!sameBits(positions[size_t(first)], positions[e]))
+                    largestSeam = std::max(largestSeam, distance(positions[size_t(first)], positions[e]) /
+                                                            diagonal(refined.positions));
             }
             EXPECT_LE(error, tolerance);
         }
     }
     RecordProperty("largestSeamDifference", std::to_string(largestSeam));
-    RecordProperty("largestSeamDifferenceNextToCreases", std::to_string(largestCreaseSeam));
-    std::printf("Largest difference between copies of a shared vertex, relative to the mesh size: "
-                "%g (next to creases: %g)\n", largestSeam, largestCreaseSeam);
-    // Copies of a vertex sum the same terms in the same order; what is left
-    // are last-digit differences between the table rows of two patches.
-    EXPECT_LE(largestSeam, 1e-6f);
+    std::printf("Largest difference between copies of a shared vertex, relative to the mesh size: %g\n",
+                largestSeam);
+    EXPECT_EQ(largestSeam, 0.0f);
 }
 
 TEST_F(SurfaceGLTest, EmittedVerticesMatchOpenSubdiv)

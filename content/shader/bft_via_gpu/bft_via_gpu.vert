@@ -11,10 +11,11 @@
 // a valence above the table's) is drawn flat: the barycentrics weigh its
 // three corners.
 //
-// Watertightness: a vertex on a patch edge is also computed by the patch
-// across that edge, from the same weights of the same control points listed
-// in another column order. Such vertices sum their terms in the order of the
-// control points' vertex numbers, so both patches emit bit-identical values.
+// Watertightness: a vertex on a patch edge or corner is emitted by every
+// patch that shares the edge or corner. Their table rows agree only up to the
+// last digits, so each shared vertex is evaluated by one owning patch (the
+// lowest-numbered one, from SeamSampler), with the owner's record, row and
+// column order: all copies come out bit-identical.
 //
 // Inputs:
 //   VerticesSampler, NormalsSampler  level-1 positions and normals, vertex i in
@@ -27,6 +28,10 @@
 //   BFTSampler, BFTSamplerWidth      basis function table, rectangle texture,
 //                                    rows of iMaxValenceGenerated + 6 weights
 //   iTableSize                       texels per table block
+//   SeamSampler, SeamSamplerSize     two texels per patch: the owners of its
+//                                    edges c0c1, c1c2, c2c0 and corners c0, c1,
+//                                    c2 as owner << 3 | same direction << 2 |
+//                                    owner's edge or corner
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag.
 
 uniform sampler2D VerticesSampler;
@@ -40,6 +45,8 @@ uniform sampler2DRect BFTSampler;
 uniform int BFTSamplerWidth;
 uniform int iTableSize;
 uniform int iMaxValenceGenerated;
+uniform usampler2D SeamSampler;
+uniform int SeamSamplerSize;
 
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
@@ -61,9 +68,9 @@ ivec2 texelOf(int i, int side)
     return ivec2(i - row * side, row);
 }
 
-uvec4 patchTexel(int texel)
+uvec4 patchTexel(int patch, int texel)
 {
-    return texelFetch2D(PatchSampler, texelOf(gl_InstanceID * iPatchSize + texel, PatchSamplerSize), 0);
+    return texelFetch2D(PatchSampler, texelOf(patch * iPatchSize + texel, PatchSamplerSize), 0);
 }
 
 // Table block of the patch's configuration, or -1 when the table has none
@@ -115,11 +122,11 @@ void addTerm(int vertex, float weight)
     }
 }
 
-void gatherTableTerms(int block, int row, int count)
+void gatherTableTerms(int patch, int block, int row, int count)
 {
     int first = block * iTableSize + row * ((iMaxValenceGenerated + 6) / 4);
     for (int q = 0; q < iOneRingSize && 4 * q < count; ++q) {
-        uvec4 points = patchTexel(q);
+        uvec4 points = patchTexel(patch, q);
         vec4 weights = tableTexel(first + q);
         addTerm(int(points.x), weights.x);
         if (4 * q + 1 < count)
@@ -131,49 +138,110 @@ void gatherTableTerms(int block, int row, int count)
     }
 }
 
-void gatherFlatTerms(vec3 barycentrics)
+void gatherFlatTerms(int patch, vec3 barycentrics)
 {
-    uvec4 corners = patchTexel(0);
+    uvec4 corners = patchTexel(patch, 0);
     addTerm(int(corners.x), barycentrics.x);
     addTerm(int(corners.y), barycentrics.y);
     addTerm(int(corners.z), barycentrics.z);
 }
 
-void sortTermsByVertex()
+// The terms of pattern point (u, v), row `row`, of the patch.
+void gatherTerms(int patch, int row, float u, float v)
 {
-    for (int i = 1; i < termCount; ++i) {
-        int vertex = termVertex[i];
-        float weight = termWeight[i];
-        int j = i - 1;
-        while (j >= 0 && termVertex[j] > vertex) {
-            termVertex[j + 1] = termVertex[j];
-            termWeight[j + 1] = termWeight[j];
-            j -= 1;
-        }
-        termVertex[j + 1] = vertex;
-        termWeight[j + 1] = weight;
+    ivec4 valences = ivec4(patchTexel(patch, 6));
+    ivec4 kinds = ivec4(patchTexel(patch, 7));
+    int count = min(kinds.w, 4 * iOneRingSize);
+    termCount = 0;
+    int block = tableBlock(valences, kinds);
+    if (block >= 0)
+        gatherTableTerms(patch, block, row, count);
+    else
+        gatherFlatTerms(patch, vec3((1.0 - u) - v, u, v));
+}
+
+// Segments per pattern edge, from the rows per table block.
+int segmentsPerEdge()
+{
+    int rows = iTableSize * 4 / (iMaxValenceGenerated + 6);
+    int perEdge = int(floor((sqrt(float(8 * rows + 1)) - 1.0) * 0.5 + 0.5));
+    return perEdge - 1;
+}
+
+// Shared feature of pattern point (u, v): edge 0 (c0 -> c1), 1 (c1 -> c2),
+// 2 (c2 -> c0), corner 3 + c, or -1 inside; t is the position along the edge
+// from its start. u and v are multiples of a power of two: the tests are exact.
+int sharedFeature(float u, float v, out float t)
+{
+    t = 0.0;
+    if (u == 0.0 && v == 0.0)
+        return 3;
+    if (u == 1.0)
+        return 4;
+    if (v == 1.0)
+        return 5;
+    if (v == 0.0) {
+        t = u;
+        return 0;
     }
+    if (u + v == 1.0) {
+        t = v;
+        return 1;
+    }
+    if (u == 0.0) {
+        t = 1.0 - v;
+        return 2;
+    }
+    return -1;
+}
+
+// Point of a patch at parameter t along its edge, or its corner.
+vec2 pointOnFeature(int feature, float t)
+{
+    if (feature == 0)
+        return vec2(t, 0.0);
+    if (feature == 1)
+        return vec2(1.0 - t, t);
+    if (feature == 2)
+        return vec2(0.0, 1.0 - t);
+    return feature == 3 ? vec2(0.0) : feature == 4 ? vec2(1.0, 0.0) : vec2(0.0, 1.0);
+}
+
+int rowOf(vec2 uv, int m)
+{
+    int i = int(uv.y * float(m) + 0.5);
+    int j = int(uv.x * float(m) + 0.5) + i;
+    return i * (m + 1) + j - i * (i + 1) / 2;
 }
 
 void main()
 {
+    int patch = gl_InstanceID;
     int row = int(gl_Vertex.x + 0.5);
     float u = gl_Vertex.y;
     float v = gl_Vertex.z;
-    ivec4 valences = ivec4(patchTexel(6));
-    ivec4 kinds = ivec4(patchTexel(7));
-    int count = min(kinds.w, 4 * iOneRingSize);
 
-    termCount = 0;
-    int block = tableBlock(valences, kinds);
-    if (block >= 0)
-        gatherTableTerms(block, row, count);
-    else
-        gatherFlatTerms(vec3((1.0 - u) - v, u, v));
-
-    bool onEdge = u == 0.0 || v == 0.0 || u + v == 1.0;
-    if (onEdge)
-        sortTermsByVertex();
+    // A shared point is evaluated as its owning patch evaluates it.
+    float t;
+    int feature = sharedFeature(u, v, t);
+    if (feature >= 0) {
+        uvec4 seams = texelFetch2D(SeamSampler, texelOf(patch * 2 + feature / 4, SeamSamplerSize), 0);
+        int slot = feature - (feature / 4) * 4;
+        uint word = slot == 0 ? seams.x : slot == 1 ? seams.y : slot == 2 ? seams.z : seams.w;
+        int ownerFeature = int(word & 3u);
+        if (feature < 3) {
+            if ((word & 4u) == 0u)
+                t = 1.0 - t;
+        } else {
+            ownerFeature += 3;
+        }
+        patch = int(word >> 3u);
+        vec2 uv = pointOnFeature(ownerFeature, t);
+        u = uv.x;
+        v = uv.y;
+        row = rowOf(uv, segmentsPerEdge());
+    }
+    gatherTerms(patch, row, u, v);
 
     vec3 position = vec3(0.0);
     vec3 normal = vec3(0.0);

@@ -467,6 +467,15 @@ std::vector<Vec3> PolyMesh::smoothNormals() const
     return normals;
 }
 
+int PolyMesh::mostFacing(const FaceSet& candidates, const Vec3& direction) const
+{
+    int best = candidates.front();
+    for (int f : candidates)
+        if (dot(faceNormal(f).normalized(), direction) > dot(faceNormal(best).normalized(), direction))
+            best = f;
+    return best;
+}
+
 FaceSet PolyMesh::select(const std::function<bool(const Vec3&, const Vec3&)>& pick) const
 {
     FaceSet chosen;

@@ -70,7 +70,9 @@ public:
 
     // The face that holds the directed edge (a, b), or -1.
     int faceWithEdge(int a, int b) const;
-    // Faces whose centre satisfies a predicate.
+    // The face among `candidates` whose normal points most along `direction`.
+    int mostFacing(const FaceSet& candidates, const Vec3& direction) const;
+    // Faces whose centre and unit normal satisfy a predicate.
     FaceSet select(const std::function<bool(const Vec3& centre, const Vec3& normal)>& pick) const;
     std::vector<int> regionVertices(const FaceSet& region) const;
 };

@@ -8,22 +8,6 @@ namespace {
 
 const float pi = 3.14159265358979f;
 
-// Faces whose centre and unit normal satisfy the predicate.
-FaceSet facesWhere(const PolyMesh& m, const std::function<bool(const Vec3&, const Vec3&)>& pick)
-{
-    return m.select(pick);
-}
-
-// The wall among `walls` that faces most along `direction`.
-int wallFacing(const PolyMesh& m, const FaceSet& walls, const Vec3& direction)
-{
-    int best = walls[0];
-    for (int w : walls)
-        if (dot(m.faceNormal(w).normalized(), direction) > dot(m.faceNormal(best).normalized(), direction))
-            best = w;
-    return best;
-}
-
 struct Step {
     Vec3 offset;
     Vec3 scale;
@@ -70,7 +54,7 @@ PolyMesh figure(const FigureShape& s)
         return q;
     });
     for (float side : {-1.0f, 1.0f}) {
-        FaceSet hip = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+        FaceSet hip = m.select([&](const Vec3& c, const Vec3& n) {
             return n.y < -0.9f && c.x * side > size.x * 0.2f;
         });
         const float l = s.legLength / 3.0f;
@@ -78,10 +62,10 @@ PolyMesh figure(const FigureShape& s)
                                                       {Vec3(0, -l, 0.03f), uniform(0.95f)},
                                                       {Vec3(0, -l, -0.03f), uniform(0.9f)},
                                                       {Vec3(0, -0.06f, 0), Vec3(1.1f, 1, 1.2f)}});
-        const int toe = wallFacing(m, legWalls.back(), Vec3(0, 0, 1));
+        const int toe = m.mostFacing(legWalls.back(), Vec3(0, 0, 1));
         m.extrude(FaceSet{toe}, Vec3(0, -0.02f, s.legLength * 0.22f), Vec3(0.9f, 0.7f, 0.9f));
 
-        FaceSet shoulder = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+        FaceSet shoulder = m.select([&](const Vec3& c, const Vec3& n) {
             return n.x * side > 0.8f && c.y > chest - 0.01f && std::fabs(c.z) < size.z * 0.6f;
         });
         const float a = s.armLength / 3.0f;
@@ -90,7 +74,7 @@ PolyMesh figure(const FigureShape& s)
                            {Vec3(side * a, -a * 0.55f, a * 0.2f), uniform(0.9f)},
                            {Vec3(side * a * 0.35f, -a * 0.2f, 0), Vec3(1.2f, 1.3f, 1.3f)}});
     }
-    FaceSet top = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+    FaceSet top = m.select([&](const Vec3& c, const Vec3& n) {
         return n.y > 0.9f && std::fabs(c.x) < size.x * 0.2f;
     });
     const float h = s.headScale;
@@ -99,11 +83,11 @@ PolyMesh figure(const FigureShape& s)
                                                    {Vec3(0, 0.3f * h, 0.02f), uniform(1.05f)},
                                                    {Vec3(0, 0.1f * h, -0.02f), uniform(0.7f)}});
     // Nose from the middle of the face.
-    const int face = wallFacing(m, headWalls[2], Vec3(0, 0, 1));
+    const int face = m.mostFacing(headWalls[2], Vec3(0, 0, 1));
     m.extrude(FaceSet{face}, Vec3(0, -0.03f * h, 0.08f * h), uniform(0.5f));
     if (s.horns)
         for (float side : {-1.0f, 1.0f}) {
-            const int root = wallFacing(m, headWalls[3], Vec3(side, 0.3f, 0));
+            const int root = m.mostFacing(headWalls[3], Vec3(side, 0.3f, 0));
             grow(m, FaceSet{root}, {{Vec3(side * 0.1f * h, 0.05f * h, 0), uniform(0.7f)},
                                     {Vec3(side * 0.05f * h, 0.12f * h, 0), uniform(0.6f)},
                                     {Vec3(0, 0.1f * h, 0), uniform(0.4f)}});
@@ -156,7 +140,7 @@ PolyMesh QuadModels::head()
         const Vec3 q = p.normalized();
         return Vec3(q.x * 0.78f, q.y * (q.y > 0 ? 1.0f : 0.95f), q.z * 0.9f);
     });
-    FaceSet neck = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+    FaceSet neck = m.select([](const Vec3& c, const Vec3& n) {
         return n.y < -0.6f && std::fabs(c.x) < 0.3f && c.z < 0.1f && c.z > -0.5f;
     });
     grow(m, neck, {{Vec3(0, -0.35f, -0.05f), uniform(0.9f)}, {Vec3(0, -0.35f, 0), uniform(1.0f)}});
@@ -164,24 +148,24 @@ PolyMesh QuadModels::head()
     for (float side : {-1.0f, 1.0f}) {
         // Socket: the region shrinks (an extrusion by nothing), sinks, and an eyeball
         // swells out of it again.
-        FaceSet eye = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+        FaceSet eye = m.select([&](const Vec3& c, const Vec3& n) {
             return n.z > 0.6f && c.x * side > 0.15f && c.x * side < 0.55f && c.y > 0.05f && c.y < 0.4f;
         });
         m.extrude(eye, Vec3(0, 0, 0), uniform(0.6f));
         m.extrude(eye, Vec3(0, 0, -0.1f), uniform(0.9f));
         m.extrude(eye, Vec3(0, 0, 0.06f), uniform(0.8f));
     }
-    FaceSet nose = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+    FaceSet nose = m.select([](const Vec3& c, const Vec3& n) {
         return n.z > 0.8f && std::fabs(c.x) < 0.2f && c.y > -0.3f && c.y < 0.05f;
     });
     m.extrude(nose, Vec3(0, -0.05f, 0.22f), Vec3(0.7f, 0.8f, 1));
-    FaceSet mouth = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+    FaceSet mouth = m.select([](const Vec3& c, const Vec3& n) {
         return n.z > 0.6f && std::fabs(c.x) < 0.35f && c.y > -0.6f && c.y < -0.35f;
     });
     m.extrude(mouth, Vec3(0, 0, 0), Vec3(0.8f, 0.3f, 1));
     m.extrude(mouth, Vec3(0, 0, -0.08f), uniform(0.9f));
     for (float side : {-1.0f, 1.0f}) {
-        FaceSet ear = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+        FaceSet ear = m.select([&](const Vec3& c, const Vec3& n) {
             return n.x * side > 0.8f && std::fabs(c.y) < 0.2f && std::fabs(c.z + 0.1f) < 0.2f;
         });
         m.extrude(ear, Vec3(side * 0.12f, 0.02f, -0.05f), Vec3(0.4f, 1.1f, 0.9f));
@@ -205,20 +189,20 @@ PolyMesh QuadModels::monsterFrog()
             q.y = 0.2f + (q.y - 0.2f) * (0.6f + 0.6f * front);
         return q;
     });
-    const FaceSet eye = facesWhere(m, [](const Vec3& c, const Vec3& n) { return n.y > 0.5f && c.x > 0.2f && c.z > 0.2f; });
-    const FaceSet arm = facesWhere(m, [](const Vec3& c, const Vec3& n) { return n.y < -0.5f && c.x > 0.2f && c.z > 0.2f; });
-    const FaceSet hip = facesWhere(m, [](const Vec3& c, const Vec3& n) { return n.x > 0.5f && c.z < -0.2f && c.y < 0.25f; });
-    const FaceSet warts = facesWhere(m, [](const Vec3& c, const Vec3& n) { return n.y > 0.7f && c.x > 0.2f && c.z < 0.2f; });
+    const FaceSet eye = m.select([](const Vec3& c, const Vec3& n) { return n.y > 0.5f && c.x > 0.2f && c.z > 0.2f; });
+    const FaceSet arm = m.select([](const Vec3& c, const Vec3& n) { return n.y < -0.5f && c.x > 0.2f && c.z > 0.2f; });
+    const FaceSet hip = m.select([](const Vec3& c, const Vec3& n) { return n.x > 0.5f && c.z < -0.2f && c.y < 0.25f; });
+    const FaceSet warts = m.select([](const Vec3& c, const Vec3& n) { return n.y > 0.7f && c.x > 0.2f && c.z < 0.2f; });
     grow(m, eye, {{Vec3(0.04f, 0.1f, 0.02f), uniform(0.8f)}, {Vec3(0, 0.08f, 0), uniform(1.25f)},
                   {Vec3(0, 0.08f, 0), uniform(0.55f)}});
     std::vector<FaceSet> armWalls = grow(m, arm, {{Vec3(0.04f, -0.08f, 0.06f), uniform(0.6f)},
                                                   {Vec3(0.02f, -0.07f, 0.03f), uniform(0.9f)}});
-    m.extrude(FaceSet{wallFacing(m, armWalls.back(), Vec3(0, 0, 1))}, Vec3(0, -0.01f, 0.1f), Vec3(1.2f, 0.6f, 1));
+    m.extrude(FaceSet{m.mostFacing(armWalls.back(), Vec3(0, 0, 1))}, Vec3(0, -0.01f, 0.1f), Vec3(1.2f, 0.6f, 1));
     // Hind leg folded along the body: thigh out, shin forward, foot out flat.
     std::vector<FaceSet> legWalls = grow(m, hip, {{Vec3(0.15f, 0.0f, 0.0f), uniform(1.0f)},
                                                   {Vec3(0.05f, -0.02f, 0.3f), uniform(0.7f)},
                                                   {Vec3(0.0f, -0.08f, -0.15f), uniform(0.9f)}});
-    m.extrude(FaceSet{wallFacing(m, legWalls.back(), Vec3(1, 0, 0))}, Vec3(0.2f, -0.04f, 0.05f), Vec3(1, 0.5f, 1.4f));
+    m.extrude(FaceSet{m.mostFacing(legWalls.back(), Vec3(1, 0, 0))}, Vec3(0.2f, -0.04f, 0.05f), Vec3(1, 0.5f, 1.4f));
     for (int f : warts)
         m.extrude(FaceSet{f}, Vec3(0, 0.07f, -0.02f), uniform(0.4f));
     m.mirrorX();
@@ -241,16 +225,16 @@ PolyMesh QuadModels::ship()
         const float lift = p.y < 0.0f ? 0.1f * f * f + 0.3f * bow * bow * bow : 0.12f * f * f + 0.1f * bow * bow;
         return Vec3(p.x + (p.y > 0.0f ? 0.2f * bow * bow : 0.0f), p.y + lift, p.z * width * keel);
     });
-    FaceSet cabin = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+    FaceSet cabin = m.select([](const Vec3& c, const Vec3& n) {
         return n.y > 0.8f && c.x > -0.8f && c.x < 0.0f;
     });
     grow(m, cabin, {{Vec3(0, 0.3f, 0), Vec3(0.9f, 1, 0.8f)}, {Vec3(0, 0.05f, 0), Vec3(1.05f, 1, 1.1f)},
                     {Vec3(0, 0.2f, 0), Vec3(0.7f, 1, 0.8f)}});
-    FaceSet funnel = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+    FaceSet funnel = m.select([](const Vec3& c, const Vec3& n) {
         return n.y > 0.8f && c.y > 0.6f && c.x < -0.4f;
     });
     grow(m, funnel, {{Vec3(0, 0.35f, 0), Vec3(0.5f, 1, 0.9f)}, {Vec3(-0.05f, 0.1f, 0), uniform(1.1f)}});
-    FaceSet mast = facesWhere(m, [](const Vec3& c, const Vec3& n) {
+    FaceSet mast = m.select([](const Vec3& c, const Vec3& n) {
         return n.y > 0.8f && c.x > 0.45f && c.x < 0.7f;
     });
     grow(m, mast, {{Vec3(0, 0.05f, 0), Vec3(0.25f, 1, 0.25f)}, {Vec3(0, 1.1f, 0), uniform(0.7f)}});
@@ -324,7 +308,7 @@ void branch(PolyMesh& m, int face, Vec3 direction, float length, int depth)
         const FaceSet walls = m.extrude(FaceSet{face}, direction * (length / 3.0f), uniform(0.78f));
         if (depth > 0 && segment == 1) {
             const Vec3 out = side * (depth % 2 == 0 ? 1.0f : -1.0f);
-            branch(m, wallFacing(m, walls, out), (out + direction).normalized(), length * 0.55f, depth - 1);
+            branch(m, m.mostFacing(walls, out), (out + direction).normalized(), length * 0.55f, depth - 1);
         }
     }
     m.extrude(FaceSet{face}, direction * (length * 0.08f), uniform(0.4f));
@@ -335,17 +319,17 @@ void branch(PolyMesh& m, int face, Vec3 direction, float length, int depth)
 PolyMesh QuadModels::tree()
 {
     PolyMesh m = Primitives::box(Vec3(-0.25f, 0, -0.25f), Vec3(0.25f, 0.3f, 0.25f), 2, 1, 2);
-    const FaceSet top = facesWhere(m, [](const Vec3&, const Vec3& n) { return n.y > 0.9f; });
+    const FaceSet top = m.select([](const Vec3&, const Vec3& n) { return n.y > 0.9f; });
     // Roots: one lower side face per side spreads out along the ground.
     for (const Vec3& d : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)}) {
-        FaceSet root = facesWhere(m, [&](const Vec3& c, const Vec3& n) {
+        FaceSet root = m.select([&](const Vec3& c, const Vec3& n) {
             return dot(n, d) > 0.9f && dot(c, Vec3(d.z, 0, -d.x)) > 0.0f;
         });
         grow(m, root, {{d * 0.15f + Vec3(0, -0.08f, 0), uniform(0.7f)}, {d * 0.15f + Vec3(0, -0.05f, 0), uniform(0.6f)}});
     }
     std::vector<FaceSet> trunk = grow(m, top, {{Vec3(0, 0.5f, 0), uniform(0.85f)}, {Vec3(0.05f, 0.5f, 0), uniform(0.9f)}});
     // A low branch from one side of the trunk.
-    branch(m, wallFacing(m, trunk[1], Vec3(0, 0, 1)), Vec3(0, 0.6f, 1).normalized(), 0.8f, 1);
+    branch(m, m.mostFacing(trunk[1], Vec3(0, 0, 1)), Vec3(0, 0.6f, 1).normalized(), 0.8f, 1);
     // The crown: each of the four top faces becomes a limb with side branches.
     const Vec3 limbs[4] = {Vec3(-1, 0.9f, -0.6f), Vec3(1, 0.8f, -0.8f), Vec3(-0.8f, 0.9f, 1), Vec3(0.9f, 1.1f, 0.7f)};
     for (int f : top) {

@@ -14,15 +14,6 @@ Vec3 uniform(float s)
     return Vec3(s, s, s);
 }
 
-int wallFacing(const PolyMesh& m, const FaceSet& walls, const Vec3& direction)
-{
-    int best = walls[0];
-    for (int w : walls)
-        if (dot(m.faceNormal(w).normalized(), direction) > dot(m.faceNormal(best).normalized(), direction))
-            best = w;
-    return best;
-}
-
 // A straight rod from a to b with rings about as far apart as the rod is wide,
 // closed by triangle fans (centre valence = segments).
 PolyMesh rod(const Vec3& a, const Vec3& b, float radius, int segments, const Vec3& normalHint)
@@ -146,7 +137,7 @@ PolyMesh TriangleModels::robot()
         walls.push_back(m.extrude(leg, Vec3(0, -0.4f, 0), uniform(1.0f)));
         walls.push_back(m.extrude(leg, Vec3(0, -0.4f, 0), uniform(1.0f)));
         walls.push_back(m.extrude(leg, Vec3(0, -0.12f, 0), Vec3(1.2f, 1, 1.2f)));
-        m.extrude(FaceSet{wallFacing(m, walls[2], Vec3(0, 0, 1))}, Vec3(0, 0, 0.2f), uniform(1.0f));
+        m.extrude(FaceSet{m.mostFacing(walls[2], Vec3(0, 0, 1))}, Vec3(0, 0, 0.2f), uniform(1.0f));
     }
     m.triangulate();
     // Neck, head, eyes, arms and antenna are separate parts; their round ends are

@@ -17,7 +17,7 @@ class Model3D {
 public:
     std::vector<uint32_t> indices;         // three per triangle
     std::vector<Vec3> positions;           // one per vertex
-    unsigned char polyType;                // PolyType of the faces read
+    PolyType polyType;                     // of the faces read (one byte)
     std::vector<Vec3> normals;             // one per vertex after a successful load
     std::vector<NamedMaterial*> materials; // owned
     BoundingBox* boundingBox;              // owned; extent of every position read

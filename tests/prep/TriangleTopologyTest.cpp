@@ -265,7 +265,7 @@ TEST(TriangleTopologyTest, LoneTrianglePatchHasOnlyItsCorners)
     EXPECT_EQ(patchWords(patches[0]), expected);
 }
 
-TEST(TriangleTopologyTest, Valence18CornerBesideRegularCornersFillsAll24Points)
+TEST(TriangleTopologyTest, PatchesAcceptAValence18CornerWith24PointsAndRefuseMore)
 {
     std::vector<PatchTriangle> patches;
     ASSERT_TRUE(TriangleTopology().buildPatches(TestMeshes::closedDisc(18).indices, patches));
@@ -280,6 +280,15 @@ TEST(TriangleTopologyTest, Valence18CornerBesideRegularCornersFillsAll24Points)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(TriangleTopology().buildPatches(TestMeshes::closedDisc(19).indices, patches));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), valenceMessage);
+    EXPECT_TRUE(patches.empty());
+
+    // Two adjacent corners of valence 15 each: every corner is allowed, but
+    // their triangle needs 28 control points.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(TriangleTopology().buildPatches(TestMeshes::creasePair(14, 12).indices, patches));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "The model you try to process exceeds the maximum allowed valence! Contact your artist!\n"
+              "The maximum valence allowed is 18!\n");
     EXPECT_TRUE(patches.empty());
 }
 

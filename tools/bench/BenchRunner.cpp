@@ -15,6 +15,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -43,6 +44,33 @@ ViewSettings surfaceSettings(int level, bool suSh)
     settings.setLevel(level);
     settings.firstStepWithoutSuSh = !suSh;
     return settings;
+}
+
+// The back buffer of the frame just drawn (before its swap).
+std::vector<unsigned char> readBackBuffer()
+{
+    std::vector<unsigned char> pixels(size_t(BenchScene::width) * BenchScene::height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, BenchScene::width, BenchScene::height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Percentage of pixels whose colour differs by more than 8 of 255 in a channel:
+// shading-normal and rounding differences stay below it, a misplaced or
+// missing surface does not.
+double differingPercent(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    size_t differing = 0;
+    for (size_t p = 0; p + 3 < a.size(); p += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(a[p + c]) - int(b[p + c])) > 8) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return 100.0 * double(differing) / double(a.size() / 4);
 }
 
 const char* onOff(bool value)
@@ -85,39 +113,56 @@ bool BenchRunner::runMesh(const std::string& path)
     return ok;
 }
 
+namespace {
+
+// Best of three wall-clock timings: on a shared machine the slower runs
+// mostly measure the other processes.
+double bestOfThreeMs(const std::function<void()>& stage)
+{
+    double best = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        glFinish();
+        const double start = nowMs();
+        stage();
+        glFinish();
+        best = std::min(best, nowMs() - start);
+    }
+    return best;
+}
+
+}  // namespace
+
 void BenchRunner::measureStartUp(const std::string& path, ModelBFT& model)
 {
-    double start = nowMs();
     Model3D* mesh = ModelLoader::instance()->createModel(path);
-    const double readMs = nowMs() - start;
     if (!mesh)
         return;
-    start = nowMs();
-    BFTModelData data;
-    data.build(path, true);
-    const double buildMs = nowMs() - start;
-    start = nowMs();
-    StencilRows rows;
-    buildStencilRows(mesh->indices, mesh->positions.size(), rows);
-    const double stencilMs = nowMs() - start;
+    const double readMs = bestOfThreeMs([&] { delete ModelLoader::instance()->createModel(path); });
+    const double buildMs = bestOfThreeMs([&] {
+        BFTModelData data;
+        data.build(path, true);
+    });
+    const double stencilMs = bestOfThreeMs([&] {
+        StencilRows rows;
+        buildStencilRows(mesh->indices, mesh->positions.size(), rows);
+    });
+    const double loadMs = bestOfThreeMs([&] {
+        ModelBFT scratch;
+        scratch.load(path.c_str());
+    });
     const size_t triangles = mesh->indices.size() / 3;
     const size_t vertices = mesh->positions.size();
     delete mesh;
-
-    glFinish();
-    start = nowMs();
     model.load(path.c_str());
-    glFinish();
-    const double loadMs = nowMs() - start;
-    // load reads the file twice (mesh, private copy for the level-1
-    // topology), prepares and uploads; what is left after the measured CPU
-    // stages is the upload.
+    // load reads the file twice (the mesh, and the private copy for the
+    // level-1 topology), prepares and uploads; what is left after the
+    // measured CPU stages is the upload.
     const double uploadMs = std::max(0.0, loadMs - readMs - buildMs - stencilMs);
     std::fprintf(report,
-                 "%zu vertices, %zu triangles; start-up %.1f ms: reading %.1f, preparation %.1f "
-                 "(topology, Loop step and patches %.1f incl. a second read, step stencil %.1f), "
-                 "texture and buffer upload %.1f\n",
-                 vertices, triangles, loadMs, readMs, buildMs - readMs + stencilMs, buildMs, stencilMs, uploadMs);
+                 "%zu vertices, %zu triangles; start-up %.1f ms (best of 3): reading %.1f, preparation %.1f "
+                 "(level-1 topology and patches %.1f, step stencil %.1f), texture and buffer upload %.1f\n",
+                 vertices, triangles, loadMs, readMs, buildMs - readMs + stencilMs, buildMs - readMs, stencilMs,
+                 uploadMs);
 }
 
 bool BenchRunner::runLevel(const std::string& path, ModelBFT& model, int level)
@@ -138,6 +183,7 @@ bool BenchRunner::runLevel(const std::string& path, ModelBFT& model, int level)
                  "OpenSubdiv %zu triangles, %zu GPU bytes, stencil table %zu bytes, built in %.0f ms\n",
                  level, model.getGpuTriangleCount(&settings), floor.triangleCount(), floor.gpuBytes(), floorMs,
                  osd.triangleCount(), osd.gpuBytes(), osd.stencilBytes(), osdMs);
+    compareImages(model, floor, osd, level);
     const std::string name = path.substr(path.find_last_of('/') + 1);
     for (int animate = 0; animate < 2; ++animate) {
         for (int suSh = 1; suSh >= 0; --suSh) {
@@ -146,6 +192,38 @@ bool BenchRunner::runLevel(const std::string& path, ModelBFT& model, int level)
         }
     }
     return true;
+}
+
+// One still frame of each method with subdivided normals: the three must show
+// the same picture, or the timings compare different work.
+void BenchRunner::compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level)
+{
+    const ViewSettings settings = surfaceSettings(level, true);
+    const BoundingBox& box = *model.getBoundingBox();
+    scene.beginFrame();
+    scene.beginModel(box);
+    model.draw(0.0f, false, BenchScene::lightingModel, BenchScene::smoothness, false, &settings);
+    scene.endModel();
+    const std::vector<unsigned char> ours = readBackBuffer();
+    scene.endFrame();
+    scene.beginFrame();
+    scene.beginModel(box);
+    floor.draw(BenchScene::lightingModel, BenchScene::smoothness);
+    scene.endModel();
+    const std::vector<unsigned char> floorImage = readBackBuffer();
+    scene.endFrame();
+    osd.update(nullptr, true);
+    scene.beginFrame();
+    scene.beginModel(box);
+    osd.draw(BenchScene::lightingModel, BenchScene::smoothness);
+    scene.endModel();
+    const std::vector<unsigned char> osdImage = readBackBuffer();
+    scene.endFrame();
+    const std::vector<unsigned char> blank(ours.size(), 255);
+    std::fprintf(report,
+                 "surface covers %.1f%% of the window; pixels differing from ours (SuSh, still): floor %.3f%%, "
+                 "OpenSubdiv %.3f%%\n",
+                 differingPercent(ours, blank), differingPercent(ours, floorImage), differingPercent(ours, osdImage));
 }
 
 float BenchRunner::nextTime(ModelBFT& model, bool animate)

@@ -57,6 +57,7 @@ private:
     void drawOurs(ModelBFT& model, int level, bool animate, bool suSh, float t);
     void drawOursTimed(ModelBFT& model, int level, bool animate, bool suSh);
     float nextTime(ModelBFT& model, bool animate);
+    void compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level);
     void printSetting(const std::string& mesh, const SettingFigures& figures) const;
 
     const BenchOptions& options;

@@ -1,0 +1,233 @@
+// The frame entry points of the models: the counts of the statistics, what a
+// draw call runs (null settings: nothing; the overlay pass: no capture and no
+// GPU step), and an image of the drawn surface: a closed mesh at level 2 with
+// front faces white and back faces red shows no red inside its silhouette
+// (a crack, a misplaced vertex or a flipped winding would).
+
+#include "GLTestContext.h"
+#include "ModelGLTestSupport.h"
+#include "gpu/DataAsTexture.h"
+#include "gpu/FBOPackage.h"
+#include "mesh/Model3D.h"
+#include "models/ModelBFT.h"
+#include "models/ModelCoarse.h"
+#include "models/ViewSettings.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace ModelGLTestSupport;
+
+namespace {
+
+ViewSettings surfaceSettings(int level, bool withoutSuSh = true)
+{
+    ViewSettings settings;
+    settings.geometryKind = ViewSettings::GeometryBFT;
+    settings.setLevel(level);
+    settings.firstStepWithoutSuSh = withoutSuSh;
+    return settings;
+}
+
+// Fills a vertex texture with a value no pass writes.
+void fillTexture(const DataAsTexture* texture, float value)
+{
+    FBOPackage* fbo = FBOPackage::getInstance();
+    fbo->bindTarget(texture->getId(), texture->getWidth(), texture->getHeight());
+    glClearColor(value, value, value, value);
+    glClear(GL_COLOR_BUFFER_BIT);
+    fbo->unbind(0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+bool allEqual(const std::vector<Vec3>& values, float value)
+{
+    for (const Vec3& v : values)
+        if (v != Vec3(value, value, value))
+            return false;
+    return true;
+}
+
+// An offscreen colour and depth target for the image check.
+class ImageTarget {
+public:
+    static const int size = 128;
+    ImageTarget()
+    {
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(2, renderbuffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+        glViewport(0, 0, size, size);
+    }
+    ~ImageTarget()
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(2, renderbuffers);
+        glDeleteFramebuffers(1, &framebuffer);
+    }
+    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+    std::vector<unsigned char> read() const
+    {
+        std::vector<unsigned char> pixels(size * size * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+private:
+    GLuint framebuffer = 0;
+    GLuint renderbuffers[2] = {0, 0};
+};
+
+void savePpm(const std::string& path, const std::vector<unsigned char>& pixels, int size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    std::fprintf(file, "P6\n%d %d\n255\n", size, size);
+    for (int row = size - 1; row >= 0; --row)
+        std::fwrite(&pixels[size_t(row) * size_t(size) * 3], 1, size_t(size) * 3, file);
+    std::fclose(file);
+}
+
+// Light and material so that a face shows exactly the material's ambient colour.
+void useFlatColour(float r, float g, float b)
+{
+    const float white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1}, colour[4] = {r, g, b, 1};
+    const float direction[4] = {0, 0, 1, 0};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, white);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, black);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+    glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, colour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+}
+
+}  // namespace
+
+class DrawingGLTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(requireGLContext()); }
+};
+
+TEST_F(DrawingGLTest, CountsFollowPatchesAndLevel)
+{
+    const TestMesh mesh = TestMeshes::closedDisc(5);
+    std::unique_ptr<ModelBFT> surface = loadBFT(mesh);
+    ModelCoarse coarse;
+    ASSERT_TRUE(surface);
+    ASSERT_TRUE(coarse.load(writeObj(mesh).c_str()));
+    const int triangles = int(mesh.triangleCount());
+    for (int level = 0; level <= 4; ++level) {
+        const ViewSettings settings = surfaceSettings(level);
+        EXPECT_EQ(surface->getPatchCount(&settings), 4 * triangles);
+        EXPECT_EQ(surface->getGpuTriangleCount(&settings), 4 * triangles << (2 * level)) << level;
+        EXPECT_EQ(coarse.getPatchCount(&settings), triangles);
+        EXPECT_EQ(coarse.getGpuTriangleCount(&settings), triangles);
+    }
+    EXPECT_EQ(surface->getPatchCount(nullptr), 0);
+    EXPECT_EQ(surface->getGpuTriangleCount(nullptr), 0);
+    EXPECT_EQ(coarse.getPatchCount(nullptr), 0);
+    EXPECT_EQ(coarse.getGpuTriangleCount(nullptr), 0);
+    ModelBFT empty;
+    const ViewSettings settings = surfaceSettings(2);
+    EXPECT_EQ(empty.getPatchCount(&settings), 0);
+    EXPECT_EQ(empty.getGpuTriangleCount(&settings), 0);
+}
+
+// Which passes a draw call runs, seen in the vertex textures: a sentinel
+// survives the passes that are skipped.
+TEST_F(DrawingGLTest, DrawRunsThePassesItShould)
+{
+    std::unique_ptr<ModelBFT> model = loadBFT(TestMeshes::closedDisc(4));
+    ASSERT_TRUE(model);
+    const size_t v0 = model->getMesh()->positions.size();
+    const size_t v1 = size_t(model->getLevel1VertexCount());
+    const float sentinel = 7.0f;
+    const ViewSettings settings = surfaceSettings(1);
+
+    fillTexture(model->getPositions0(), sentinel);
+    fillTexture(model->getPositions1(), sentinel);
+    model->draw(0.0f, false, 0, 0.5f, false, nullptr);
+    EXPECT_TRUE(allEqual(readTexture(model->getPositions0(), v0), sentinel));
+    model->draw(0.0f, false, 0, 0.5f, true, &settings);
+    EXPECT_TRUE(allEqual(readTexture(model->getPositions0(), v0), sentinel));
+    EXPECT_TRUE(allEqual(readTexture(model->getPositions1(), v1), sentinel));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // The filled pass runs the capture and the step (both normal routes).
+    for (bool withoutSuSh : {true, false}) {
+        const ViewSettings filled = surfaceSettings(1, withoutSuSh);
+        fillTexture(model->getPositions1(), sentinel);
+        fillTexture(model->getNormals1(), sentinel);
+        model->draw(0.0f, false, 0, 0.5f, false, &filled);
+        EXPECT_EQ(readTexture(model->getPositions0(), v0), model->getMesh()->positions);
+        EXPECT_FALSE(allEqual(readTexture(model->getPositions1(), 1), sentinel));
+        EXPECT_FALSE(allEqual(readTexture(model->getNormals1(), 1), sentinel));
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+TEST_F(DrawingGLTest, ClosedSurfaceShowsNoBackFace)
+{
+    std::unique_ptr<ModelBFT> model = loadBFT(TestMeshes::closedDisc(5));
+    ASSERT_TRUE(model);
+    // The GPU passes return to the window's framebuffer; the image is drawn
+    // afterwards from their level-1 textures, as the overlay pass draws.
+    model->updateControlPoints(false, true);
+    ImageTarget target;
+    ASSERT_TRUE(target.complete());
+    const float radius = 0.35f * diagonal(model->getMesh()->positions);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-radius, radius, -radius, radius, -4.0f * radius, 4.0f * radius);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
+    glRotatef(20.0f, 0.0f, 1.0f, 0.0f);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+
+    const ViewSettings settings = surfaceSettings(2);
+    glCullFace(GL_FRONT);
+    useFlatColour(1.0f, 0.0f, 0.0f);
+    model->draw(0.0f, false, 0, 0.5f, true, &settings);
+    glCullFace(GL_BACK);
+    useFlatColour(1.0f, 1.0f, 1.0f);
+    model->draw(0.0f, false, 0, 0.5f, true, &settings);
+    const std::vector<unsigned char> pixels = target.read();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    int red = 0, white = 0;
+    for (size_t p = 0; p + 2 < pixels.size(); p += 3) {
+        const int r = pixels[p], g = pixels[p + 1], b = pixels[p + 2];
+        red += r > 128 && g < 128 && b < 128 ? 1 : 0;
+        white += r > 128 && g > 128 && b > 128 ? 1 : 0;
+    }
+    // No threshold on red: a single back-face pixel inside the silhouette is
+    // a hole. The surface covers a good part of the square view.
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(white, ImageTarget::size * ImageTarget::size / 8);
+    if (HasFailure()) {
+        const std::string path = testing::TempDir() + "veltria_closed_surface.ppm";
+        savePpm(path, pixels, ImageTarget::size);
+        std::printf("Image saved to %s\n", path.c_str());
+    }
+}

@@ -5,6 +5,8 @@
 // L + 1. Vertices shared by neighbouring patches must come out bit-identical.
 
 #include "GLTestContext.h"
+#include "SurfaceMesh.h"
+#include "bft/TrianglePatternGeometry.h"
 #include "ModelGLTestSupport.h"
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionTable.h"
@@ -285,6 +287,31 @@ TEST_F(SurfaceGLTest, EmittedVerticesMatchOpenSubdiv)
             for (const Vec3& p : reference)
                 missing = std::max(missing, emitted.nearestDistance(p));
             EXPECT_LE(missing, tolerance);
+        }
+    }
+}
+
+// What veltria-export writes for a closed mesh: after welding bit-equal
+// positions no edge is left open, and there are as many vertices as the CPU
+// refinement has.
+TEST_F(SurfaceGLTest, ClosedMeshesWeldWithoutOpenEdges)
+{
+    for (const TestMesh& mesh : {TestMeshes::closedDisc(3), TestMeshes::closedDisc(18), TestMeshes::torus(4, 3)}) {
+        SCOPED_TRACE(mesh.name);
+        std::unique_ptr<ModelBFT> model = loadBFT(mesh);
+        ASSERT_TRUE(model);
+        model->updateControlPoints(false, true);
+        for (int level : {1, 4}) {
+            std::vector<Vec3> positions, normals;
+            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            const TrianglePatternGeometry pattern(level);
+            SurfaceMesh surface;
+            surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices);
+            CpuMesh refined = copyOf(*model->getMesh());
+            ASSERT_TRUE(refine(refined, level + 1));
+            EXPECT_EQ(surface.openEdges, 0u) << "level " << level;
+            EXPECT_EQ(surface.positions.size(), refined.positions.size()) << "level " << level;
+            EXPECT_EQ(surface.triangles.size(), refined.indices.size()) << "level " << level;
         }
     }
 }

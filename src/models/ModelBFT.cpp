@@ -16,7 +16,7 @@
 #include "mesh/TextHelpers.h"
 #include "prep/BFTModelData.h"
 #include "prep/PatchTriangle.h"
-#include "prep/StencilRows.h"
+#include "prep/SubdivisionStencil.h"
 
 #include <GL/glew.h>
 
@@ -132,7 +132,7 @@ bool ModelBFT::prepareGpuData(const char* path)
     positions1 = createVertexTexture(level1VertexCount);
     normals1 = createVertexTexture(level1VertexCount);
 
-    stencil01 = createStepStencil(*mesh);
+    stencil01 = buildSubdivisionStencil(mesh);
     if (!stencil01)
         return false;
     const float origin[3] = {0.0f, 0.0f, 0.0f};
@@ -141,49 +141,6 @@ bool ModelBFT::prepareGpuData(const char* path)
         return false;
     identityIndices = createIdentityIndexBuffer(0, unsigned(v0));
     return identityIndices != nullptr;
-}
-
-ModelBFT::StepStencil::~StepStencil()
-{
-    delete normalStencil;
-    delete vertexStencil;
-}
-
-namespace {
-
-// Rows of stride floats in a square RGBA float texture, row r from texel r * stride / 4.
-DataAsTexture* createRowTexture(const std::vector<float>& rows)
-{
-    const int side = powerOfTwoSide(rows.size(), true);
-    if (side == 0)
-        return nullptr;
-    std::vector<float> texels(size_t(side) * size_t(side) * 4, 0.0f);
-    std::copy(rows.begin(), rows.end(), texels.begin());
-    DataAsTexture* texture = new DataAsTexture();
-    if (!texture->createFloat(GL_TEXTURE_2D, side, side, texels.data(), true)) {
-        delete texture;
-        return nullptr;
-    }
-    return texture;
-}
-
-}  // namespace
-
-ModelBFT::StepStencil* ModelBFT::createStepStencil(const Model3D& coarse)
-{
-    StencilRows rows;
-    if (!buildStencilRows(coarse.indices, coarse.positions.size(), rows))
-        return nullptr;
-    StepStencil* stencil = new StepStencil();
-    stencil->vertexStride = rows.vertexStride;
-    stencil->normalStride = rows.normalStride;
-    stencil->vertexStencil = createRowTexture(rows.vertexRows);
-    stencil->normalStencil = createRowTexture(rows.normalRows);
-    if (!stencil->vertexStencil || !stencil->normalStencil) {
-        delete stencil;
-        return nullptr;
-    }
-    return stencil;
 }
 
 DataAsTexture* ModelBFT::createPatchTexture(const std::vector<PatchTriangle>& patches)

@@ -23,6 +23,7 @@ class DataAsTexture;
 class Model3D;
 class ProgramObject;
 class SkinningData;
+class SubdivisionStencil;
 
 class ModelBFT : public IModel {
 public:
@@ -84,6 +85,7 @@ public:
     // --- Read access for tools and tests.
     const Model3D* getMesh() const { return mesh; }
     const std::vector<PatchTriangle>& getPatches() const { return patches1; }
+    const SubdivisionStencil* getStencil() const { return stencil01; }
     SkinningData* getAnimation() const { return animation; }
     const DataAsTexture* getPositions0() const { return positions0; }
     const DataAsTexture* getNormals0() const { return normals0; }
@@ -117,18 +119,8 @@ private:
     BufferObject* normalBuffer;
     BufferObject* pointBuffer;
     BufferObject* identityIndices;
-    // The stencil of the GPU step 0 -> 1 as two RGBA float textures: vertex rows
-    // of (weight, vertex) pairs and normal rows of rings, strides in floats.
-    struct StepStencil {
-        DataAsTexture* vertexStencil = nullptr;
-        DataAsTexture* normalStencil = nullptr;
-        int vertexStride = 0;
-        int normalStride = 0;
-        ~StepStencil();
-    };
-    static StepStencil* createStepStencil(const Model3D& coarse);
     static DataAsTexture* createWordTexture(const std::vector<uint32_t>& words);
 
-    StepStencil* stencil01;
+    SubdivisionStencil* stencil01;  // the GPU step 0 -> 1
     int level1VertexCount;
 };

@@ -37,11 +37,15 @@ bool parseLevels(const char* text, int& first, int& last)
 
 void BenchOptions::printUsage()
 {
-    std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv] MESH...\n"
+    std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
+                "                     [--surface-variant FILE.vert] MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
                 "  --runs R      timed runs per setting; the median is reported (default 5)\n"
                 "  --csv         one comma-separated line per mesh, level, animation and SuSh\n"
+                "  --surface-variant FILE.vert\n"
+                "                times a candidate surface vertex program beside the catalogue's\n"
+                "                in the same runs and counts the vertices it computes differently\n"
                 "  MESH          a catalogue file or any OBJ/OFF path\n");
 }
 
@@ -57,6 +61,8 @@ bool BenchOptions::parse(int argc, char** argv)
             ok = hasValue && parseLevels(argv[++i], firstLevel, lastLevel);
         else if (std::strcmp(arg, "--frames") == 0)
             ok = hasValue && parsePositive(argv[++i], frames);
+        else if (std::strcmp(arg, "--surface-variant") == 0 && hasValue)
+            surfaceVariant = argv[++i];
         else if (std::strcmp(arg, "--runs") == 0)
             ok = hasValue && parsePositive(argv[++i], runs);
         else if (arg[0] == '-')

@@ -1,6 +1,7 @@
 #pragma once
 // Command line of veltria-bench:
-//   veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv] MESH...
+//   veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]
+//                 [--surface-variant FILE.vert] MESH...
 // Levels default to 0-4, frames per timed run to 10, runs to 5.
 
 #include <string>
@@ -12,6 +13,7 @@ struct BenchOptions {
     int frames = 10;
     int runs = 5;
     bool csv = false;
+    std::string surfaceVariant;  // a candidate surface vertex program, or empty
     std::vector<std::string> meshes;
 
     // Fills the options from argv; prints the usage and returns false on a

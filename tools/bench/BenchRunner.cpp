@@ -84,6 +84,14 @@ BenchRunner::BenchRunner(const BenchOptions& opts, FILE* reportFile) : options(o
 {
 }
 
+bool BenchRunner::init()
+{
+    if (options.surfaceVariant.empty())
+        return true;
+    hasVariant = variant.init(options.surfaceVariant);
+    return hasVariant;
+}
+
 void BenchRunner::printCsvHeader() const
 {
     std::printf("mesh,level,animate,sush,ms_ours,ms_floor,ms_opensubdiv,ratio_floor,ratio_opensubdiv,"
@@ -184,6 +192,8 @@ bool BenchRunner::runLevel(const std::string& path, ModelBFT& model, int level)
                  level, model.getGpuTriangleCount(&settings), floor.triangleCount(), floor.gpuBytes(), floorMs,
                  osd.triangleCount(), osd.gpuBytes(), osd.stencilBytes(), osdMs);
     compareImages(model, floor, osd, level);
+    if (hasVariant)
+        checkVariant(model, level);
     const std::string name = path.substr(path.find_last_of('/') + 1);
     for (int animate = 0; animate < 2; ++animate) {
         for (int suSh = 1; suSh >= 0; --suSh) {
@@ -287,17 +297,67 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
         scene.endModel();
         scene.endFrame();
     };
-    std::vector<double> oursMs, floorMs, osdMs;
+    auto candidate = [&]() {
+        nextTime(model, animate);
+        drawVariant(model, level, animate, suSh);
+    };
+    std::vector<double> oursMs, floorMs, osdMs, variantMs;
     for (int run = 0; run < options.runs; ++run) {
         oursMs.push_back(timeFrames(ours));
         floorMs.push_back(timeFrames(drawFloor));
         osdMs.push_back(timeFrames(drawOsd));
+        if (hasVariant)
+            variantMs.push_back(timeFrames(candidate));
     }
     figures.ours = spreadOf(oursMs);
     figures.floor = spreadOf(floorMs);
     figures.osd = spreadOf(osdMs);
+    figures.variant = spreadOf(variantMs);
     measurePasses(model, osd, figures);
+    if (hasVariant)
+        measureVariantSurface(model, figures);
     return figures;
+}
+
+// Our frame with the candidate program in place of the catalogue's surface program.
+void BenchRunner::drawVariant(ModelBFT& model, int level, bool animate, bool suSh)
+{
+    scene.beginFrame();
+    scene.beginModel(*model.getBoundingBox());
+    model.updateControlPoints(animate, !suSh);
+    variant.draw(model, level, BenchScene::lightingModel, BenchScene::smoothness);
+    scene.endModel();
+    scene.endFrame();
+}
+
+void BenchRunner::measureVariantSurface(ModelBFT& model, SettingFigures& figures)
+{
+    passTimer.reset();
+    for (int f = 0; f < options.frames; ++f) {
+        nextTime(model, figures.animate);
+        scene.beginFrame();
+        scene.beginModel(*model.getBoundingBox());
+        model.updateControlPoints(figures.animate, !figures.suSh);
+        passTimer.begin(PassTimer::surface);
+        variant.draw(model, figures.level, BenchScene::lightingModel, BenchScene::smoothness);
+        passTimer.end(PassTimer::surface);
+        scene.endModel();
+        scene.endFrame();
+        passTimer.endFrame();
+    }
+    figures.variantSurfaceQueryMs = passTimer.queryMs(PassTimer::surface);
+}
+
+// Bit-for-bit comparison of the candidate's output with the catalogue
+// program's, over the level-1 textures of both normal routes.
+void BenchRunner::checkVariant(ModelBFT& model, int level)
+{
+    for (int suSh = 1; suSh >= 0; --suSh) {
+        model.updateControlPoints(false, suSh == 0);
+        const long long differing = variant.countDifferences(model, level);
+        std::fprintf(report, "variant %s, SuSh %s: %lld pattern vertices differ from the catalogue program's\n",
+                     variant.getVertexFile().c_str(), onOff(suSh != 0), differing);
+    }
 }
 
 // Our frame with each pass bracketed by the pass timer (the passes of
@@ -381,6 +441,12 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
                  "surface %.2f / %.2f | OpenSubdiv: CPU update + upload %.2f, draw %.2f\n",
                  f.passQueryMs[0], f.passFinishMs[0], f.passQueryMs[1], f.passFinishMs[1], f.passQueryMs[2],
                  f.passFinishMs[2], f.osdUpdateMs, f.osdDrawMs);
+    if (hasVariant)
+        std::fprintf(report,
+                     "      variant: ms/frame %.2f [%.2f-%.2f], variant/ours %.3f; surface pass %.2f ms "
+                     "(catalogue program %.2f)\n",
+                     f.variant.median, f.variant.low, f.variant.high, f.variant.median / f.ours.median,
+                     f.variantSurfaceQueryMs, f.passQueryMs[PassTimer::surface]);
     std::fflush(report);
     if (options.csv) {
         std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld\n", mesh.c_str(), f.level, f.animate ? 1 : 0,

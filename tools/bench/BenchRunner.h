@@ -8,6 +8,7 @@
 #include "BenchOptions.h"
 #include "BenchScene.h"
 #include "PassTimer.h"
+#include "VariantSurface.h"
 
 #include <cstdio>
 #include <functional>
@@ -28,7 +29,7 @@ struct SettingFigures {
     int level = 0;
     bool animate = false;
     bool suSh = false;
-    Spread ours, floor, osd;
+    Spread ours, floor, osd, variant;
     long long gpuTriangles = 0;
     // Our passes (capture, GPU step, surface) from timer queries and from
     // glFinish brackets; OpenSubdiv's CPU update with upload, and its draw.
@@ -36,12 +37,16 @@ struct SettingFigures {
     double passFinishMs[PassTimer::passCount] = {};
     double osdUpdateMs = 0.0;
     double osdDrawMs = 0.0;
+    double variantSurfaceQueryMs = 0.0;
 };
 
 class BenchRunner {
 public:
     // Human-readable figures go to report (stdout, or stderr with --csv).
     BenchRunner(const BenchOptions& options, FILE* report);
+    // Loads the candidate surface program when one is named; false when it
+    // does not compile.
+    bool init();
 
     void printCsvHeader() const;
     // False when the mesh cannot be loaded or prepared.
@@ -53,6 +58,9 @@ private:
     SettingFigures measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level, bool animate,
                            bool suSh);
     void measurePasses(ModelBFT& model, OsdSurface& osd, SettingFigures& figures);
+    void measureVariantSurface(ModelBFT& model, SettingFigures& figures);
+    void drawVariant(ModelBFT& model, int level, bool animate, bool suSh);
+    void checkVariant(ModelBFT& model, int level);
     double timeFrames(const std::function<void()>& drawFrame);
     void drawOurs(ModelBFT& model, int level, bool animate, bool suSh, float t);
     void drawOursTimed(ModelBFT& model, int level, bool animate, bool suSh);
@@ -64,5 +72,7 @@ private:
     FILE* report;
     BenchScene scene;
     PassTimer passTimer;
+    VariantSurface variant;
+    bool hasVariant = false;
     int frameNumber = 0;
 };

@@ -81,6 +81,8 @@ int main(int argc, char** argv)
     if (!loadPools(report, options))
         return 1;
     BenchRunner runner(options, report);
+    if (!runner.init())
+        return 1;
     if (options.csv)
         runner.printCsvHeader();
     int failures = 0;

@@ -1,0 +1,37 @@
+#pragma once
+// A candidate surface program: another vertex file linked with the surface
+// program's fragment file, drawn over the same level-1 textures as the
+// catalogue program. The bench times it beside the catalogue program in the
+// same runs and checks that it emits bit-identical positions and normals, so
+// that a faster layout or shader is only kept when its results are exact.
+
+#include <string>
+
+class FragmentShader;
+class ModelBFT;
+class ProgramObject;
+class VertexShader;
+
+class VariantSurface {
+public:
+    VariantSurface() = default;
+    ~VariantSurface();
+    VariantSurface(const VariantSurface&) = delete;
+    VariantSurface& operator=(const VariantSurface&) = delete;
+
+    // False after the compiler's or linker's log.
+    bool init(const std::string& vertexFile);
+    const std::string& getVertexFile() const { return vertexFile; }
+    // Draws the model's current level-1 textures at the level.
+    bool draw(ModelBFT& model, int level, int lightingModel, float smoothness) const;
+    // Number of pattern vertices (over all patches) whose recorded position
+    // or normal differs in any bit from the catalogue program's; -1 when
+    // either capture fails.
+    long long countDifferences(ModelBFT& model, int level) const;
+
+private:
+    std::string vertexFile;
+    VertexShader* vertexShader = nullptr;
+    FragmentShader* fragmentShader = nullptr;
+    ProgramObject* program = nullptr;
+};

@@ -55,12 +55,10 @@ const int CornerInterior = 0;
 const int CornerBoundary = 1;
 const int CornerIsolated = 2;
 const int CornerBoundaryEdge = 3;
-const int MaxControlPoints = 24;
 
-// The terms of the sum: control point numbers and their weights.
-int termVertex[MaxControlPoints];
-float termWeight[MaxControlPoints];
-int termCount = 0;
+// The sums of the pattern vertex: position and normal.
+vec3 sumPosition = vec3(0.0);
+vec3 sumNormal = vec3(0.0);
 
 ivec2 texelOf(int i, int side)
 {
@@ -113,12 +111,12 @@ vec4 tableTexel(int texel)
 
 void addTerm(int vertex, float weight)
 {
-    // A patch lists the rings of all three corners; most points do not reach
-    // a given pattern vertex and carry weight 0.
+    // A patch lists the rings of all three corners; points that do not reach
+    // this pattern vertex carry weight 0 and are not fetched.
     if (weight != 0.0) {
-        termVertex[termCount] = vertex;
-        termWeight[termCount] = weight;
-        termCount += 1;
+        ivec2 at = texelOf(vertex, VerticesSamplerSize);
+        sumPosition += weight * texelFetch2D(VerticesSampler, at, 0).xyz;
+        sumNormal += weight * texelFetch2D(NormalsSampler, at, 0).xyz;
     }
 }
 
@@ -146,13 +144,12 @@ void gatherFlatTerms(int patch, vec3 barycentrics)
     addTerm(int(corners.z), barycentrics.z);
 }
 
-// The terms of pattern point (u, v), row `row`, of the patch.
-void gatherTerms(int patch, int row, float u, float v)
+// Sums pattern point (u, v), row `row`, of the patch.
+void evaluate(int patch, int row, float u, float v)
 {
     ivec4 valences = ivec4(patchTexel(patch, 6));
     ivec4 kinds = ivec4(patchTexel(patch, 7));
     int count = min(kinds.w, 4 * iOneRingSize);
-    termCount = 0;
     int block = tableBlock(valences, kinds);
     if (block >= 0)
         gatherTableTerms(patch, block, row, count);
@@ -241,18 +238,10 @@ void main()
         v = uv.y;
         row = rowOf(uv, segmentsPerEdge());
     }
-    gatherTerms(patch, row, u, v);
+    evaluate(patch, row, u, v);
 
-    vec3 position = vec3(0.0);
-    vec3 normal = vec3(0.0);
-    for (int k = 0; k < termCount; ++k) {
-        ivec2 at = texelOf(termVertex[k], VerticesSamplerSize);
-        position += termWeight[k] * texelFetch2D(VerticesSampler, at, 0).xyz;
-        normal += termWeight[k] * texelFetch2D(NormalsSampler, at, 0).xyz;
-    }
-
-    vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);
+    vec4 eye = gl_ModelViewMatrix * vec4(sumPosition, 1.0);
     vEyePosition = eye.xyz / eye.w;
-    vEyeNormal = gl_NormalMatrix * normal;
-    gl_Position = gl_ModelViewProjectionMatrix * vec4(position, 1.0);
+    vEyeNormal = gl_NormalMatrix * sumNormal;
+    gl_Position = gl_ModelViewProjectionMatrix * vec4(sumPosition, 1.0);
 }

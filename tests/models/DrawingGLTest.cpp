@@ -231,3 +231,64 @@ TEST_F(DrawingGLTest, ClosedSurfaceShowsNoBackFace)
         std::printf("Image saved to %s\n", path.c_str());
     }
 }
+
+// The coarse mesh draws flat (immediate mode) and skinned (buffers and the
+// bone matrices) into the same silhouette at the rest pose.
+TEST_F(DrawingGLTest, CoarseModelDrawsFlatAndSkinned)
+{
+    const TestMesh mesh = TestMeshes::closedDisc(6);
+    ModelCoarse coarse;
+    ASSERT_TRUE(coarse.load(writeObj(mesh).c_str()));
+    ASSERT_TRUE(coarse.initAnimation());
+    ASSERT_NE(coarse.getAnimation(), nullptr);
+    coarse.updateAnimation(0.0f);
+    ViewSettings settings;
+    settings.geometryKind = ViewSettings::GeometryCoarse;
+
+    ImageTarget target;
+    ASSERT_TRUE(target.complete());
+    const float radius = 0.35f * diagonal(coarse.getMesh()->positions);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-radius, radius, -radius, radius, -4.0f * radius, 4.0f * radius);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
+    useFlatColour(1.0f, 1.0f, 1.0f);
+    std::vector<unsigned char> images[2];
+    for (int skinned = 0; skinned < 2; ++skinned) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        coarse.draw(0.0f, skinned == 1, 0, 0.5f, false, &settings);
+        images[skinned] = target.read();
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    int covered = 0, differing = 0;
+    for (size_t p = 0; p < images[0].size(); p += 3) {
+        covered += images[0][p] > 128 ? 1 : 0;
+        differing += (images[0][p] > 128) != (images[1][p] > 128) ? 1 : 0;
+    }
+    EXPECT_GT(covered, ImageTarget::size * ImageTarget::size / 8);
+    EXPECT_EQ(differing, 0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+TEST_F(DrawingGLTest, LoadRefusesMissingFilesAndUnsupportedMeshes)
+{
+    ModelBFT surface;
+    ModelCoarse coarse;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(surface.load("no/such/mesh.obj"));
+    EXPECT_FALSE(coarse.load("no/such/mesh.obj"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "File does not exist no/such/mesh.obj\nFile does not exist no/such/mesh.obj\n");
+
+    // A vertex of valence 19 is beyond what the patches can hold.
+    ModelBFT tooHigh;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(tooHigh.load(writeObj(TestMeshes::closedDisc(19)).c_str()));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("The maximum allowed valence is 18!"),
+              std::string::npos);
+    const ViewSettings settings = surfaceSettings(2);
+    EXPECT_EQ(tooHigh.getPatchCount(&settings), 0);
+}

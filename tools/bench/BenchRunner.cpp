@@ -244,14 +244,16 @@ float BenchRunner::nextTime(ModelBFT& model, bool animate)
     return t;
 }
 
-double BenchRunner::timeFrames(const std::function<void()>& drawFrame)
+double BenchRunner::timeFrames(const std::function<void()>& drawFrame, double& cpuMs)
 {
     for (int f = 0; f < warmUpFrames; ++f)
         drawFrame();
     glFinish();
     const double start = nowMs();
+    const double cpuStart = processCpuMs();
     for (int f = 0; f < options.frames; ++f)
         drawFrame();
+    cpuMs = (processCpuMs() - cpuStart) / options.frames;
     return (nowMs() - start) / options.frames;
 }
 
@@ -301,18 +303,28 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
         nextTime(model, animate);
         drawVariant(model, level, animate, suSh);
     };
-    std::vector<double> oursMs, floorMs, osdMs, variantMs;
+    std::vector<double> wall[4], cpu[4];
+    double cpuMs = 0.0;
     for (int run = 0; run < options.runs; ++run) {
-        oursMs.push_back(timeFrames(ours));
-        floorMs.push_back(timeFrames(drawFloor));
-        osdMs.push_back(timeFrames(drawOsd));
-        if (hasVariant)
-            variantMs.push_back(timeFrames(candidate));
+        wall[0].push_back(timeFrames(ours, cpuMs));
+        cpu[0].push_back(cpuMs);
+        wall[1].push_back(timeFrames(drawFloor, cpuMs));
+        cpu[1].push_back(cpuMs);
+        wall[2].push_back(timeFrames(drawOsd, cpuMs));
+        cpu[2].push_back(cpuMs);
+        if (hasVariant) {
+            wall[3].push_back(timeFrames(candidate, cpuMs));
+            cpu[3].push_back(cpuMs);
+        }
     }
-    figures.ours = spreadOf(oursMs);
-    figures.floor = spreadOf(floorMs);
-    figures.osd = spreadOf(osdMs);
-    figures.variant = spreadOf(variantMs);
+    figures.ours = spreadOf(wall[0]);
+    figures.floor = spreadOf(wall[1]);
+    figures.osd = spreadOf(wall[2]);
+    figures.variant = spreadOf(wall[3]);
+    figures.oursCpu = spreadOf(cpu[0]);
+    figures.floorCpu = spreadOf(cpu[1]);
+    figures.osdCpu = spreadOf(cpu[2]);
+    figures.variantCpu = spreadOf(cpu[3]);
     measurePasses(model, osd, figures);
     if (hasVariant)
         measureVariantSurface(model, figures);
@@ -437,16 +449,21 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
                  f.floor.low, f.floor.high, f.osd.median, f.osd.low, f.osd.high, ratioFloor, ratioOsd,
                  double(f.gpuTriangles) / f.ours.median * 1e-3);
     std::fprintf(report,
+                 "      process time ms/frame ours %.2f floor %.2f OpenSubdiv %.2f | ours/floor %.2f ours/OSD %.2f\n",
+                 f.oursCpu.median, f.floorCpu.median, f.osdCpu.median, f.oursCpu.median / f.floorCpu.median,
+                 f.oursCpu.median / f.osdCpu.median);
+    std::fprintf(report,
                  "      passes ms (timer query / glFinish): capture %.2f / %.2f, GPU step %.2f / %.2f, "
                  "surface %.2f / %.2f | OpenSubdiv: CPU update + upload %.2f, draw %.2f\n",
                  f.passQueryMs[0], f.passFinishMs[0], f.passQueryMs[1], f.passFinishMs[1], f.passQueryMs[2],
                  f.passFinishMs[2], f.osdUpdateMs, f.osdDrawMs);
     if (hasVariant)
         std::fprintf(report,
-                     "      variant: ms/frame %.2f [%.2f-%.2f], variant/ours %.3f; surface pass %.2f ms "
-                     "(catalogue program %.2f)\n",
+                     "      variant: ms/frame %.2f [%.2f-%.2f], variant/ours %.3f; process time %.2f, "
+                     "variant/ours %.3f; surface pass %.2f ms (catalogue program %.2f)\n",
                      f.variant.median, f.variant.low, f.variant.high, f.variant.median / f.ours.median,
-                     f.variantSurfaceQueryMs, f.passQueryMs[PassTimer::surface]);
+                     f.variantCpu.median, f.variantCpu.median / f.oursCpu.median, f.variantSurfaceQueryMs,
+                     f.passQueryMs[PassTimer::surface]);
     std::fflush(report);
     if (options.csv) {
         std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld\n", mesh.c_str(), f.level, f.animate ? 1 : 0,

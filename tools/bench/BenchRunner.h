@@ -29,7 +29,9 @@ struct SettingFigures {
     int level = 0;
     bool animate = false;
     bool suSh = false;
+    // Wall-clock and process-time milliseconds per frame.
     Spread ours, floor, osd, variant;
+    Spread oursCpu, floorCpu, osdCpu, variantCpu;
     long long gpuTriangles = 0;
     // Our passes (capture, GPU step, surface) from timer queries and from
     // glFinish brackets; OpenSubdiv's CPU update with upload, and its draw.
@@ -61,7 +63,9 @@ private:
     void measureVariantSurface(ModelBFT& model, SettingFigures& figures);
     void drawVariant(ModelBFT& model, int level, bool animate, bool suSh);
     void checkVariant(ModelBFT& model, int level);
-    double timeFrames(const std::function<void()>& drawFrame);
+    // Draws the frames of one timed run; returns wall-clock ms per frame and
+    // stores process-time ms per frame in cpuMs.
+    double timeFrames(const std::function<void()>& drawFrame, double& cpuMs);
     void drawOurs(ModelBFT& model, int level, bool animate, bool suSh, float t);
     void drawOursTimed(ModelBFT& model, int level, bool animate, bool suSh);
     float nextTime(ModelBFT& model, bool animate);

@@ -37,3 +37,6 @@ private:
 
 // Wall-clock milliseconds from a steady clock.
 double nowMs();
+// Processor time of the whole process (all driver threads) in milliseconds:
+// on a shared machine it counts the work done rather than the waiting.
+double processCpuMs();

@@ -28,6 +28,17 @@ Vec3 uniform(float s)
     return Vec3(s, s, s);
 }
 
+// Turns a model about y (yaw) and then about x (pitch, top towards the viewer),
+// so that the program's front view shows it from three quarters.
+void turn(PolyMesh& m, float yawDegrees, float pitchDegrees)
+{
+    const float yaw = yawDegrees * pi / 180.0f, pitch = pitchDegrees * pi / 180.0f;
+    m.transform([&](const Vec3& p) {
+        const Vec3 q(p.x * std::cos(yaw) + p.z * std::sin(yaw), p.y, -p.x * std::sin(yaw) + p.z * std::cos(yaw));
+        return Vec3(q.x, q.y * std::cos(pitch) - q.z * std::sin(pitch), q.y * std::sin(pitch) + q.z * std::cos(pitch));
+    });
+}
+
 struct FigureShape {
     Vec3 torsoLow, torsoHigh;
     float legLength, legTaper;
@@ -130,7 +141,9 @@ PolyMesh QuadModels::bigGuy()
 
 PolyMesh QuadModels::cube()
 {
-    return Primitives::box(Vec3(-1, -1, -1), Vec3(1, 1, 1), 3, 3, 3);
+    PolyMesh m = Primitives::box(Vec3(-1, -1, -1), Vec3(1, 1, 1), 3, 3, 3);
+    turn(m, 35.0f, 25.0f);
+    return m;
 }
 
 PolyMesh QuadModels::head()
@@ -207,6 +220,7 @@ PolyMesh QuadModels::monsterFrog()
         m.extrude(FaceSet{f}, Vec3(0, 0.07f, -0.02f), uniform(0.4f));
     m.mirrorX();
     m.catmullClark();
+    turn(m, -30.0f, 20.0f);
     return m;
 }
 

@@ -1,0 +1,400 @@
+#include "E2EHarness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+const char* const kCatalogueFiles[] = {
+    "guy3_quad.obj",  "bigguy_00_quad.obj", "cube_quad.obj",   "head_quad.obj", "monsterfrog_mapped_00_quad.obj",
+    "shipquads_quad.obj", "subdbox_quad.obj", "tree_quad.obj", "hose_quad.obj", "geosphere.obj",
+    "sphereval5.obj", "teapot.obj", "hand.off", "tweety.obj", "robot.obj",
+};
+
+// The screen grab shows the pointer: after every action it is parked on the
+// screen outside the 1024 x 768 window.
+const char* const kParkPointer = " mousemove 1270 1010";
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void sleepSeconds(double s)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s * 1000.0)));
+}
+
+double now()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string quoted(const std::string& s)
+{
+    return "'" + s + "'";
+}
+
+bool readPpm(const std::string& path, Image& image)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> image.width >> image.height >> maxValue;
+    if (!in || magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0)
+        return false;
+    in.get();  // the single whitespace after the header
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+    return static_cast<size_t>(in.gcount()) == image.rgb.size();
+}
+
+template <typename Test>
+int countWhere(const Image& image, const Region& r, Test test)
+{
+    if (!image.valid())
+        return 0;
+    int n = 0;
+    for (int y = r.y0; y < r.y1 && y < image.height; ++y)
+        for (int x = r.x0; x < r.x1 && x < image.width; ++x)
+            n += test(image.at(x, y), x) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+int countColoured(const Image& image, const Region& r)
+{
+    return countWhere(image, r, [](const unsigned char* p, int) {
+        const int hi = std::max(p[0], std::max(p[1], p[2]));
+        const int lo = std::min(p[0], std::min(p[1], p[2]));
+        return hi - lo > 30 && hi > 40;
+    });
+}
+
+int countDark(const Image& image, const Region& r)
+{
+    return countWhere(image, r, [](const unsigned char* p, int) { return p[0] < 60 && p[1] < 60 && p[2] < 60; });
+}
+
+int countDifferent(const Image& a, const Image& b, const Region& r)
+{
+    if (!a.valid() || !b.valid() || a.width != b.width || a.height != b.height)
+        return r.x1 * r.y1;
+    return countWhere(a, r, [&](const unsigned char* p, int) {
+        const unsigned char* q = b.rgb.data() + (p - a.rgb.data());
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(p[c] - q[c]) > 8)
+                return true;
+        return false;
+    });
+}
+
+int rightmostDark(const Image& image, const Region& r)
+{
+    int rightmost = -1;
+    countWhere(image, r, [&](const unsigned char* p, int x) {
+        if (p[0] < 60 && p[1] < 60 && p[2] < 60 && x > rightmost)
+            rightmost = x;
+        return false;
+    });
+    return rightmost;
+}
+
+bool savePpm(const Image& image, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << image.width << " " << image.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+    return static_cast<bool>(out);
+}
+
+// ---------------------------------------------------------------- Display
+
+Display& Display::instance()
+{
+    static Display display;
+    return display;
+}
+
+Display::Display()
+{
+    for (int n = 150; n < 200; ++n) {
+        if (exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            continue;
+        const std::string name = ":" + std::to_string(n);
+        const int child = fork();
+        if (child == 0) {
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 1);
+            dup2(devNull, 2);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        for (int i = 0; i < 100 && !exists(socket); ++i) {
+            if (waitpid(child, nullptr, WNOHANG) == child)
+                break;
+            sleepSeconds(0.05);
+        }
+        if (exists(socket) && waitpid(child, nullptr, WNOHANG) == 0) {
+            pid = child;
+            displayName = name;
+            setenv("DISPLAY", name.c_str(), 1);
+            return;
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+}
+
+Display::~Display()
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+int runWithDisplay(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+// ---------------------------------------------------------------- ContentTree
+
+ContentTree::ContentTree(Models models, bool copyShaders)
+{
+    char pattern[] = "/tmp/veltria-e2e-XXXXXX";
+    dir = mkdtemp(pattern) ? pattern : "";
+    const std::string source = VELTRIA_SOURCE_DIR;
+    const std::string content = dir + "/content";
+    mkdir(content.c_str(), 0755);
+    if (symlink((source + "/content/textures").c_str(), (content + "/textures").c_str()) != 0)
+        std::perror("symlink textures");
+    if (copyShaders)
+        std::system(("cp -r " + quoted(source + "/content/shader") + " " + quoted(content + "/shader")).c_str());
+    else if (symlink((source + "/content/shader").c_str(), (content + "/shader").c_str()) != 0)
+        std::perror("symlink shader");
+    if (models == NoModels)
+        return;
+    // VELTRIA_E2E_FIXTURES=1 runs on the fixtures even when the catalogue exists.
+    const char* forced = std::getenv("VELTRIA_E2E_FIXTURES");
+    bool catalogue = models == CatalogueOrFixtures && !(forced && std::string(forced) == "1");
+    for (const char* file : kCatalogueFiles)
+        catalogue = catalogue && exists(source + "/content/models/" + file);
+    if (catalogue) {
+        if (symlink((source + "/content/models").c_str(), (content + "/models").c_str()) != 0)
+            std::perror("symlink models");
+        return;
+    }
+    // Two small meshes stand in for the first and the last catalogue entry.
+    fixtures = true;
+    mkdir((content + "/models").c_str(), 0755);
+    const std::string fixtureDir = source + "/tests/app/fixtures/";
+    std::system(("cp " + quoted(fixtureDir + "cube_quad.obj") + " " + quoted(content + "/models/guy3_quad.obj")).c_str());
+    std::system(("cp " + quoted(fixtureDir + "octahedron.obj") + " " + quoted(content + "/models/robot.obj")).c_str());
+}
+
+ContentTree::~ContentTree()
+{
+    if (keepDir)
+        std::printf("Kept the working directory %s\n", dir.c_str());
+    else if (!dir.empty())
+        std::system(("rm -rf " + quoted(dir)).c_str());
+}
+
+std::string ContentTree::shaderFile(const std::string& relative) const
+{
+    return dir + "/content/shader/" + relative;
+}
+
+// ---------------------------------------------------------------- Veltria
+
+Veltria::Veltria(const ContentTree& tree) : consolePath(tree.root() + "/console.txt"), workDir(tree.root())
+{
+    const int child = fork();
+    if (child == 0) {
+        if (chdir(workDir.c_str()) != 0)
+            _exit(126);
+        const int out = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        execl(VELTRIA_BINARY, "veltria", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    pid = child;
+}
+
+Veltria::~Veltria()
+{
+    if (running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool Veltria::running()
+{
+    if (pid <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid)
+        return true;
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    pid = -1;
+    return false;
+}
+
+std::string Veltria::console() const
+{
+    std::ifstream in(consolePath);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Veltria::waitForConsole(const std::string& text, double seconds, size_t from)
+{
+    const double end = now() + seconds;
+    while (now() < end) {
+        if (console().find(text, from) != std::string::npos)
+            return true;
+        if (!running())
+            return console().find(text, from) != std::string::npos;
+        sleepSeconds(0.1);
+    }
+    return false;
+}
+
+bool Veltria::waitForWindow(double seconds)
+{
+    runWithDisplay(std::string("xdotool") + kParkPointer);
+    const double end = now() + seconds;
+    while (now() < end && running()) {
+        if (runWithDisplay("xdotool search --name '^Veltria$'") == 0) {
+            // The darker band behind the panel shows once a frame is complete.
+            const Image shot = screenshot();
+            if (shot.valid()) {
+                const unsigned char* p = shot.at(1010, 667);
+                if (p[0] > 170 && p[0] < 186 && p[1] == p[0])
+                    return true;
+            }
+        }
+        sleepSeconds(0.2);
+    }
+    return false;
+}
+
+int Veltria::waitForExit(double seconds)
+{
+    const double end = now() + seconds;
+    while (now() < end) {
+        if (!running())
+            return exitCode;
+        sleepSeconds(0.05);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+    return -1;
+}
+
+void Veltria::key(const std::string& names)
+{
+    // Without a window manager the keyboard follows the pointer: it must be
+    // over the window while the keys are pressed.
+    runWithDisplay("xdotool mousemove 700 600 key --delay 60 " + names + kParkPointer);
+}
+
+void Veltria::click(int x, int y, int button)
+{
+    const std::string b = std::to_string(button);
+    runWithDisplay("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown " + b +
+                   " sleep 0.15 mouseup " + b + kParkPointer);
+}
+
+void Veltria::drag(int x0, int y0, int x1, int y1, int button, const std::string& modifier)
+{
+    const std::string b = std::to_string(button);
+    std::string command = "xdotool mousemove " + std::to_string(x0) + " " + std::to_string(y0);
+    if (!modifier.empty())
+        command += " keydown " + modifier;
+    command += " mousedown " + b;
+    const int steps = 6;
+    for (int i = 1; i <= steps; ++i) {
+        command += " sleep 0.05 mousemove " + std::to_string(x0 + (x1 - x0) * i / steps) + " " +
+                   std::to_string(y0 + (y1 - y0) * i / steps);
+    }
+    command += " sleep 0.1 mouseup " + b;
+    if (!modifier.empty())
+        command += " keyup " + modifier;
+    runWithDisplay(command + kParkPointer);
+}
+
+Image Veltria::screenshot() const
+{
+    Image image;
+    const std::string path = workDir + "/shot.ppm";
+    if (runWithDisplay("import -window root -depth 8 -crop 1024x768+0+0 +repage ppm:" + quoted(path)) == 0)
+        readPpm(path, image);
+    return image;
+}
+
+Image Veltria::waitForChange(const Image& reference, const Region& r, int minPixels, double seconds)
+{
+    const double end = now() + seconds;
+    Image shot = screenshot();
+    while (countDifferent(shot, reference, r) <= minPixels && now() < end) {
+        sleepSeconds(0.1);
+        shot = screenshot();
+    }
+    return shot;
+}
+
+Image Veltria::waitForMatch(const Image& reference, const Region& r, int maxPixels, double seconds)
+{
+    const double end = now() + seconds;
+    Image shot = screenshot();
+    while (countDifferent(shot, reference, r) > maxPixels && now() < end) {
+        sleepSeconds(0.1);
+        shot = screenshot();
+    }
+    return shot;
+}
+
+Image Veltria::waitForSteady(const Region& r, double seconds, double quietSeconds)
+{
+    const double end = now() + seconds;
+    Image previous = screenshot();
+    double quietSince = now();
+    while (now() < end) {
+        sleepSeconds(0.1);
+        const Image shot = screenshot();
+        if (countDifferent(shot, previous, r) > 0) {
+            previous = shot;
+            quietSince = now();
+        } else if (now() - quietSince >= quietSeconds) {
+            break;
+        }
+    }
+    return previous;
+}
+
+}  // namespace e2e

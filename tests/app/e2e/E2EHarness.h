@@ -1,0 +1,110 @@
+#pragma once
+// Drives the real veltria program for end-to-end tests: a private Xvfb
+// server, a content tree in a temporary working directory, the program as a
+// child process with its console captured, real X input through xdotool and
+// screenshots of the window (top-left 1024 x 768 of the screen) through
+// ImageMagick's import.
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// RGB image, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool valid() const { return width > 0 && height > 0; }
+    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+struct Region {
+    int x0, y0, x1, y1;  // half-open, window pixels from the top-left
+};
+
+// Pixels of a shaded model: clearly coloured, neither white, grey nor black.
+int countColoured(const Image& image, const Region& r);
+// Pixels darker than 60 in every channel (text, wireframe lines).
+int countDark(const Image& image, const Region& r);
+// Pixels differing by more than 8 in some channel.
+int countDifferent(const Image& a, const Image& b, const Region& r);
+// Rightmost column holding a dark pixel, -1 when none.
+int rightmostDark(const Image& image, const Region& r);
+bool savePpm(const Image& image, const std::string& path);
+
+// The X server all tests of the process share; started on first use.
+class Display {
+public:
+    static Display& instance();
+    bool ok() const { return pid > 0; }
+    const std::string& name() const { return displayName; }
+    ~Display();
+
+private:
+    Display();
+    int pid = -1;
+    std::string displayName;
+};
+
+// A working directory with a content folder: shader and table folders linked
+// (or the shaders copied, to be edited) from the repository, and the models
+// either linked from the generated catalogue, given as fixtures, or absent.
+class ContentTree {
+public:
+    enum Models { CatalogueOrFixtures, NoModels, Fixtures };
+    ContentTree(Models models, bool copyShaders);
+    ~ContentTree();
+    const std::string& root() const { return dir; }
+    std::string shaderFile(const std::string& relative) const;
+    // Keep the folder (and any screenshot saved there) for a failed test.
+    void keep() { keepDir = true; }
+    bool usesFixtures() const { return fixtures; }
+
+private:
+    std::string dir;
+    bool keepDir = false;
+    bool fixtures = false;
+};
+
+class Veltria {
+public:
+    explicit Veltria(const ContentTree& tree);
+    ~Veltria();
+
+    bool running();
+    // Waits until the console shows text at or after offset from (true) or
+    // the timeout passes.
+    bool waitForConsole(const std::string& text, double seconds, size_t from = 0);
+    std::string console() const;
+    // Waits for the window and its first complete frame.
+    bool waitForWindow(double seconds);
+    // Exit code after the process ended within the timeout; -1 otherwise
+    // (the process is then killed).
+    int waitForExit(double seconds);
+
+    // xdotool key names: "w", "plus", "F1", "Left", "space", "Escape" ...
+    void key(const std::string& names);
+    void click(int x, int y, int button = 1);
+    void drag(int x0, int y0, int x1, int y1, int button = 1, const std::string& modifier = "");
+    Image screenshot() const;
+    // Screenshots until region r differs from reference in more than
+    // minPixels pixels; returns the last one.
+    Image waitForChange(const Image& reference, const Region& r, int minPixels, double seconds);
+    // Screenshots until region r matches reference (at most maxPixels differ).
+    Image waitForMatch(const Image& reference, const Region& r, int maxPixels, double seconds);
+    // Screenshots until region r has not changed for quietSeconds (frames
+    // may be slow under a software renderer).
+    Image waitForSteady(const Region& r, double seconds, double quietSeconds = 1.5);
+
+private:
+    std::string consolePath;
+    std::string workDir;
+    int pid = -1;
+    int exitCode = -1;
+};
+
+// Runs a command with the test display; returns its exit status.
+int runWithDisplay(const std::string& command);
+
+}  // namespace e2e

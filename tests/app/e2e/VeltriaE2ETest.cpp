@@ -1,0 +1,455 @@
+// End-to-end: the real veltria under a private Xvfb, driven by X input, read
+// through its console and screenshots. Each suite runs one program instance
+// in its own working directory; the tests of a suite run in order on it.
+#include "E2EHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using e2e::ContentTree;
+using e2e::Image;
+using e2e::Region;
+using e2e::Veltria;
+
+const char* const kHelpEnd = "please refer to the documentation!\n";
+const char* const kSeparator = "========================================================================\n";
+
+// Window regions (1024 x 768, from the top-left). The model rows leave out the
+// per-view panels above and the settings band below.
+const Region kModelRows = {0, 275, 1024, 660};
+const Region kLeftModel = {0, 275, 512, 660};
+const Region kRightModel = {512, 275, 1024, 660};
+const Region kCentreColumns = {490, 275, 534, 660};
+const Region kLeftLabel = {5, 664, 300, 700};
+const Region kRightLabel = {517, 664, 800, 700};
+const Region kRightCounts = {860, 664, 1024, 700};
+// Rows holding the first settings row (checks and combo boxes).
+const int kSettingsRowTop = 700;
+const int kSettingsRowBottom = 740;
+
+// A few hundred pixels: more than anti-aliasing noise, far less than a change
+// of what is drawn.
+const int kSameImage = 40;
+const int kChanged = 300;
+
+int count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Pixels of region r in a that differ from the same region moved by dx in b.
+int countDifferentShifted(const Image& a, const Image& b, const Region& r, int dx)
+{
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const unsigned char* p = a.at(x, y);
+            const unsigned char* q = b.at(x + dx, y);
+            n += (std::abs(p[0] - q[0]) > 8 || std::abs(p[1] - q[1]) > 8 || std::abs(p[2] - q[2]) > 8) ? 1 : 0;
+        }
+    return n;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// One program instance per suite, started in SetUpTestSuite.
+class VeltriaRun : public ::testing::Test {
+protected:
+    static void start(ContentTree::Models models, bool copyShaders, const std::string& brokenShader = "")
+    {
+        ASSERT_TRUE(e2e::Display::instance().ok()) << "no Xvfb";
+        failed = false;
+        tree = new ContentTree(models, copyShaders);
+        if (!brokenShader.empty()) {
+            const std::string file = tree->shaderFile(brokenShader);
+            writeFile(file, readFile(file) + "\nthis line is not GLSL\n");
+        }
+        app = new Veltria(*tree);
+        started = app->waitForConsole(kHelpEnd, 150.0) && app->waitForWindow(60.0);
+        if (!started)
+            return;
+        firstFrame = app->waitForSteady(kModelRows, 10.0);
+        reference = firstFrame;
+        if (e2e::countColoured(firstFrame, kModelRows) < 2000)
+            return;
+        // The wireframe pass leaves polygon offset on for good, which moves
+        // silhouette pixels; later frames are compared with one drawn after it.
+        app->key("w");
+        app->waitForChange(firstFrame, kModelRows, kChanged, 10.0);
+        app->key("w");
+        reference = app->waitForSteady(kModelRows, 10.0);
+    }
+    static void stop()
+    {
+        delete app;
+        app = nullptr;
+        if (failed) {
+            e2e::savePpm(firstFrame, tree->root() + "/first-frame.ppm");
+            e2e::savePpm(reference, tree->root() + "/reference.ppm");
+            e2e::savePpm(lastShot, tree->root() + "/last-shot.ppm");
+            tree->keep();
+        }
+        delete tree;
+        tree = nullptr;
+    }
+
+    void SetUp() override { ASSERT_TRUE(started) << "veltria did not start:\n" << (app ? app->console() : ""); }
+    void TearDown() override { failed = failed || HasFailure(); }
+
+    Image shotAfter(const std::string& keys, const Region& r, int minPixels = kChanged)
+    {
+        app->key(keys);
+        lastShot = app->waitForChange(reference, r, minPixels, 10.0);
+        return lastShot;
+    }
+    // Presses keys and waits for the reference frame to come back in region r.
+    int differenceAfter(const std::string& keys, const Region& r)
+    {
+        app->key(keys);
+        lastShot = app->waitForMatch(reference, r, kSameImage, 10.0);
+        return e2e::countDifferent(lastShot, reference, r);
+    }
+
+    static ContentTree* tree;
+    static Veltria* app;
+    static bool started;
+    static bool failed;
+    static Image firstFrame;
+    static Image reference;
+    static Image lastShot;
+};
+
+ContentTree* VeltriaRun::tree = nullptr;
+Veltria* VeltriaRun::app = nullptr;
+bool VeltriaRun::started = false;
+bool VeltriaRun::failed = false;
+Image VeltriaRun::firstFrame;
+Image VeltriaRun::reference;
+Image VeltriaRun::lastShot;
+
+// ------------------------------------------------------------ a normal run
+
+class DefaultRun : public VeltriaRun {
+protected:
+    static void SetUpTestSuite() { start(ContentTree::CatalogueOrFixtures, false); }
+    static void TearDownTestSuite() { stop(); }
+};
+
+TEST_F(DefaultRun, ConsoleShowsTheStartInOrder)
+{
+    const std::string out = app->console();
+    const char* const expected[] = {
+        kSeparator, "GLEW Version\t\t: ", "Vendor\t\t\t: ", "Renderer\t\t: ", "OpenGL-Version\t\t: ", kSeparator,
+        kSeparator, "Compiling Shaders...", "Done!\n", "Loading Models (this takes some time)...", "Done!\n",
+        kSeparator, "space \t\t- start/stop animation\n", "arrow keys \t- move light\n",
+        "page up/down \t- move light up/down\n", "F1 \t\t- toggle single viewport\n", "F2 \t\t- toggle wireframe mode\n",
+        "F3 \t\t- swap viewports\n", "F4 \t\t- toggle VSynch\n", "F5 \t\t- reset frame stats\n",
+        "F6 \t\t- toggle rendering of light source\n", "c\t\t- toggle culling\n", "i\t\t- to reset view\n",
+        "n\t\t- show normals\n",
+        "For more information, controls, etc. please refer to the documentation!\n", kSeparator};
+    size_t at = 0;
+    for (const char* text : expected) {
+        const size_t found = out.find(text, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << out;
+        at = found + std::string(text).size();
+    }
+    EXPECT_EQ(out.find("Failed to initialize"), std::string::npos) << out;
+}
+
+TEST_F(DefaultRun, DefaultFrameShowsBothViewsLabelsAndCounts)
+{
+    lastShot = firstFrame;
+    EXPECT_GT(e2e::countColoured(firstFrame, kLeftModel), 2000) << "coarse mesh";
+    EXPECT_GT(e2e::countColoured(firstFrame, kRightModel), 2000) << "surface";
+    EXPECT_GT(e2e::countDark(firstFrame, kLeftLabel), 100);
+    EXPECT_GT(e2e::countDark(firstFrame, kRightLabel), 100);
+    EXPECT_GT(e2e::countDark(firstFrame, kRightCounts), 50);
+    // "Input/Coarse-Mesh" is wider than "BFT-Level 2 (+1)".
+    EXPECT_GT(e2e::rightmostDark(firstFrame, kLeftLabel) - kLeftLabel.x0,
+              e2e::rightmostDark(firstFrame, kRightLabel) - kRightLabel.x0);
+    const unsigned char* band = firstFrame.at(1010, 667);
+    const unsigned char* lowBand = firstFrame.at(1010, 762);
+    EXPECT_NEAR(band[0], 179, 2);
+    EXPECT_NEAR(lowBand[0], 230, 2);
+}
+
+TEST_F(DefaultRun, WireframeKeyDrawsLinesOverTheSurface)
+{
+    const Image wire = shotAfter("w", kModelRows);
+    EXPECT_GT(e2e::countDark(wire, kModelRows), e2e::countDark(reference, kModelRows) + 500);
+    EXPECT_LE(differenceAfter("w", kModelRows), kSameImage);
+}
+
+TEST_F(DefaultRun, F1ShowsOneViewOverTheWholeWindow)
+{
+    const Image single = shotAfter("F1", kModelRows);
+    EXPECT_GT(e2e::countDifferent(single, reference, kModelRows), kChanged);
+    EXPECT_GT(e2e::countColoured(single, kCentreColumns), e2e::countColoured(reference, kCentreColumns) + 100);
+    EXPECT_LE(differenceAfter("F1", kModelRows), kSameImage);
+}
+
+TEST_F(DefaultRun, F3SwapsTheViews)
+{
+    const Image swapped = shotAfter("F3", kModelRows);
+    const int area = (kLeftModel.x1 - kLeftModel.x0) * (kLeftModel.y1 - kLeftModel.y0);
+    EXPECT_LT(countDifferentShifted(swapped, reference, kLeftModel, 512), area / 100);
+    EXPECT_LT(countDifferentShifted(reference, swapped, kLeftModel, 512), area / 100);
+    EXPECT_LE(differenceAfter("F3", kModelRows), kSameImage);
+}
+
+TEST_F(DefaultRun, PlusAndMinusChangeTheSurfaceLevel)
+{
+    // A changed count alters a few dozen pixels of text.
+    const Image finer = shotAfter("plus", kRightCounts, 20);
+    EXPECT_GT(e2e::countDifferent(finer, reference, kRightCounts), 20) << "#GPU Triangles";
+    EXPECT_LE(e2e::countDifferent(finer, reference, kLeftModel), kSameImage) << "the coarse view stays";
+    EXPECT_LE(differenceAfter("minus", kRightCounts), 0);
+    const Image coarser = shotAfter("minus", kRightCounts, 20);
+    EXPECT_GT(e2e::countDifferent(coarser, reference, kRightCounts), 20);
+    EXPECT_LE(differenceAfter("plus", kModelRows), kSameImage);
+}
+
+struct KeyCase {
+    const char* keys;
+    const char* undo;
+    Region region;
+};
+
+TEST_F(DefaultRun, KeysChangeTheImageAndTheirCounterpartsRestoreIt)
+{
+    const KeyCase cases[] = {
+        {"l", "l l l l l", kRightModel},              // next specular term; six wrap around
+        {"n", "n", kModelRows},                        // normals shown
+        {"Left Left Left Left Left Left", "Right Right Right Right Right Right", kModelRows},  // light moves
+        {"Next Next Next Next Next Next", "Prior Prior Prior Prior Prior Prior", kModelRows},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const Image changed = shotAfter(c.keys, c.region);
+        EXPECT_GT(e2e::countDifferent(changed, reference, c.region), kChanged);
+        EXPECT_LE(differenceAfter(c.undo, kModelRows), kSameImage);
+    }
+}
+
+TEST_F(DefaultRun, CullingKeepsClosedMeshesWhole)
+{
+    // The catalogue meshes are closed: hiding back faces changes nothing seen.
+    app->key("c");
+    lastShot = app->waitForSteady(kModelRows, 5.0);
+    EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kChanged);
+    app->key("c");
+}
+
+TEST_F(DefaultRun, SpaceRunsTheAnimation)
+{
+    const Image moving = shotAfter("space", kModelRows);
+    EXPECT_GT(e2e::countDifferent(moving, reference, kModelRows), kChanged);
+    lastShot = app->waitForChange(moving, kModelRows, kChanged, 10.0);
+    EXPECT_GT(e2e::countDifferent(lastShot, moving, kModelRows), kChanged) << "the pose changes over time";
+    EXPECT_LE(differenceAfter("space", kModelRows), kSameImage) << "stopped: the rest pose again";
+}
+
+TEST_F(DefaultRun, F9RecompilesTheShaders)
+{
+    app->key("F9");
+    EXPECT_TRUE(app->waitForConsole("Shaders unloaded. Recompiling...Done!\n", 60.0)) << app->console();
+    lastShot = app->waitForMatch(reference, kModelRows, kSameImage, 10.0);
+    EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
+}
+
+TEST_F(DefaultRun, DragsStartingOnAPanelZoneLeaveTheModel)
+{
+    const struct {
+        int x0, y0, x1, y1;
+    } drags[] = {{80, 200, 400, 320}, {600, 150, 800, 400}, {950, 700, 600, 400}};
+    for (const auto& d : drags) {
+        app->drag(d.x0, d.y0, d.x1, d.y1);
+        lastShot = app->waitForSteady(kModelRows, 5.0);
+        EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage)
+            << "drag from " << d.x0 << ", " << d.y0;
+    }
+}
+
+TEST_F(DefaultRun, DragsOutsideTheZonesMoveTheModelAndIResetsThem)
+{
+    const struct {
+        const char* name;
+        int button;
+        const char* modifier;
+    } drags[] = {{"turn", 1, ""}, {"pan", 1, "ctrl"}, {"dolly", 3, ""}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.name);
+        app->drag(300, 400, 360, 440, d.button, d.modifier);
+        lastShot = app->waitForChange(reference, kModelRows, kChanged, 10.0);
+        EXPECT_GT(e2e::countDifferent(lastShot, reference, kModelRows), kChanged);
+        EXPECT_LE(differenceAfter("i", kModelRows), kSameImage);
+    }
+}
+
+// The first combo box of the settings row (the model list), found by its
+// bluish arrow button: the left end of the button and the rows of the box.
+struct ComboBox {
+    int arrowX = -1;
+    int top = 0;
+    int bottom = 0;
+};
+
+ComboBox findModelCombo(const Image& shot)
+{
+    ComboBox box;
+    for (int x = 0; x < 1024 && box.arrowX < 0; ++x)
+        for (int y = kSettingsRowTop; y < kSettingsRowBottom; ++y) {
+            const unsigned char* p = shot.at(x, y);
+            if (p[2] > 200 && p[2] > p[0] + 50) {
+                if (box.arrowX < 0)
+                    box = ComboBox{x, y, y};
+                box.bottom = y;
+            }
+        }
+    return box;
+}
+
+TEST_F(DefaultRun, ChoosingAModelInThePanelResetsTheView)
+{
+    app->drag(300, 400, 380, 430);
+    const Image turned = app->waitForChange(reference, kModelRows, kChanged, 10.0);
+    ASSERT_GT(e2e::countDifferent(turned, reference, kModelRows), kChanged);
+    const ComboBox combo = findModelCombo(turned);
+    ASSERT_GT(combo.arrowX, 100);
+    const int middle = (combo.top + combo.bottom) / 2;
+    app->click(combo.arrowX - 40, middle);
+    const Region aboveRow = {combo.arrowX - 150, 400, combo.arrowX + 20, combo.top - 2};
+    lastShot = app->waitForChange(turned, aboveRow, kChanged, 10.0);
+    ASSERT_GT(e2e::countDifferent(lastShot, turned, aboveRow), kChanged) << "the model list opens";
+    // The list opens upwards; its last entry sits right above the box.
+    app->click(combo.arrowX - 40, combo.top - 12);
+    lastShot = app->waitForChange(turned, kModelRows, kChanged, 10.0);
+    lastShot = app->waitForSteady(kModelRows, 10.0);
+    app->key("i");
+    const Image reset = app->waitForSteady(kModelRows, 10.0);
+    EXPECT_LE(e2e::countDifferent(reset, lastShot, kModelRows), kSameImage) << "the choice already reset the view";
+    EXPECT_GT(e2e::countDifferent(reset, turned, kModelRows), kChanged);
+}
+
+TEST_F(DefaultRun, EscapeEndsWithExitCodeZero)
+{
+    app->key("Escape");
+    EXPECT_EQ(app->waitForExit(30.0), 0);
+    EXPECT_EQ(app->console().find("glError"), std::string::npos) << app->console();
+}
+
+// ------------------------------------------------------------ no meshes
+
+class MissingMeshes : public VeltriaRun {
+protected:
+    static void SetUpTestSuite() { start(ContentTree::NoModels, false); }
+    static void TearDownTestSuite() { stop(); }
+};
+
+TEST_F(MissingMeshes, StartsWithNullEntriesAndShowsNA)
+{
+    const std::string out = app->console();
+    EXPECT_EQ(count(out, "Failed to load model for BFT content//models//"), 15) << out;
+    EXPECT_EQ(count(out, "Failed to load model for Hybrid content//models//"), 15);
+    EXPECT_NE(out.find("Failed to load model for Hybrid content//models//robot.obj!\n"), std::string::npos);
+    EXPECT_NE(out.find(kHelpEnd), std::string::npos);
+    lastShot = firstFrame;
+    EXPECT_LT(e2e::countColoured(firstFrame, kModelRows), 20) << "no model drawn";
+    EXPECT_EQ(e2e::countDark(firstFrame, kRightCounts), 0) << "no counts";
+    // "N/A" is a short label in both views.
+    EXPECT_GT(e2e::countDark(firstFrame, kLeftLabel), 20);
+    EXPECT_LT(e2e::rightmostDark(firstFrame, kLeftLabel), 15 + 45);
+    EXPECT_GT(e2e::countDark(firstFrame, kRightLabel), 20);
+    EXPECT_LT(e2e::rightmostDark(firstFrame, kRightLabel), 527 + 45);
+}
+
+TEST_F(MissingMeshes, EscapeEndsWithExitCodeZero)
+{
+    app->key("Escape");
+    EXPECT_EQ(app->waitForExit(30.0), 0);
+}
+
+// ------------------------------------------------------------ a shader that does not compile
+
+class BrokenShader : public VeltriaRun {
+protected:
+    static void SetUpTestSuite()
+    {
+        start(ContentTree::Fixtures, true, "general_lighting/general_lighting.frag");
+    }
+    static void TearDownTestSuite() { stop(); }
+};
+
+TEST_F(BrokenShader, ReportsTheFailureAndRunsWithoutModels)
+{
+    const std::string out = app->console();
+    const size_t pool = out.find("Failed to initialize ShaderPool!\n");
+    const size_t helpers = out.find("Failed to initialize the Helpers for subdivision!\n");
+    ASSERT_NE(pool, std::string::npos) << out;
+    ASSERT_NE(helpers, std::string::npos) << out;
+    EXPECT_LT(pool, helpers);
+    EXPECT_NE(out.substr(0, pool).find("general_lighting"), std::string::npos) << "the compile log names the file";
+    EXPECT_EQ(out.find("Loading Models"), std::string::npos) << "no model is loaded";
+    lastShot = firstFrame;
+    EXPECT_LT(e2e::countColoured(firstFrame, kModelRows), 20);
+    EXPECT_LT(e2e::rightmostDark(firstFrame, kLeftLabel), 15 + 45) << "N/A";
+}
+
+TEST_F(BrokenShader, EscapeEndsWithExitCodeZero)
+{
+    app->key("Escape");
+    EXPECT_EQ(app->waitForExit(30.0), 0);
+}
+
+// ------------------------------------------------------------ F9 meets a broken shader
+
+class ShaderReload : public VeltriaRun {
+protected:
+    static void SetUpTestSuite() { start(ContentTree::Fixtures, true); }
+    static void TearDownTestSuite() { stop(); }
+};
+
+TEST_F(ShaderReload, BrokenFileReportsErrorAndMendedFileDrawsAgain)
+{
+    lastShot = reference;
+    ASSERT_GT(e2e::countColoured(reference, kRightModel), 2000);
+    const std::string file = tree->shaderFile("bft_via_gpu/bft_via_gpu.frag");
+    const std::string original = readFile(file);
+    writeFile(file, original + "\nthis line is not GLSL\n");
+    app->key("F9");
+    EXPECT_TRUE(app->waitForConsole("Error!\n", 60.0)) << app->console();
+    EXPECT_NE(app->console().find("Shaders unloaded. Recompiling..."), std::string::npos);
+
+    writeFile(file, original);
+    const size_t before = app->console().size();
+    app->key("F9");
+    EXPECT_TRUE(app->waitForConsole("Done!\n", 60.0, before)) << app->console();
+    lastShot = app->waitForMatch(reference, kModelRows, kSameImage, 20.0);
+    EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage) << "draws as before";
+}
+
+TEST_F(ShaderReload, EscapeEndsWithExitCodeZero)
+{
+    app->key("Escape");
+    EXPECT_EQ(app->waitForExit(30.0), 0);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "prep/PatchTriangle.h"
 
 #include <GL/glew.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +23,9 @@ std::string writeObj(const TestMesh& mesh)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
     }
-    const std::string path = testing::TempDir() + "veltria_models_" + name + ".obj";
+    // Test programs run in parallel: each writes its own files.
+    const std::string path =
+        testing::TempDir() + "veltria_models_" + std::to_string(getpid()) + "_" + name + ".obj";
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
         return path;

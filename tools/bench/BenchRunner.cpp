@@ -342,22 +342,34 @@ void BenchRunner::drawVariant(ModelBFT& model, int level, bool animate, bool suS
     scene.endFrame();
 }
 
+// The surface pass alone, catalogue and candidate program in alternating
+// order over the same level-1 textures, in process time between glFinish
+// calls: the steadiest figure on a busy machine.
 void BenchRunner::measureVariantSurface(ModelBFT& model, SettingFigures& figures)
 {
-    passTimer.reset();
-    for (int f = 0; f < options.frames; ++f) {
+    const ViewSettings settings = surfaceSettings(figures.level, figures.suSh);
+    std::vector<double> catalogueMs, candidateMs;
+    for (int i = 0; i < options.frames * options.runs; ++i) {
         nextTime(model, figures.animate);
         scene.beginFrame();
         scene.beginModel(*model.getBoundingBox());
         model.updateControlPoints(figures.animate, !figures.suSh);
-        passTimer.begin(PassTimer::surface);
-        variant.draw(model, figures.level, BenchScene::lightingModel, BenchScene::smoothness);
-        passTimer.end(PassTimer::surface);
+        for (int k = 0; k < 2; ++k) {
+            const bool candidate = (i + k) % 2 == 1;
+            glFinish();
+            const double start = processCpuMs();
+            if (candidate)
+                variant.draw(model, figures.level, BenchScene::lightingModel, BenchScene::smoothness);
+            else
+                model.drawUniform(figures.level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
+            glFinish();
+            (candidate ? candidateMs : catalogueMs).push_back(processCpuMs() - start);
+        }
         scene.endModel();
         scene.endFrame();
-        passTimer.endFrame();
     }
-    figures.variantSurfaceQueryMs = passTimer.queryMs(PassTimer::surface);
+    figures.variantSurfaceMs = spreadOf(candidateMs).median;
+    figures.catalogueSurfaceMs = spreadOf(catalogueMs).median;
 }
 
 // Bit-for-bit comparison of the candidate's output with the catalogue
@@ -460,10 +472,11 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
     if (hasVariant)
         std::fprintf(report,
                      "      variant: ms/frame %.2f [%.2f-%.2f], variant/ours %.3f; process time %.2f, "
-                     "variant/ours %.3f; surface pass %.2f ms (catalogue program %.2f)\n",
+                     "variant/ours %.3f; surface pass alone, process time: %.2f ms, catalogue program %.2f ms, "
+                     "variant/catalogue %.3f\n",
                      f.variant.median, f.variant.low, f.variant.high, f.variant.median / f.ours.median,
-                     f.variantCpu.median, f.variantCpu.median / f.oursCpu.median, f.variantSurfaceQueryMs,
-                     f.passQueryMs[PassTimer::surface]);
+                     f.variantCpu.median, f.variantCpu.median / f.oursCpu.median, f.variantSurfaceMs,
+                     f.catalogueSurfaceMs, f.variantSurfaceMs / f.catalogueSurfaceMs);
     std::fflush(report);
     if (options.csv) {
         std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld\n", mesh.c_str(), f.level, f.animate ? 1 : 0,

@@ -39,7 +39,9 @@ struct SettingFigures {
     double passFinishMs[PassTimer::passCount] = {};
     double osdUpdateMs = 0.0;
     double osdDrawMs = 0.0;
-    double variantSurfaceQueryMs = 0.0;
+    // Surface pass alone in process time: candidate and catalogue program.
+    double variantSurfaceMs = 0.0;
+    double catalogueSurfaceMs = 0.0;
 };
 
 class BenchRunner {

@@ -37,16 +37,28 @@ done
 sleep 3
 
 comboX=285; comboY=718; firstEntryY=476; entryHeight=16
+# Frames take a second or more on llvmpipe: each click waits for the frame that
+# shows its effect, and a view that did not change is chosen again.
+previous=""
 for k in "${!files[@]}"; do
-  xdotool mousemove "$comboX" "$comboY" click 1
-  sleep 1
-  xdotool mousemove "$comboX" $((firstEntryY + k * entryHeight)) click 1
-  # Move the pointer off the views and let a few frames pass.
-  xdotool mousemove 1000 20
-  sleep 4
-  import -window root -depth 8 -crop 512x560+512+102 +repage "$out/${files[$k]}.png"
-  mogrify -resize 50% "$out/${files[$k]}.png"
-  echo "$out/${files[$k]}.png"
+  shot="$out/${files[$k]}.png"
+  for attempt in 1 2 3; do
+    xdotool mousemove "$comboX" "$comboY" click 1
+    sleep 2.5
+    xdotool mousemove "$comboX" $((firstEntryY + k * entryHeight)) click 1
+    xdotool mousemove 1000 20
+    sleep 4
+    import -window root -depth 8 -crop 512x560+512+102 +repage "$shot"
+    [ -z "$previous" ] && break
+    changed=$(compare -metric AE "$previous" "$shot" null: 2>&1 || true)
+    [ "${changed%% *}" != 0 ] && break
+    echo "${files[$k]}: view unchanged, choosing again"
+  done
+  cp "$shot" "$out/.previous.png"
+  previous="$out/.previous.png"
+  mogrify -resize 50% "$shot"
+  echo "$shot"
 done
+rm -f "$out/.previous.png"
 xdotool key Escape || true
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -28,6 +28,36 @@ std::map<Edge, int> directedEdgeFaces(const std::vector<Polygon>& faces)
     return owner;
 }
 
+std::map<Edge, std::vector<int>> edgeFaceLists(const std::vector<Polygon>& faces)
+{
+    std::map<Edge, std::vector<int>> edgeFaces;
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t i = 0; i < faces[f].size(); ++i)
+            edgeFaces[undirected(faces[f][i], faces[f][(i + 1) % faces[f].size()])].push_back((int)f);
+    return edgeFaces;
+}
+
+// What the Catmull-Clark vertex rule needs to know about one vertex.
+struct VertexSums {
+    Vec3 faceCentres, edgeMidpoints, boundaryNeighbours;
+    int faces = 0, edges = 0, boundaryEdges = 0;
+};
+
+// Interior: (Q + 2R + (n - 3) S) / n with Q the average face point and R the
+// average edge midpoint. Boundary: (both boundary neighbours + 6 S) / 8. A
+// boundary corner (one face only) stays where it is.
+Vec3 movedVertex(const Vec3& s, const VertexSums& sum)
+{
+    if (sum.boundaryEdges == 2 && sum.faces > 1)
+        return (sum.boundaryNeighbours + s * 6.0f) / 8.0f;
+    if (sum.boundaryEdges > 0 || sum.faces == 0)
+        return s;
+    const float n = (float)sum.edges;
+    const Vec3 q = sum.faceCentres / (float)sum.faces;
+    const Vec3 r = sum.edgeMidpoints / n;
+    return (q + r * 2.0f + s * (n - 3.0f)) / n;
+}
+
 } // namespace
 
 int PolyMesh::addVertex(const Vec3& p)
@@ -329,22 +359,16 @@ void PolyMesh::compact()
 void PolyMesh::catmullClark()
 {
     const int vertexCount = (int)positions.size();
-    std::map<Edge, std::vector<int>> edgeFaces;
-    for (size_t f = 0; f < faces.size(); ++f)
-        for (size_t i = 0; i < faces[f].size(); ++i)
-            edgeFaces[undirected(faces[f][i], faces[f][(i + 1) % faces[f].size()])].push_back((int)f);
-
+    const std::map<Edge, std::vector<int>> edgeFaces = edgeFaceLists(faces);
     std::vector<Vec3> facePoint(faces.size());
     for (size_t f = 0; f < faces.size(); ++f)
         facePoint[f] = faceCentre((int)f);
 
-    // Vertex rule: interior (Q + 2R + (n-3)S) / n; boundary (edge neighbours + 6 S) / 8.
-    std::vector<Vec3> faceSum(vertexCount), edgeMidSum(vertexCount), boundarySum(vertexCount);
-    std::vector<int> faceCount(vertexCount, 0), edgeCount(vertexCount, 0), boundaryCount(vertexCount, 0);
+    std::vector<VertexSums> sums(vertexCount);
     for (size_t f = 0; f < faces.size(); ++f)
         for (int v : faces[f]) {
-            faceSum[v] += facePoint[f];
-            faceCount[v]++;
+            sums[v].faceCentres += facePoint[f];
+            sums[v].faces++;
         }
     std::map<Edge, Vec3> edgePoint;
     for (const auto& e : edgeFaces) {
@@ -354,30 +378,17 @@ void PolyMesh::catmullClark()
         edgePoint[e.first] = boundary ? mid
             : (positions[a] + positions[b] + facePoint[e.second[0]] + facePoint[e.second[1]]) * 0.25f;
         for (int v : {a, b}) {
-            edgeMidSum[v] += mid;
-            edgeCount[v]++;
+            sums[v].edgeMidpoints += mid;
+            sums[v].edges++;
             if (boundary) {
-                boundarySum[v] += positions[v == a ? b : a];
-                boundaryCount[v]++;
+                sums[v].boundaryNeighbours += positions[v == a ? b : a];
+                sums[v].boundaryEdges++;
             }
         }
     }
     std::vector<Vec3> moved(vertexCount);
-    for (int v = 0; v < vertexCount; ++v) {
-        const Vec3 s = positions[v];
-        // A corner of the boundary (one face only) stays where it is; other
-        // boundary vertices follow the boundary curve's own rule.
-        if (boundaryCount[v] == 2 && faceCount[v] > 1)
-            moved[v] = (boundarySum[v] + s * 6.0f) / 8.0f;
-        else if (boundaryCount[v] > 0 || faceCount[v] == 0)
-            moved[v] = s;
-        else {
-            const float n = (float)edgeCount[v];
-            const Vec3 q = faceSum[v] / (float)faceCount[v];
-            const Vec3 r = edgeMidSum[v] / n;
-            moved[v] = (q + r * 2.0f + s * (n - 3.0f)) / n;
-        }
-    }
+    for (int v = 0; v < vertexCount; ++v)
+        moved[v] = movedVertex(positions[v], sums[v]);
 
     PolyMesh out;
     out.positions = moved;

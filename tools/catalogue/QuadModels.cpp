@@ -239,15 +239,25 @@ PolyMesh QuadModels::ship()
         const float lift = p.y < 0.0f ? 0.1f * f * f + 0.3f * bow * bow * bow : 0.12f * f * f + 0.1f * bow * bow;
         return Vec3(p.x + (p.y > 0.0f ? 0.2f * bow * bow : 0.0f), p.y + lift, p.z * width * keel);
     });
+    // Deckhouse with straight walls and an overhanging roof; short steps at the
+    // edges keep them crisp when the hull is smoothed.
     FaceSet cabin = m.select([](const Vec3& c, const Vec3& n) {
         return n.y > 0.8f && c.x > -0.8f && c.x < 0.0f;
     });
-    grow(m, cabin, {{Vec3(0, 0.3f, 0), Vec3(0.9f, 1, 0.8f)}, {Vec3(0, 0.05f, 0), Vec3(1.05f, 1, 1.1f)},
-                    {Vec3(0, 0.2f, 0), Vec3(0.7f, 1, 0.8f)}});
-    FaceSet funnel = m.select([](const Vec3& c, const Vec3& n) {
-        return n.y > 0.8f && c.y > 0.6f && c.x < -0.4f;
+    grow(m, cabin, {{Vec3(0, 0.02f, 0), Vec3(0.85f, 1, 0.75f)}, {Vec3(0, 0.28f, 0), uniform(1.0f)},
+                    {Vec3(0, 0.03f, 0), Vec3(1.1f, 1, 1.15f)}, {Vec3(0, 0.03f, 0), uniform(0.92f)}});
+    FaceSet bridge = m.select([](const Vec3& c, const Vec3& n) {
+        return n.y > 0.8f && c.y > 0.5f && c.x > -0.4f && c.x < 0.0f;
     });
-    grow(m, funnel, {{Vec3(0, 0.35f, 0), Vec3(0.5f, 1, 0.9f)}, {Vec3(-0.05f, 0.1f, 0), uniform(1.1f)}});
+    grow(m, bridge, {{Vec3(0, 0.02f, 0), Vec3(0.85f, 1, 0.8f)}, {Vec3(0, 0.18f, 0), uniform(1.0f)},
+                     {Vec3(0, 0.03f, 0), uniform(1.1f)}});
+    // Funnel: a straight stack with a rim, hollow at the top.
+    FaceSet funnel = m.select([](const Vec3& c, const Vec3& n) {
+        return n.y > 0.8f && c.y > 0.5f && c.x < -0.4f;
+    });
+    grow(m, funnel, {{Vec3(0, 0.02f, 0), Vec3(0.45f, 1, 0.5f)}, {Vec3(-0.04f, 0.4f, 0), uniform(1.0f)},
+                     {Vec3(0, 0.04f, 0), uniform(1.15f)}, {Vec3(0, 0.0f, 0), uniform(0.7f)},
+                     {Vec3(0, -0.15f, 0), uniform(0.9f)}});
     FaceSet mast = m.select([](const Vec3& c, const Vec3& n) {
         return n.y > 0.8f && c.x > 0.45f && c.x < 0.7f;
     });

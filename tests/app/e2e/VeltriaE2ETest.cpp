@@ -27,6 +27,9 @@ const Region kCentreColumns = {490, 275, 534, 660};
 const Region kLeftLabel = {5, 664, 300, 700};
 const Region kRightLabel = {517, 664, 800, 700};
 const Region kRightCounts = {860, 664, 1024, 700};
+// The settings band left of the ever-changing frame rate, and the view panels.
+const Region kBandLeft = {0, 664, 660, 768};
+const Region kViewPanels = {0, 0, 1024, 110};
 // Rows holding the first settings row (checks and combo boxes).
 const int kSettingsRowTop = 700;
 const int kSettingsRowBottom = 740;
@@ -240,12 +243,15 @@ TEST_F(DefaultRun, KeysChangeTheImageAndTheirCounterpartsRestoreIt)
         {"n", "n", kModelRows},                        // normals shown
         {"Left Left Left Left Left Left", "Right Right Right Right Right Right", kModelRows},  // light moves
         {"Next Next Next Next Next Next", "Prior Prior Prior Prior Prior Prior", kModelRows},
+        {"u", "u i", kModelRows},    // auto-rotation; i takes the angle back to 0
+        {"F11", "F11", kBandLeft},   // settings panel, labels and counts hidden
+        {"F12", "F12", kViewPanels}, // per-view panels hidden
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.keys);
         const Image changed = shotAfter(c.keys, c.region);
         EXPECT_GT(e2e::countDifferent(changed, reference, c.region), kChanged);
-        EXPECT_LE(differenceAfter(c.undo, kModelRows), kSameImage);
+        EXPECT_LE(differenceAfter(c.undo, c.region), kSameImage);
     }
 }
 

@@ -18,6 +18,19 @@ bool isPowerOfTwo(int n)
     return n > 0 && (n & (n - 1)) == 0;
 }
 
+// Bytes from the current position to the end of the file; the largest value
+// when the file cannot be measured (the read then finds the end).
+unsigned long long bytesLeft(std::FILE* file)
+{
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return ULLONG_MAX;
+    const long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0 || end < here)
+        return ULLONG_MAX;
+    return static_cast<unsigned long long>(end - here);
+}
+
 }  // namespace
 
 bool TgaImage::load(const std::string& path)
@@ -82,6 +95,12 @@ bool TgaImage::readPixels(std::FILE* file)
     const unsigned long long byteCount = static_cast<unsigned long long>(width) * height * bytesPerPixel;
     if (byteCount > static_cast<unsigned long long>(INT_MAX)) {
         std::printf("Texture is too large: %d x %d!\n", width, height);
+        return false;
+    }
+    // The size comes from the header: a file too short for it is refused
+    // before the buffer is allocated, so a few bytes cannot demand 2 GB.
+    if (bytesLeft(file) < byteCount) {
+        std::printf("Did not match memory image size!\n");
         return false;
     }
     pixels = new (std::nothrow) unsigned char[byteCount];

@@ -21,10 +21,10 @@ public:
     TableFileContents(const TableFileContents&) = delete;
     TableFileContents& operator=(const TableFileContents&) = delete;
 
-    // Largest count accepted: 2^26 floats (256 MB, a 4097 x 4096 texture),
-    // about a hundred times the largest table the pool loads (N = 18, L = 4:
-    // 624240 floats).
-    static constexpr unsigned maxNumFloats = 1u << 26;
+    // Largest count accepted: 2^24 floats (64 MB, a 2049 x 2048 texture),
+    // above a level-6 table of valence 18 (8751600 floats) and 27 times the
+    // largest table the pool loads (N = 18, L = 4: 624240 floats).
+    static constexpr unsigned maxNumFloats = 1u << 24;
 
     // Drops any previous buffer and allocates width * height * 4 zeros for
     // count floats; false when count exceeds maxNumFloats or the memory is not

@@ -23,7 +23,7 @@ TEST_F(TableFileRegression, CountsBeyondTheBoundAreRefusedWithoutAllocating)
 {
     const CountCase cases[] = {
         {"largest unsigned", "typePoly=0\nuiNumFloats=4294967295\n1\n", false},
-        {"one past the bound", "typePoly=0\nuiNumFloats=67108865\n", false},
+        {"one past the bound", "typePoly=0\nuiNumFloats=16777217\n", false},
         {"huge, then a real count", "typePoly=0\nuiNumFloats=4294967295\nuiNumFloats=8\n1\n2\n", true},
     };
     for (const CountCase& c : cases) {

@@ -203,6 +203,14 @@ TEST_F(DrawingGLTest, ClosedSurfaceShowsNoBackFace)
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
 
+    // Null settings draw nothing.
+    model->draw(0.0f, false, 0, 0.5f, true, nullptr);
+    const std::vector<unsigned char> empty = target.read();
+    size_t background = 0;
+    for (size_t p = 0; p + 2 < empty.size(); p += 3)
+        background += empty[p] == 0 && empty[p + 1] == 0 && empty[p + 2] == 255 ? 1 : 0;
+    EXPECT_EQ(background, empty.size() / 3);
+
     const ViewSettings settings = surfaceSettings(2);
     glCullFace(GL_FRONT);
     useFlatColour(1.0f, 0.0f, 0.0f);

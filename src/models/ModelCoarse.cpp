@@ -111,6 +111,8 @@ void ModelCoarse::drawFlat(int lightingModel, float smoothness, const ViewSettin
     ProgramObject* program = catalogueProgram(ShaderPool::slotCoarse);
     if (!program)
         return;
+    float pointSize = 1.0f;
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
     glPointSize(3.0f);
     program->use();
     setShadingUniforms(program, lightingModel, smoothness, settings);
@@ -129,6 +131,7 @@ void ModelCoarse::drawFlat(int lightingModel, float smoothness, const ViewSettin
     }
     glEnd();
     program->unuse();
+    glPointSize(pointSize);
     checkGLError("ModelCoarse", __LINE__);
 }
 

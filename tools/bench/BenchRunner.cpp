@@ -326,6 +326,7 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
     figures.osdCpu = spreadOf(cpu[2]);
     figures.variantCpu = spreadOf(cpu[3]);
     measurePasses(model, osd, figures);
+    figures.surfaceVertexInvocations = countSurfaceInvocations(model, level, suSh);
     if (hasVariant)
         measureVariantSurface(model, figures);
     return figures;
@@ -340,6 +341,28 @@ void BenchRunner::drawVariant(ModelBFT& model, int level, bool animate, bool suS
     variant.draw(model, level, BenchScene::lightingModel, BenchScene::smoothness);
     scene.endModel();
     scene.endFrame();
+}
+
+// How often the vertex program runs in one surface pass: the pattern's strip
+// repeats vertices, and a driver whose vertex cache misses shades them again.
+long long BenchRunner::countSurfaceInvocations(ModelBFT& model, int level, bool suSh)
+{
+    if (!GLEW_ARB_pipeline_statistics_query)
+        return -1;
+    const ViewSettings settings = surfaceSettings(level, suSh);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    scene.beginFrame();
+    scene.beginModel(*model.getBoundingBox());
+    glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, query);
+    model.drawUniform(level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
+    glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
+    scene.endModel();
+    scene.endFrame();
+    GLuint64 invocations = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
+    glDeleteQueries(1, &query);
+    return (long long)invocations;
 }
 
 // The surface pass alone, catalogue and candidate program in alternating
@@ -466,9 +489,10 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
                  f.oursCpu.median / f.osdCpu.median);
     std::fprintf(report,
                  "      passes ms (timer query / glFinish): capture %.2f / %.2f, GPU step %.2f / %.2f, "
-                 "surface %.2f / %.2f | OpenSubdiv: CPU update + upload %.2f, draw %.2f\n",
+                 "surface %.2f / %.2f (%lld vertex shader runs) | OpenSubdiv: CPU update + upload %.2f, "
+                 "draw %.2f\n",
                  f.passQueryMs[0], f.passFinishMs[0], f.passQueryMs[1], f.passFinishMs[1], f.passQueryMs[2],
-                 f.passFinishMs[2], f.osdUpdateMs, f.osdDrawMs);
+                 f.passFinishMs[2], f.surfaceVertexInvocations, f.osdUpdateMs, f.osdDrawMs);
     if (hasVariant)
         std::fprintf(report,
                      "      variant: ms/frame %.2f [%.2f-%.2f], variant/ours %.3f; process time %.2f, "

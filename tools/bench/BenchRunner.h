@@ -38,6 +38,8 @@ struct SettingFigures {
     double passQueryMs[PassTimer::passCount] = {};
     double passFinishMs[PassTimer::passCount] = {};
     double osdUpdateMs = 0.0;
+    // Vertex shader runs of one surface pass (pipeline statistics), or -1.
+    long long surfaceVertexInvocations = -1;
     double osdDrawMs = 0.0;
     // Surface pass alone in process time: candidate and catalogue program.
     double variantSurfaceMs = 0.0;
@@ -62,6 +64,7 @@ private:
     SettingFigures measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level, bool animate,
                            bool suSh);
     void measurePasses(ModelBFT& model, OsdSurface& osd, SettingFigures& figures);
+    long long countSurfaceInvocations(ModelBFT& model, int level, bool suSh);
     void measureVariantSurface(ModelBFT& model, SettingFigures& figures);
     void drawVariant(ModelBFT& model, int level, bool animate, bool suSh);
     void checkVariant(ModelBFT& model, int level);

@@ -52,6 +52,8 @@ void setStyle()
     ImGui::StyleColorsLight();
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowPadding = ImVec2(4.0f, 4.0f);
+    // Groups hug their widgets, so a bottom anchor puts them right at the edge.
+    style.WindowMinSize = ImVec2(1.0f, 1.0f);
     style.FramePadding = ImVec2(4.0f, 2.0f);
     style.ItemSpacing = ImVec2(6.0f, 4.0f);
     style.ItemInnerSpacing = ImVec2(4.0f, 4.0f);

@@ -40,8 +40,9 @@ dict_of() {
   esac
 }
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVELTRIA_FUZZ=ON -DVELTRIA_SANITIZE=ON > "$build.configure.log" 2>&1 \
-  || { cat "$build.configure.log"; exit 1; }
+mkdir -p "$build"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVELTRIA_FUZZ=ON -DVELTRIA_SANITIZE=ON > "$build/configure.log" 2>&1 \
+  || { cat "$build/configure.log"; exit 1; }
 nice -n 10 cmake --build "$build" --target "${targets[@]}" -j2 || exit 1
 
 summary=()

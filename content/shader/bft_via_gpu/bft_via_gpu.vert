@@ -109,15 +109,16 @@ vec4 tableTexel(int texel)
     return texelFetch2DRect(BFTSampler, ivec2(texel - row * BFTSamplerWidth, row));
 }
 
+// Adds one term. A point that does not reach this pattern vertex has weight 0;
+// with finite control points its term is a signed zero, which leaves the
+// sums' bits unchanged (they start at +0 and never become -0). So no test is
+// needed, and without one the vertex units run straight through: they fetch
+// for every lane of a batch anyway.
 void addTerm(int vertex, float weight)
 {
-    // A patch lists the rings of all three corners; points that do not reach
-    // this pattern vertex carry weight 0 and are not fetched.
-    if (weight != 0.0) {
-        ivec2 at = texelOf(vertex, VerticesSamplerSize);
-        sumPosition += weight * texelFetch2D(VerticesSampler, at, 0).xyz;
-        sumNormal += weight * texelFetch2D(NormalsSampler, at, 0).xyz;
-    }
+    ivec2 at = texelOf(vertex, VerticesSamplerSize);
+    sumPosition += weight * texelFetch2D(VerticesSampler, at, 0).xyz;
+    sumNormal += weight * texelFetch2D(NormalsSampler, at, 0).xyz;
 }
 
 void gatherTableTerms(int patch, int block, int row, int count)
@@ -126,13 +127,12 @@ void gatherTableTerms(int patch, int block, int row, int count)
     for (int q = 0; q < iOneRingSize && 4 * q < count; ++q) {
         uvec4 points = patchTexel(patch, q);
         vec4 weights = tableTexel(first + q);
+        // Columns past the point count hold weight 0 in every table row (no
+        // ring point lies there), and unused point words name vertex 0.
         addTerm(int(points.x), weights.x);
-        if (4 * q + 1 < count)
-            addTerm(int(points.y), weights.y);
-        if (4 * q + 2 < count)
-            addTerm(int(points.z), weights.z);
-        if (4 * q + 3 < count)
-            addTerm(int(points.w), weights.w);
+        addTerm(int(points.y), weights.y);
+        addTerm(int(points.z), weights.z);
+        addTerm(int(points.w), weights.w);
     }
 }
 

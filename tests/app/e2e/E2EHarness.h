@@ -95,7 +95,7 @@ public:
     Image waitForMatch(const Image& reference, const Region& r, int maxPixels, double seconds);
     // Screenshots until region r has not changed for quietSeconds (frames
     // may be slow under a software renderer).
-    Image waitForSteady(const Region& r, double seconds, double quietSeconds = 1.5);
+    Image waitForSteady(const Region& r, double seconds, double quietSeconds = 2.5);
 
 private:
     std::string consolePath;

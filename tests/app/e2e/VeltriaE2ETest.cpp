@@ -338,23 +338,25 @@ ComboBox findModelCombo(const Image& shot)
 TEST_F(DefaultRun, ChoosingAModelInThePanelResetsTheView)
 {
     app->drag(300, 400, 380, 430);
-    const Image turned = app->waitForChange(reference, kModelRows, kChanged, 10.0);
+    app->waitForChange(reference, kModelRows, kChanged, 10.0);
+    const Image turned = app->waitForSteady(kModelRows, 10.0);
     ASSERT_GT(e2e::countDifferent(turned, reference, kModelRows), kChanged);
     const ComboBox combo = findModelCombo(turned);
     ASSERT_GT(combo.arrowX, 100);
-    const int middle = (combo.top + combo.bottom) / 2;
-    app->click(combo.arrowX - 40, middle);
-    const Region aboveRow = {combo.arrowX - 150, 400, combo.arrowX + 20, combo.top - 2};
-    lastShot = app->waitForChange(turned, aboveRow, kChanged, 10.0);
-    ASSERT_GT(e2e::countDifferent(lastShot, turned, aboveRow), kChanged) << "the model list opens";
+    // Just above the box, inside the band: only the opened list changes it.
+    const Region aboveBox = {combo.arrowX - 120, combo.top - 30, combo.arrowX, combo.top - 2};
+    app->click(combo.arrowX - 40, (combo.top + combo.bottom) / 2);
+    lastShot = app->waitForChange(turned, aboveBox, 100, 10.0);
+    ASSERT_GT(e2e::countDifferent(lastShot, turned, aboveBox), 100) << "the model list opens";
     // The list opens upwards; its last entry sits right above the box.
-    app->click(combo.arrowX - 40, combo.top - 12);
-    lastShot = app->waitForChange(turned, kModelRows, kChanged, 10.0);
+    app->click(combo.arrowX - 40, combo.top - 10);
+    lastShot = app->waitForMatch(turned, aboveBox, kSameImage, 10.0);
+    EXPECT_LE(e2e::countDifferent(lastShot, turned, aboveBox), kSameImage) << "the list closes";
     lastShot = app->waitForSteady(kModelRows, 10.0);
+    EXPECT_GT(e2e::countDifferent(lastShot, turned, kModelRows), kChanged) << "another model";
     app->key("i");
     const Image reset = app->waitForSteady(kModelRows, 10.0);
     EXPECT_LE(e2e::countDifferent(reset, lastShot, kModelRows), kSameImage) << "the choice already reset the view";
-    EXPECT_GT(e2e::countDifferent(reset, turned, kModelRows), kChanged);
 }
 
 TEST_F(DefaultRun, EscapeEndsWithExitCodeZero)

@@ -60,9 +60,13 @@ const int CornerBoundaryEdge = 3;
 vec3 sumPosition = vec3(0.0);
 vec3 sumNormal = vec3(0.0);
 
+// Texel i of a texture side texels wide. The row, i div side, is computed in
+// float: (i + 0.5) / side lies at least 0.5 / side away from an integer, more
+// than the division's rounding error for every i below 2^23, so it is exact,
+// and the vector units divide floats but not integers.
 ivec2 texelOf(int i, int side)
 {
-    int row = i / side;
+    int row = int((float(i) + 0.5) / float(side));
     return ivec2(i - row * side, row);
 }
 
@@ -105,8 +109,7 @@ int tableBlock(ivec4 valences, ivec4 kinds)
 
 vec4 tableTexel(int texel)
 {
-    int row = texel / BFTSamplerWidth;
-    return texelFetch2DRect(BFTSampler, ivec2(texel - row * BFTSamplerWidth, row));
+    return texelFetch2DRect(BFTSampler, texelOf(texel, BFTSamplerWidth));
 }
 
 // Adds one term. A point that does not reach this pattern vertex has weight 0;

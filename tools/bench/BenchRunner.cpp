@@ -46,16 +46,6 @@ ViewSettings surfaceSettings(int level, bool suSh)
     return settings;
 }
 
-// The back buffer of the frame just drawn (before its swap).
-std::vector<unsigned char> readBackBuffer()
-{
-    std::vector<unsigned char> pixels(size_t(BenchScene::width) * BenchScene::height * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, BenchScene::width, BenchScene::height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 // Percentage of pixels whose colour differs by more than 8 of 255 in a channel:
 // shading-normal and rounding differences stay below it, a misplaced or
 // missing surface does not.
@@ -210,25 +200,13 @@ void BenchRunner::compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface
 {
     const ViewSettings settings = surfaceSettings(level, true);
     const BoundingBox& box = *model.getBoundingBox();
-    scene.beginFrame();
-    scene.beginModel(box);
-    model.draw(0.0f, false, BenchScene::lightingModel, BenchScene::smoothness, false, &settings);
-    scene.endModel();
-    const std::vector<unsigned char> ours = readBackBuffer();
-    scene.endFrame();
-    scene.beginFrame();
-    scene.beginModel(box);
-    floor.draw(BenchScene::lightingModel, BenchScene::smoothness);
-    scene.endModel();
-    const std::vector<unsigned char> floorImage = readBackBuffer();
-    scene.endFrame();
+    std::vector<unsigned char> ours, floorImage, osdImage;
+    scene.drawFrame(box, [&] {
+        model.draw(0.0f, false, BenchScene::lightingModel, BenchScene::smoothness, false, &settings);
+    }, &ours);
+    scene.drawFrame(box, [&] { floor.draw(BenchScene::lightingModel, BenchScene::smoothness); }, &floorImage);
     osd.update(nullptr, true);
-    scene.beginFrame();
-    scene.beginModel(box);
-    osd.draw(BenchScene::lightingModel, BenchScene::smoothness);
-    scene.endModel();
-    const std::vector<unsigned char> osdImage = readBackBuffer();
-    scene.endFrame();
+    scene.drawFrame(box, [&] { osd.draw(BenchScene::lightingModel, BenchScene::smoothness); }, &osdImage);
     const std::vector<unsigned char> blank(ours.size(), 255);
     std::fprintf(report,
                  "surface covers %.1f%% of the window; pixels differing from ours (SuSh, still): floor %.3f%%, "
@@ -260,11 +238,9 @@ double BenchRunner::timeFrames(const std::function<void()>& drawFrame, double& c
 void BenchRunner::drawOurs(ModelBFT& model, int level, bool animate, bool suSh, float t)
 {
     const ViewSettings settings = surfaceSettings(level, suSh);
-    scene.beginFrame();
-    scene.beginModel(*model.getBoundingBox());
-    model.draw(t, animate, BenchScene::lightingModel, BenchScene::smoothness, false, &settings);
-    scene.endModel();
-    scene.endFrame();
+    scene.drawFrame(*model.getBoundingBox(), [&] {
+        model.draw(t, animate, BenchScene::lightingModel, BenchScene::smoothness, false, &settings);
+    });
 }
 
 SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level,
@@ -282,22 +258,14 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
     auto ours = [&]() { drawOurs(model, level, animate, suSh, nextTime(model, animate)); };
     auto drawFloor = [&]() {
         nextTime(model, animate);
-        scene.beginFrame();
-        scene.beginModel(box);
-        floor.draw(BenchScene::lightingModel, BenchScene::smoothness);
-        scene.endModel();
-        scene.endFrame();
+        scene.drawFrame(box, [&] { floor.draw(BenchScene::lightingModel, BenchScene::smoothness); });
     };
     auto drawOsd = [&]() {
         nextTime(model, animate);
         if (skinning)
             skinning->computeMatrices();
         osd.update(skinning, suSh);
-        scene.beginFrame();
-        scene.beginModel(box);
-        osd.draw(BenchScene::lightingModel, BenchScene::smoothness);
-        scene.endModel();
-        scene.endFrame();
+        scene.drawFrame(box, [&] { osd.draw(BenchScene::lightingModel, BenchScene::smoothness); });
     };
     auto candidate = [&]() {
         nextTime(model, animate);
@@ -335,12 +303,10 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
 // Our frame with the candidate program in place of the catalogue's surface program.
 void BenchRunner::drawVariant(ModelBFT& model, int level, bool animate, bool suSh)
 {
-    scene.beginFrame();
-    scene.beginModel(*model.getBoundingBox());
-    model.updateControlPoints(animate, !suSh);
-    variant.draw(model, level, BenchScene::lightingModel, BenchScene::smoothness);
-    scene.endModel();
-    scene.endFrame();
+    scene.drawFrame(*model.getBoundingBox(), [&] {
+        model.updateControlPoints(animate, !suSh);
+        variant.draw(model, level, BenchScene::lightingModel, BenchScene::smoothness);
+    });
 }
 
 // How often the vertex program runs in one surface pass: the pattern's strip
@@ -352,13 +318,11 @@ long long BenchRunner::countSurfaceInvocations(ModelBFT& model, int level, bool 
     const ViewSettings settings = surfaceSettings(level, suSh);
     GLuint query = 0;
     glGenQueries(1, &query);
-    scene.beginFrame();
-    scene.beginModel(*model.getBoundingBox());
-    glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, query);
-    model.drawUniform(level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
-    glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
-    scene.endModel();
-    scene.endFrame();
+    scene.drawFrame(*model.getBoundingBox(), [&] {
+        glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, query);
+        model.drawUniform(level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
+        glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
+    });
     GLuint64 invocations = 0;
     glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
     glDeleteQueries(1, &query);
@@ -374,22 +338,20 @@ void BenchRunner::measureVariantSurface(ModelBFT& model, SettingFigures& figures
     std::vector<double> catalogueMs, candidateMs;
     for (int i = 0; i < options.frames * options.runs; ++i) {
         nextTime(model, figures.animate);
-        scene.beginFrame();
-        scene.beginModel(*model.getBoundingBox());
-        model.updateControlPoints(figures.animate, !figures.suSh);
-        for (int k = 0; k < 2; ++k) {
-            const bool candidate = (i + k) % 2 == 1;
-            glFinish();
-            const double start = processCpuMs();
-            if (candidate)
-                variant.draw(model, figures.level, BenchScene::lightingModel, BenchScene::smoothness);
-            else
-                model.drawUniform(figures.level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
-            glFinish();
-            (candidate ? candidateMs : catalogueMs).push_back(processCpuMs() - start);
-        }
-        scene.endModel();
-        scene.endFrame();
+        scene.drawFrame(*model.getBoundingBox(), [&] {
+            model.updateControlPoints(figures.animate, !figures.suSh);
+            for (int k = 0; k < 2; ++k) {
+                const bool candidate = (i + k) % 2 == 1;
+                glFinish();
+                const double start = processCpuMs();
+                if (candidate)
+                    variant.draw(model, figures.level, BenchScene::lightingModel, BenchScene::smoothness);
+                else
+                    model.drawUniform(figures.level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
+                glFinish();
+                (candidate ? candidateMs : catalogueMs).push_back(processCpuMs() - start);
+            }
+        });
     }
     figures.variantSurfaceMs = spreadOf(candidateMs).median;
     figures.catalogueSurfaceMs = spreadOf(catalogueMs).median;
@@ -412,27 +374,25 @@ void BenchRunner::checkVariant(ModelBFT& model, int level)
 void BenchRunner::drawOursTimed(ModelBFT& model, int level, bool animate, bool suSh)
 {
     const ViewSettings settings = surfaceSettings(level, suSh);
-    scene.beginFrame();
-    scene.beginModel(*model.getBoundingBox());
-    passTimer.begin(PassTimer::capture);
-    if (animate)
-        suSh ? model.captureSkinnedControlMesh() : model.captureSkinnedControlPositions();
-    else
-        suSh ? model.captureControlMesh() : model.captureControlPositions();
-    passTimer.end(PassTimer::capture);
-    passTimer.begin(PassTimer::gpuStep);
-    if (suSh) {
-        model.firstStepSuSh();
-    } else {
-        model.firstStepPositions();
-        model.firstStepNormals();
-    }
-    passTimer.end(PassTimer::gpuStep);
-    passTimer.begin(PassTimer::surface);
-    model.drawUniform(level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
-    passTimer.end(PassTimer::surface);
-    scene.endModel();
-    scene.endFrame();
+    scene.drawFrame(*model.getBoundingBox(), [&] {
+        passTimer.begin(PassTimer::capture);
+        if (animate)
+            suSh ? model.captureSkinnedControlMesh() : model.captureSkinnedControlPositions();
+        else
+            suSh ? model.captureControlMesh() : model.captureControlPositions();
+        passTimer.end(PassTimer::capture);
+        passTimer.begin(PassTimer::gpuStep);
+        if (suSh) {
+            model.firstStepSuSh();
+        } else {
+            model.firstStepPositions();
+            model.firstStepNormals();
+        }
+        passTimer.end(PassTimer::gpuStep);
+        passTimer.begin(PassTimer::surface);
+        model.drawUniform(level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
+        passTimer.end(PassTimer::surface);
+    });
     passTimer.endFrame();
 }
 
@@ -453,21 +413,19 @@ void BenchRunner::measurePasses(ModelBFT& model, OsdSurface& osd, SettingFigures
     for (int f = 0; f < options.frames; ++f) {
         nextTime(model, figures.animate);
         glFinish();
-        double start = nowMs();
+        const double start = nowMs();
         if (skinning)
             skinning->computeMatrices();
         osd.update(skinning, figures.suSh);
         glFinish();
         updateMs += nowMs() - start;
-        scene.beginFrame();
-        scene.beginModel(box);
-        glFinish();
-        start = nowMs();
-        osd.draw(BenchScene::lightingModel, BenchScene::smoothness);
-        glFinish();
-        drawMs += nowMs() - start;
-        scene.endModel();
-        scene.endFrame();
+        scene.drawFrame(box, [&] {
+            glFinish();
+            const double drawStart = nowMs();
+            osd.draw(BenchScene::lightingModel, BenchScene::smoothness);
+            glFinish();
+            drawMs += nowMs() - drawStart;
+        });
     }
     figures.osdUpdateMs = updateMs / options.frames;
     figures.osdDrawMs = drawMs / options.frames;

@@ -76,3 +76,19 @@ void BenchScene::endFrame()
     glFinish();
     glutMainLoopEvent();
 }
+
+void BenchScene::drawFrame(const BoundingBox& box, const std::function<void()>& drawModel,
+                           std::vector<unsigned char>* pixels)
+{
+    beginFrame();
+    beginModel(box);
+    drawModel();
+    endModel();
+    if (pixels) {
+        pixels->assign(size_t(width) * height * 4, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+    }
+    endFrame();
+}

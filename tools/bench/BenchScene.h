@@ -8,6 +8,9 @@
 
 #include "framework/Material.h"
 
+#include <functional>
+#include <vector>
+
 class BoundingBox;
 class PointLight;
 
@@ -32,6 +35,11 @@ public:
     // Swaps as the application does, then waits for the driver to finish the
     // frame so that its work is counted in the frame that issued it.
     void endFrame();
+    // A whole frame: beginFrame, beginModel, drawModel, endModel, endFrame.
+    // With pixels given, the back buffer is read (RGBA, bottom row first)
+    // before the swap.
+    void drawFrame(const BoundingBox& box, const std::function<void()>& drawModel,
+                   std::vector<unsigned char>* pixels = nullptr);
 
 private:
     PointLight* light;

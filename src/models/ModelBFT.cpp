@@ -1,4 +1,5 @@
 #include "models/ModelBFT.h"
+#include "models/ModelResources.h"
 #include "models/AnimationRegistry.h"
 #include "models/SkinningData.h"
 #include "models/TexturePass.h"
@@ -24,24 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-ProgramObject* catalogueProgram(int slot)
-{
-    ShaderPool* pool = ShaderPool::getInstance();
-    ShaderPackage* package = pool ? pool->getPackage(slot) : nullptr;
-    return package ? package->getProgram() : nullptr;
-}
-
-BufferObject* createBuffer(GLenum target, int count, size_t bytes, const void* data, GLenum type)
-{
-    BufferObject* buffer = new BufferObject(target);
-    if (buffer->getId() == 0) {
-        delete buffer;
-        return nullptr;
-    }
-    buffer->upload(count, GLsizeiptr(bytes), data, GL_STATIC_DRAW, type);
-    return buffer;
-}
 
 // An empty RGB float render target of side(n) x side(n) texels for n vertices.
 DataAsTexture* createVertexTexture(int vertexCount)

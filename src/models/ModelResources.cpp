@@ -1,0 +1,22 @@
+#include "models/ModelResources.h"
+#include "gpu/BufferObject.h"
+#include "gpu/ShaderPackage.h"
+#include "gpu/ShaderPool.h"
+
+ProgramObject* catalogueProgram(int slot)
+{
+    ShaderPool* pool = ShaderPool::getInstance();
+    ShaderPackage* package = pool ? pool->getPackage(slot) : nullptr;
+    return package ? package->getProgram() : nullptr;
+}
+
+BufferObject* createBuffer(GLenum target, int count, size_t bytes, const void* data, GLenum type)
+{
+    BufferObject* buffer = new BufferObject(target);
+    if (buffer->getId() == 0) {
+        delete buffer;
+        return nullptr;
+    }
+    buffer->upload(count, GLsizeiptr(bytes), data, GL_STATIC_DRAW, type);
+    return buffer;
+}

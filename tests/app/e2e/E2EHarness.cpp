@@ -132,36 +132,42 @@ Display& Display::instance()
     return display;
 }
 
+// Xvfb picks a free display number itself (-displayfd) and writes it to a
+// pipe once it accepts connections. Choosing the number here by looking for
+// lock files would race with other test programs starting at the same time:
+// two of them could both take the same number and share one screen.
 Display::Display()
 {
-    for (int n = 150; n < 200; ++n) {
-        if (exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            continue;
-        const std::string name = ":" + std::to_string(n);
-        const int child = fork();
-        if (child == 0) {
-            const int devNull = open("/dev/null", O_WRONLY);
-            dup2(devNull, 1);
-            dup2(devNull, 2);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        for (int i = 0; i < 100 && !exists(socket); ++i) {
-            if (waitpid(child, nullptr, WNOHANG) == child)
-                break;
-            sleepSeconds(0.05);
-        }
-        if (exists(socket) && waitpid(child, nullptr, WNOHANG) == 0) {
-            pid = child;
-            displayName = name;
-            setenv("DISPLAY", name.c_str(), 1);
-            return;
-        }
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    const int child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (child > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (child <= 0)
+        return;
+    if (number.empty() || waitpid(child, nullptr, WNOHANG) != 0) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        return;
     }
+    pid = child;
+    displayName = ":" + number;
+    setenv("DISPLAY", displayName.c_str(), 1);
 }
 
 Display::~Display()

@@ -5,6 +5,7 @@
 // L + 1. Vertices shared by neighbouring patches must come out bit-identical.
 
 #include "GLTestContext.h"
+#include "OsdReference.h"
 #include "SurfaceMesh.h"
 #include "bft/TrianglePatternGeometry.h"
 #include "ModelGLTestSupport.h"
@@ -17,7 +18,6 @@
 #include "prep/TriangleTopology.h"
 
 #include <opensubdiv/far/primvarRefiner.h>
-#include <opensubdiv/far/topologyDescriptor.h>
 
 #include <gtest/gtest.h>
 
@@ -111,20 +111,7 @@ struct OsdPoint {
 
 std::vector<Vec3> openSubdivVertices(const Model3D& mesh, int levels)
 {
-    typedef Far::TopologyRefinerFactory<Far::TopologyDescriptor> Factory;
-    const int faces = int(mesh.indices.size() / 3);
-    std::vector<int> sizes(size_t(faces), 3);
-    std::vector<int> corners(mesh.indices.begin(), mesh.indices.end());
-    Far::TopologyDescriptor descriptor;
-    descriptor.numVertices = int(mesh.positions.size());
-    descriptor.numFaces = faces;
-    descriptor.numVertsPerFace = sizes.data();
-    descriptor.vertIndicesPerFace = corners.data();
-    Sdc::Options options;
-    options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
-    std::unique_ptr<Far::TopologyRefiner> refiner(
-        Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_LOOP, options)));
-    refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(levels));
+    std::unique_ptr<Far::TopologyRefiner> refiner(createLoopRefiner(mesh.indices, mesh.positions.size(), levels));
     std::vector<OsdPoint> points(size_t(refiner->GetNumVerticesTotal()));
     for (size_t v = 0; v < mesh.positions.size(); ++v)
         points[v] = OsdPoint{mesh.positions[v].x, mesh.positions[v].y, mesh.positions[v].z};

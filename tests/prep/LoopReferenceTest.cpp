@@ -18,7 +18,7 @@
 #include "prep/TriangleTopology.h"
 
 #include <opensubdiv/far/primvarRefiner.h>
-#include <opensubdiv/far/topologyDescriptor.h>
+#include "OsdReference.h"
 
 #include <gtest/gtest.h>
 
@@ -174,27 +174,6 @@ struct Point {
     }
 };
 
-typedef Far::TopologyRefinerFactory<Far::TopologyDescriptor> RefinerFactory;
-
-std::unique_ptr<Far::TopologyRefiner> openSubdivRefiner(const TestMesh& mesh, std::vector<int>& faceSizes,
-                                                        std::vector<int>& faceVertices)
-{
-    faceSizes.assign(mesh.triangleCount(), 3);
-    faceVertices.assign(mesh.indices.begin(), mesh.indices.end());
-    Far::TopologyDescriptor descriptor;
-    descriptor.numVertices = int(mesh.vertexCount());
-    descriptor.numFaces = int(mesh.triangleCount());
-    descriptor.numVertsPerFace = faceSizes.data();
-    descriptor.vertIndicesPerFace = faceVertices.data();
-    Sdc::Options options;
-    options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
-    std::unique_ptr<Far::TopologyRefiner> refiner(
-        RefinerFactory::Create(descriptor, RefinerFactory::Options(Sdc::SCHEME_LOOP, options)));
-    if (refiner)
-        refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(1));
-    return refiner;
-}
-
 // Our number of each OpenSubdiv level-1 vertex: vertex children keep the
 // parent's number; the child of parent edge e is numbered V + e by
 // OpenSubdiv and by first appearance of the edge here.
@@ -227,8 +206,8 @@ TEST(LoopReferenceTest, CpuStepAgreesWithOpenSubdivVertexByVertex)
         ++compared;
         Refined refined;
         refine(mesh, refined);
-        std::vector<int> faceSizes, faceVertices;
-        const std::unique_ptr<Far::TopologyRefiner> refiner = openSubdivRefiner(mesh, faceSizes, faceVertices);
+        const std::unique_ptr<Far::TopologyRefiner> refiner(
+            createLoopRefiner(mesh.indices, mesh.vertexCount(), 1));
         ASSERT_TRUE(refiner);
         const std::vector<uint32_t> numbers = ourNumbers(mesh, *refiner);
         ASSERT_EQ(size_t(refiner->GetLevel(1).GetNumVertices()), refined.model.positions.size());

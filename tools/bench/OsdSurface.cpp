@@ -2,39 +2,15 @@
 
 #include "CpuSkinning.h"
 
+#include "OsdReference.h"
 #include "mesh/Model3D.h"
 
 #include <opensubdiv/far/stencilTable.h>
 #include <opensubdiv/far/stencilTableFactory.h>
-#include <opensubdiv/far/topologyDescriptor.h>
-#include <opensubdiv/far/topologyRefinerFactory.h>
 
 using namespace OpenSubdiv;
 
 namespace {
-
-typedef Far::TopologyRefinerFactory<Far::TopologyDescriptor> RefinerFactory;
-
-// Loop refinement of the triangle list, with the boundary rule of our tables
-// (boundary edges are creases, boundary corners stay smooth).
-Far::TopologyRefiner* createRefiner(const Model3D& mesh, int levels)
-{
-    const int faces = int(mesh.indices.size() / 3);
-    std::vector<int> sizes(size_t(faces), 3);
-    std::vector<int> corners(mesh.indices.begin(), mesh.indices.end());
-    Far::TopologyDescriptor descriptor;
-    descriptor.numVertices = int(mesh.positions.size());
-    descriptor.numFaces = faces;
-    descriptor.numVertsPerFace = sizes.data();
-    descriptor.vertIndicesPerFace = corners.data();
-    Sdc::Options options;
-    options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
-    Far::TopologyRefiner* refiner =
-        RefinerFactory::Create(descriptor, RefinerFactory::Options(Sdc::SCHEME_LOOP, options));
-    if (refiner)
-        refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(levels));
-    return refiner;
-}
 
 void copyPoints(const std::vector<Vec3>& from, std::vector<OsdSurface::Point>& to)
 {
@@ -52,7 +28,7 @@ OsdSurface::~OsdSurface()
 
 bool OsdSurface::build(const Model3D& mesh, int levels)
 {
-    Far::TopologyRefiner* refiner = createRefiner(mesh, levels);
+    Far::TopologyRefiner* refiner = createLoopRefiner(mesh.indices, mesh.positions.size(), levels);
     if (!refiner)
         return false;
     Far::StencilTableFactory::Options options;

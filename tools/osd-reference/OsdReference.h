@@ -1,0 +1,16 @@
+#pragma once
+// OpenSubdiv as the independent reference of our Loop refinement: its Far
+// refiner over a triangle list, with the boundary rule our tables use
+// (boundary edges are creases, boundary corners stay smooth).
+
+#include <opensubdiv/far/topologyRefiner.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A refiner over the triangles of indices (three per triangle), refined
+// uniformly to the given level; the caller deletes it. Null when OpenSubdiv
+// refuses the topology.
+OpenSubdiv::Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, size_t vertexCount,
+                                                     int levels);

@@ -28,19 +28,13 @@ using e2e::ContentTree;
 using e2e::Image;
 using e2e::Region;
 using e2e::Veltria;
+using namespace e2e;
 
-const char* const kHelpEnd = "please refer to the documentation!\n";
 const char* const kPoolFailed =
     "One Of the BFT-Triangle Files could not be loaded correctly!\nFailed to initialized the BFT-Pool!\n";
 const char* const kHelpersFailed = "Failed to initialize the Helpers for subdivision!\n";
 const char* const kFirstBftFailed = "Failed to load model for BFT content//models//guy3_quad.obj!\n";
 const char* const kFirstCoarseFailed = "Failed to load model for Hybrid content//models//guy3_quad.obj!\n";
-
-const Region kModelRows = {0, 275, 1024, 660};
-const Region kLeftModel = {0, 275, 512, 660};
-const Region kRightModel = {512, 275, 1024, 660};
-const Region kLeftLabel = {5, 664, 300, 700};
-const Region kRightLabel = {517, 664, 800, 700};
 
 // Keys that reach the models of the shown entry, or their null entries:
 // levels, animation, wireframe, normals, culling, geometry kinds in the

@@ -23,6 +23,17 @@ struct Region {
     int x0, y0, x1, y1;  // half-open, window pixels from the top-left
 };
 
+// Window regions of the 1024 x 768 window. The model rows leave out the
+// per-view panels above and the settings band below.
+const Region kModelRows = {0, 275, 1024, 660};
+const Region kLeftModel = {0, 275, 512, 660};
+const Region kRightModel = {512, 275, 1024, 660};
+const Region kLeftLabel = {5, 664, 300, 700};
+const Region kRightLabel = {517, 664, 800, 700};
+
+// The last line of the help text, which ends a successful start-up.
+const char* const kHelpEnd = "please refer to the documentation!\n";
+
 // Pixels of a shaded model: clearly coloured, neither white, grey nor black.
 int countColoured(const Image& image, const Region& r);
 // Pixels darker than 60 in every channel (text, wireframe lines).

@@ -14,18 +14,12 @@ using e2e::ContentTree;
 using e2e::Image;
 using e2e::Region;
 using e2e::Veltria;
+using namespace e2e;
 
-const char* const kHelpEnd = "please refer to the documentation!\n";
 const char* const kSeparator = "========================================================================\n";
 
-// Window regions (1024 x 768, from the top-left). The model rows leave out the
-// per-view panels above and the settings band below.
-const Region kModelRows = {0, 275, 1024, 660};
-const Region kLeftModel = {0, 275, 512, 660};
-const Region kRightModel = {512, 275, 1024, 660};
+// More window regions (1024 x 768, from the top-left).
 const Region kCentreColumns = {490, 275, 534, 660};
-const Region kLeftLabel = {5, 664, 300, 700};
-const Region kRightLabel = {517, 664, 800, 700};
 const Region kRightCounts = {860, 664, 1024, 700};
 // The settings band left of the ever-changing frame rate, and the view panels.
 const Region kBandLeft = {0, 664, 660, 768};

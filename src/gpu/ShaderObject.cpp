@@ -102,6 +102,8 @@ static const char* typeTitle(int type)
         return "Geometry Shader:\n";
     case ShaderObject::fragmentType:
         return "Fragment Shader:\n";
+    case ShaderObject::computeType:
+        return "Compute Shader:\n";
     default:
         return "UNKNOWN SHADER-TYPE:\n";
     }

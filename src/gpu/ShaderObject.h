@@ -2,13 +2,13 @@
 // GLSL shader objects (ARB shader-object interface). A shader loads its source
 // from a file or a string, compiles it and prints a non-empty info log in a
 // framed block, so warnings appear too. Create a VertexShader, GeometryShader
-// or FragmentShader; the bare base has no GL object. Needs a current GL context.
+// FragmentShader or ComputeShader; the bare base has no GL object. Needs a current GL context.
 
 #include <GL/glew.h>
 
 class ShaderObject {
 public:
-    enum Type { vertexType = 0, geometryType = 1, fragmentType = 2, unknownType = 3 };
+    enum Type { vertexType = 0, geometryType = 1, fragmentType = 2, unknownType = 3, computeType = 4 };
 
     ShaderObject() = default;
     virtual ~ShaderObject();

@@ -116,6 +116,7 @@ ShaderPackage* ShaderPool::getPackage(int slot) const
 
 bool ShaderPool::load()
 {
+    ++loadCount;
     for (const ShaderPoolEntry& entry : kTable) {
         if (!loadEntry(entry))
             return false;

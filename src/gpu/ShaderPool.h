@@ -51,6 +51,9 @@ public:
     // Recompiles everything and reports "Done!" or "Error!".
     void reload();
     bool isLoaded() const { return loaded; }
+    // How many loads have run (each reload counts): programs built from the
+    // shader files elsewhere rebuild themselves when it changes.
+    int getLoadCount() const { return loadCount; }
 
     // The package in a slot, or null for an empty or out-of-range slot.
     ShaderPackage* getPackage(int slot) const;
@@ -85,5 +88,6 @@ private:
     std::string root;
     ShaderPackage* packages[slotCount] = {};
     bool loaded = false;
+    int loadCount = 0;
     std::vector<int> filledSlots;
 };

@@ -2,13 +2,16 @@
 #include "models/ModelResources.h"
 #include "models/AnimationRegistry.h"
 #include "models/SkinningData.h"
+#include "models/SurfaceResources.h"
 #include "models/TexturePass.h"
 #include "models/ViewSettings.h"
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionTable.h"
+#include "bft/PatchEvaluation.h"
 #include "bft/TrianglePattern.h"
 #include "framework/GLError.h"
 #include "gpu/BufferObject.h"
+#include "gpu/BufferTexture.h"
 #include "gpu/DataAsTexture.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
@@ -23,6 +26,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -58,12 +63,14 @@ ModelBFT::ModelBFT()
     : mesh(nullptr), animation(nullptr), refineFlag(1), patchTexture1(nullptr), seamTexture1(nullptr), positions0(nullptr),
       normals0(nullptr), positions1(nullptr), normals1(nullptr), positionBuffer(nullptr),
       normalBuffer(nullptr), pointBuffer(nullptr), identityIndices(nullptr), stencil01(nullptr),
-      level1VertexCount(0)
+      level1VertexCount(0), drawRecords(nullptr), controlPointGeneration(0)
 {
 }
 
 ModelBFT::~ModelBFT()
 {
+    releaseEvaluation();
+    delete drawRecords;
     if (mesh)
         mesh->emptyHook();
     delete mesh;
@@ -102,6 +109,8 @@ bool ModelBFT::prepareGpuData(const char* path)
         return false;
     patches1.swap(data.patches);
     level1VertexCount = data.level1VertexCount;
+    if (!layout.build(patches1, uint32_t(level1VertexCount)))
+        return false;
     patchTexture1 = createPatchTexture(patches1);
     seamTexture1 = createWordTexture(data.seams);
 
@@ -222,9 +231,34 @@ void ModelBFT::draw(float, bool animate, int lightingModel, float smoothness, bo
 {
     if (!mesh || !settings)
         return;
-    if (!overlayPass)
-        updateControlPoints(animate, settings->firstStepWithoutSuSh);
+    // The control points change only with their inputs: a still frame, the
+    // second view of the same model and the wireframe pass reuse them.
+    if (!overlayPass) {
+        const ControlInputs inputs = currentInputs(animate, settings->firstStepWithoutSuSh);
+        if (!(inputs == lastInputs)) {
+            updateControlPoints(animate, settings->firstStepWithoutSuSh);
+            lastInputs = inputs;
+        }
+    }
     drawUniform(settings->getLevel(), settings, lightingModel, smoothness);
+}
+
+ModelBFT::ControlInputs ModelBFT::currentInputs(bool animate, bool withoutSuSh) const
+{
+    ControlInputs inputs;
+    inputs.valid = true;
+    inputs.animate = animate && animation != nullptr;
+    inputs.withoutSuSh = withoutSuSh;
+    inputs.time = inputs.animate ? animation->getTime() : 0.0f;
+    ShaderPool* pool = ShaderPool::getInstance();
+    inputs.programs = pool ? pool->getLoadCount() : 0;
+    return inputs;
+}
+
+void ModelBFT::controlPointsChanged()
+{
+    ++controlPointGeneration;
+    lastInputs.valid = false;
 }
 
 void ModelBFT::updateControlPoints(bool animate, bool firstStepWithoutSuSh)
@@ -242,9 +276,49 @@ void ModelBFT::updateControlPoints(bool animate, bool firstStepWithoutSuSh)
     }
 }
 
+// ---------------------------------------------------------------- routes
+
+namespace {
+
+ModelBFT::SurfaceRoute routeFromEnvironment()
+{
+    const char* asked = std::getenv("VELTRIA_SURFACE_ROUTE");
+    return asked != nullptr && std::strcmp(asked, "instanced") == 0 ? ModelBFT::routeInstanced
+                                                                     : ModelBFT::routeEvaluated;
+}
+
+ModelBFT::SurfaceRoute& preferredRoute()
+{
+    static ModelBFT::SurfaceRoute route = routeFromEnvironment();
+    return route;
+}
+
+}  // namespace
+
+ModelBFT::SurfaceRoute ModelBFT::getPreferredRoute()
+{
+    return preferredRoute();
+}
+
+void ModelBFT::setPreferredRoute(SurfaceRoute route)
+{
+    preferredRoute() = route;
+}
+
+ModelBFT::SurfaceRoute ModelBFT::activeRoute()
+{
+    if (preferredRoute() == routeEvaluated && SurfaceResources::instance()->evaluationAvailable())
+        return routeEvaluated;
+    return routeInstanced;
+}
+
 void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lightingModel, float smoothness)
 {
     if (!settings)
+        return;
+    if (activeRoute() == routeEvaluated && evaluateSurface(level)
+        && drawEvaluated(SurfaceResources::instance()->drawingProgram(), level, settings->showNormals,
+                         lightingModel, smoothness, false))
         return;
     drawPatches(catalogueProgram(ShaderPool::slotBftViaGpu), level, settings->showNormals, lightingModel,
                 smoothness, false);
@@ -312,6 +386,167 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
     return true;
 }
 
+// ---------------------------------------------------------------- evaluated route
+
+void ModelBFT::releaseLevel(EvaluatedLevel& level)
+{
+    delete level.jobs;
+    delete level.records;
+    delete level.surface;
+    level = EvaluatedLevel();
+}
+
+void ModelBFT::releaseEvaluation()
+{
+    for (EvaluatedLevel& level : evaluated)
+        releaseLevel(level);
+}
+
+// The level's buffers: jobs and patch records from the CPU, the surface
+// buffer empty (six floats per vertex). Kept until released.
+bool ModelBFT::prepareEvaluation(int level)
+{
+    EvaluatedLevel& held = evaluated[level];
+    if (held.surface)
+        return true;
+    int maxValence = 0;
+    if (!SurfaceResources::instance()->sharedTable(level, maxValence) || !positions1 || patches1.empty())
+        return false;
+    if (!drawRecords) {
+        const std::vector<uint32_t>& words = layout.getDrawRecords();
+        drawRecords = new BufferTexture();
+        if (!drawRecords->create(GL_RGBA32UI, words.size() * sizeof(uint32_t), words.data())) {
+            delete drawRecords;
+            drawRecords = nullptr;
+            return false;
+        }
+    }
+    const std::vector<uint32_t> jobs = layout.jobs(level);
+    const std::vector<uint32_t> records =
+        PatchEvaluation::build(patches1, level, maxValence, positions1->getWidth());
+    held.vertexCount = uint32_t(jobs.size());
+    held.jobs = new BufferTexture();
+    held.records = new BufferTexture();
+    held.surface = new BufferTexture();
+    if (!held.jobs->create(GL_R32UI, jobs.size() * sizeof(uint32_t), jobs.data())
+        || !held.records->create(GL_RGBA32UI, records.size() * sizeof(uint32_t), records.data())
+        || !held.surface->create(GL_RGB32F, size_t(held.vertexCount) * 6 * sizeof(float), nullptr)) {
+        std::printf("Failed to create the surface buffers of level %d (%u vertices)!\n", level, held.vertexCount);
+        releaseLevel(held);
+        return false;
+    }
+    return true;
+}
+
+bool ModelBFT::evaluateSurface(int level)
+{
+    if (level < 0 || level >= levelCount || !mesh)
+        return false;
+    SurfaceResources* resources = SurfaceResources::instance();
+    ProgramObject* program = resources->evaluationProgram();
+    if (!program || !prepareEvaluation(level))
+        return false;
+    EvaluatedLevel& held = evaluated[level];
+    if (held.generation == controlPointGeneration && held.programs == resources->getProgramGeneration())
+        return true;
+    int maxValence = 0;
+    const BufferTexture* table = resources->sharedTable(level, maxValence);
+    const BufferTexture* coordinates = resources->patternCoordinates(level);
+
+    program->use();
+    const BufferTexture* buffers[5] = {held.jobs, held.records, table, table, coordinates};
+    const char* bufferSamplers[5] = {"JobSampler", "RecordSampler", "TableSampler", "ModelRowsSampler",
+                                     "PatternSampler"};
+    for (int unit = 0; unit < 5; ++unit) {
+        buffers[unit]->bind(unit);
+        program->setUniform1i(bufferSamplers[unit], unit);
+    }
+    const DataAsTexture* vertices[2] = {positions1, normals1};
+    const char* vertexSamplers[2] = {"VerticesSampler", "NormalsSampler"};
+    for (int k = 0; k < 2; ++k) {
+        glActiveTexture(GL_TEXTURE5 + k);
+        glBindTexture(GL_TEXTURE_2D, vertices[k]->getId());
+        program->setUniform1i(vertexSamplers[k], 5 + k);
+    }
+    program->setUniform1i("iVertexCount", int(held.vertexCount));
+    held.surface->bindStorage(0);
+    // Work groups of 64 invocations, in rows of at most 65535 groups.
+    const GLuint groups = (held.vertexCount + 63) / 64;
+    const GLuint columns = std::min<GLuint>(std::max<GLuint>(groups, 1), 65535);
+    glDispatchCompute(columns, (groups + columns - 1) / columns, 1);
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT
+                    | GL_TRANSFORM_FEEDBACK_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
+    for (int unit = 6; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(unit >= 5 ? GL_TEXTURE_2D : GL_TEXTURE_BUFFER, 0);
+    }
+    program->unuse();
+    checkGLError("ModelBFT", __LINE__);
+    held.generation = controlPointGeneration;
+    held.programs = resources->getProgramGeneration();
+    return true;
+}
+
+bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel,
+                             float smoothness, bool asPoints)
+{
+    BFTPool* pool = BFTPool::instance();
+    TrianglePattern* pattern = pool ? pool->getTrianglePattern(level) : nullptr;
+    const BufferObject* features = SurfaceResources::instance()->featureBuffer(level);
+    if (!program || !pattern || !features || level < 0 || level >= levelCount || !evaluated[level].surface
+        || !drawRecords)
+        return false;
+    const EvaluatedLevel& held = evaluated[level];
+    const int m = 1 << level;
+
+    program->use();
+    drawRecords->bind(0);
+    program->setUniform1i("DrawSampler", 0);
+    held.surface->bind(1);
+    program->setUniform1i("SurfaceSampler", 1);
+    program->setUniform1i("iSegments", m);
+    program->setUniform1i("iEdgeBase", level1VertexCount);
+    program->setUniform1i("iInsideBase", int(uint32_t(level1VertexCount) + layout.getEdgeCount() * uint32_t(m - 1)));
+    program->setUniform1i("iLightingModel", lightingModel);
+    program->setUniform1f("fSurfaceSmoothness", smoothness);
+    program->setUniform1i("bDrawNormals", showNormals ? 1 : 0);
+
+    const int instances = int(patches1.size());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, features->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    if (asPoints) {
+        glBeginTransformFeedback(GL_POINTS);
+        drawArraysInstanced(GL_POINTS, 0, pattern->vertexCount, instances);
+        glEndTransformFeedback();
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pattern->indexBuffer->getId());
+        drawElementsInstanced(GL_TRIANGLE_STRIP, pattern->indexBuffer->getCount(),
+                              pattern->indexBuffer->getType(), instances);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    program->unuse();
+    for (int unit = 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_BUFFER, 0);
+    }
+    checkGLError("ModelBFT", __LINE__);
+    return true;
+}
+
+size_t ModelBFT::getEvaluationBytes() const
+{
+    size_t bytes = drawRecords ? drawRecords->getBytes() : 0;
+    for (const EvaluatedLevel& held : evaluated)
+        for (const BufferTexture* buffer : {held.jobs, held.records, held.surface})
+            if (buffer)
+                bytes += buffer->getBytes();
+    return bytes;
+}
+
 // ---------------------------------------------------------------- passes
 
 void ModelBFT::captureControlMesh()
@@ -358,6 +593,7 @@ void ModelBFT::capture(bool withNormals)
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     pass.end();
+    controlPointsChanged();
 }
 
 // The skinned capture draws the buffers as plain points; the vertex number
@@ -406,6 +642,7 @@ void ModelBFT::captureSkinned(bool withNormals)
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     pass.end();
+    controlPointsChanged();
 }
 
 void ModelBFT::firstStepSuSh()
@@ -432,6 +669,7 @@ void ModelBFT::firstStepNormals()
     program->setUniform1i("iOutputSamplerSize", normals1->getHeight());
     drawStepPoints();
     pass.end();
+    controlPointsChanged();
 }
 
 // Positions (and, with SuSh, normals) of level 1: one instanced point per
@@ -452,6 +690,7 @@ void ModelBFT::gpuStep(int programSlot, bool suSh)
     program->setUniform1i("iOutputSamplerSize", positions1->getHeight());
     drawStepPoints();
     pass.end();
+    controlPointsChanged();
 }
 
 void ModelBFT::drawStepPoints()

@@ -6,19 +6,30 @@
 // from which one patch per level-1 triangle is built and uploaded as an
 // unsigned-integer texture; the stencil of the GPU step 0 -> 1 is built.
 //
-// Each filled frame: the level-0 vertices (skinned while the animation runs)
-// are captured into float textures, one GPU Loop step writes the level-1
-// vertices, and one instanced draw of the level's tessellation pattern over
-// all patches places every pattern vertex as the basis-function-weighted sum
-// of its patch's control points. Vertex i lives in texel i (row-major) of
-// every vertex texture.
+// When an input changed (animation time, SuSh setting, shaders): the level-0
+// vertices (skinned while the animation runs) are captured into float
+// textures and one GPU Loop step writes the level-1 vertices. Vertex i lives
+// in texel i (row-major) of every vertex texture.
+//
+// The surface itself takes one of two routes:
+// - evaluated (where the driver runs compute shaders): a compute shader
+//   evaluates every vertex of the level-(L + 1) surface once, as the
+//   basis-function-weighted sum of its owner patch's control points, into a
+//   buffer kept until the control points or the level change; every draw
+//   (shaded, wireframe, normals) is an instanced pattern draw whose vertex
+//   program only fetches from that buffer (SurfaceLayout numbers the vertices);
+// - instanced (the reference, and the route of drivers without compute
+//   shaders): one instanced draw of the level's pattern over all patches
+//   whose vertex program sums the weights for every pattern vertex.
 
 #include "models/IModel.h"
 #include "prep/PatchTriangle.h"
+#include "prep/SurfaceLayout.h"
 
 #include <vector>
 
 class BufferObject;
+class BufferTexture;
 class DataAsTexture;
 class Model3D;
 class ProgramObject;
@@ -27,6 +38,16 @@ class SubdivisionStencil;
 
 class ModelBFT : public IModel {
 public:
+    enum SurfaceRoute { routeEvaluated, routeInstanced };
+    static constexpr int levelCount = 5;
+
+    // The route asked for (evaluated unless the environment variable
+    // VELTRIA_SURFACE_ROUTE is "instanced"; tests and tools may change it),
+    // and the route drawing takes: evaluated only where compute shaders run.
+    static SurfaceRoute getPreferredRoute();
+    static void setPreferredRoute(SurfaceRoute route);
+    static SurfaceRoute activeRoute();
+
     ModelBFT();
     ~ModelBFT() override;
     ModelBFT(const ModelBFT&) = delete;
@@ -67,12 +88,29 @@ public:
     void firstStepPositions();
     void firstStepNormals();
 
-    // The passes of one filled frame: the level-0 capture (skinned when
-    // animate is set; with normals unless the step recomputes them) and the
-    // GPU step 0 -> 1.
+    // The passes that bring the control points up to date: the level-0
+    // capture (skinned when animate is set; with normals unless the step
+    // recomputes them) and the GPU step 0 -> 1.
     void updateControlPoints(bool animate, bool firstStepWithoutSuSh);
-    // Draws the surface at the level with the surface program of the catalogue.
+    // Draws the surface at the level on the active route.
     void drawUniform(int level, const ViewSettings* settings, int lightingModel, float smoothness);
+
+    // Evaluated route: brings the level's surface buffer up to date with the
+    // current control points (one compute dispatch when they changed since).
+    // False when compute shaders, a program, a table or memory are missing.
+    bool evaluateSurface(int level);
+    // Draws the evaluated surface of the level with the given program (one
+    // linked from the drawing files), as drawPatches does. False when the
+    // level was not evaluated or something is missing.
+    bool drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel, float smoothness,
+                       bool asPoints);
+    // Frees the evaluated surfaces of every level (they are rebuilt when drawn).
+    void releaseEvaluation();
+    // GPU bytes of the evaluated route's buffers of this model (every level held).
+    size_t getEvaluationBytes() const;
+    const SurfaceLayout& getSurfaceLayout() const { return layout; }
+    // Control point updates so far (each capture or GPU step counts).
+    unsigned getControlPointGeneration() const { return controlPointGeneration; }
     // Draws the surface with the given program (one linked from the surface
     // program's files): as the pattern's triangle strip per patch or, with
     // asPoints, every pattern vertex once per patch in order (patch p, pattern
@@ -101,6 +139,35 @@ private:
     void capture(bool withNormals);
     void gpuStep(int programSlot, bool suSh);
     void drawStepPoints();
+    void controlPointsChanged();
+    bool prepareEvaluation(int level);
+
+    // Inputs of the control points at the last update by draw: a draw with the
+    // same inputs reuses them (and the evaluated surface).
+    struct ControlInputs {
+        bool valid = false;
+        bool animate = false;
+        bool withoutSuSh = false;
+        float time = 0.0f;
+        int programs = 0;
+        bool operator==(const ControlInputs& other) const
+        {
+            return valid == other.valid && animate == other.animate && withoutSuSh == other.withoutSuSh
+                && time == other.time && programs == other.programs;
+        }
+    };
+    ControlInputs currentInputs(bool animate, bool withoutSuSh) const;
+
+    // One level of the evaluated route.
+    struct EvaluatedLevel {
+        BufferTexture* jobs = nullptr;     // per surface vertex: owner patch << 8 | row
+        BufferTexture* records = nullptr;  // PatchEvaluation records
+        BufferTexture* surface = nullptr;  // per surface vertex: position, normal
+        uint32_t vertexCount = 0;
+        unsigned generation = ~0u;         // control points it was evaluated from
+        int programs = 0;                  // program generation it was evaluated with
+    };
+    void releaseLevel(EvaluatedLevel& level);
 
     Model3D* mesh;
     SkinningData* animation;  // owned by the AnimationRegistry
@@ -123,4 +190,10 @@ private:
 
     SubdivisionStencil* stencil01;  // the GPU step 0 -> 1
     int level1VertexCount;
+
+    SurfaceLayout layout;
+    BufferTexture* drawRecords;     // SurfaceLayout draw records, built with the first evaluation
+    EvaluatedLevel evaluated[levelCount];
+    unsigned controlPointGeneration;
+    ControlInputs lastInputs;
 };

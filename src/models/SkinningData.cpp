@@ -96,6 +96,7 @@ void SkinningData::update(float t)
 {
     if (!skeleton)
         return;
+    time = t;
     const std::vector<Bone*>& bones = skeleton->getBones();
     const Vec3 axis(std::sin(t / 2.0f), -std::sin(t / 2.0f), std::cos(t / 2.0f));
     for (size_t k = 0; k < bones.size(); ++k) {

@@ -28,6 +28,8 @@ public:
     // Sets the bone orientations for time t (seconds): bones 1 and 3 swing by
     // up to 10 degrees about a slowly turning axis, bones 2 and 4 stay straight.
     void update(float t);
+    // The time of the last update (0 before the first).
+    float getTime() const { return time; }
     // Recomputes the bone matrices from the current orientations.
     void computeMatrices();
 
@@ -55,4 +57,5 @@ private:
     std::vector<float> boneCounts;
     std::vector<float> vertexIds;
     std::vector<Mat4> boneMatrices;
+    float time = 0.0f;
 };

@@ -1,5 +1,6 @@
 #include "models/SurfaceCapture.h"
 #include "models/ModelBFT.h"
+#include "models/SurfaceResources.h"
 #include "bft/BFTPool.h"
 #include "bft/TrianglePattern.h"
 #include "framework/GLError.h"
@@ -23,7 +24,8 @@ const int floatsPerVertex = 4 + 3;
 
 }  // namespace
 
-SurfaceCapture::SurfaceCapture() : vertexShader(nullptr), fragmentShader(nullptr), program(nullptr)
+SurfaceCapture::SurfaceCapture()
+    : vertexShader(nullptr), fragmentShader(nullptr), program(nullptr), route(ModelBFT::routeInstanced)
 {
 }
 
@@ -34,8 +36,16 @@ SurfaceCapture::~SurfaceCapture()
     delete program;
 }
 
-bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile)
+bool SurfaceCapture::init(ModelBFT::SurfaceRoute surfaceRoute)
 {
+    if (surfaceRoute == ModelBFT::routeEvaluated)
+        return init(SurfaceResources::drawVertexFile, SurfaceResources::drawFragmentFile, surfaceRoute);
+    return init(defaultVertexFile, defaultFragmentFile, surfaceRoute);
+}
+
+bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, ModelBFT::SurfaceRoute surfaceRoute)
+{
+    route = surfaceRoute;
     if (!glTransformFeedbackVaryings || !glBeginTransformFeedback) {
         std::printf("Transform feedback is not supported by your graphics device!\n");
         return false;
@@ -80,7 +90,9 @@ bool SurfaceCapture::capture(ModelBFT& model, int level, std::vector<Vec3>& posi
     glLoadIdentity();
     glEnable(GL_RASTERIZER_DISCARD);
     glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
-    const bool drawn = model.drawPatches(program, level, false, 0, 0.5f, true);
+    const bool drawn = route == ModelBFT::routeEvaluated
+        ? model.evaluateSurface(level) && model.drawEvaluated(program, level, false, 0, 0.5f, true)
+        : model.drawPatches(program, level, false, 0, 0.5f, true);
     glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
     glDisable(GL_RASTERIZER_DISCARD);
     glMatrixMode(GL_PROJECTION);

@@ -1,18 +1,18 @@
 #pragma once
-// Records what the surface program emits: the surface program's own shader
-// files linked once more with their position and normal outputs kept by
-// transform feedback. A capture draws every pattern vertex of every patch as
+// Records what the surface program of a route emits: the route's own drawing
+// shader files linked once more with their position and normal outputs kept
+// by transform feedback. A capture draws every pattern vertex of every patch as
 // a point (rasterisation off) with identity matrices, so the recorded values
 // are the object-space positions and (unnormalised) normals the drawing
 // program computes. Used by the export tool and by the tests. Needs a GL 3.0
 // (or EXT_transform_feedback) context.
 
 #include "framework/Vec3.h"
+#include "models/ModelBFT.h"
 
 #include <vector>
 
 class FragmentShader;
-class ModelBFT;
 class ProgramObject;
 class VertexShader;
 
@@ -27,8 +27,13 @@ public:
     SurfaceCapture& operator=(const SurfaceCapture&) = delete;
 
     // Compiles and links the files with the outputs recorded; false (after the
-    // compile or link log, or a message) on failure.
-    bool init(const char* vertexFile = defaultVertexFile, const char* fragmentFile = defaultFragmentFile);
+    // compile or link log, or a message) on failure. The files are drawn the
+    // way the route draws (the evaluated route evaluates first).
+    bool init(const char* vertexFile = defaultVertexFile, const char* fragmentFile = defaultFragmentFile,
+              ModelBFT::SurfaceRoute route = ModelBFT::routeInstanced);
+    // The same with the route's own drawing files.
+    bool init(ModelBFT::SurfaceRoute route);
+    ModelBFT::SurfaceRoute getRoute() const { return route; }
 
     // Evaluates the model's current level-1 textures at the level: vertex
     // p * patternVertexCount + r of the result is pattern vertex r of patch p.
@@ -39,4 +44,5 @@ private:
     VertexShader* vertexShader;
     FragmentShader* fragmentShader;
     ProgramObject* program;
+    ModelBFT::SurfaceRoute route;
 };

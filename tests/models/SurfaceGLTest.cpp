@@ -1,8 +1,10 @@
-// What the surface program emits, recorded by transform feedback with
-// identity matrices, against independent references: at every level L the
-// pattern vertices are the vertices of the coarse mesh refined L + 1 times on
-// the CPU, and the vertices of OpenSubdiv's uniform Loop refinement at level
-// L + 1. Vertices shared by neighbouring patches must come out bit-identical.
+// What the surface program emits on each route (evaluated by a compute shader
+// and fetched, or summed per pattern vertex), recorded by transform feedback
+// with identity matrices, against independent references: at every level L
+// the pattern vertices are the vertices of the coarse mesh refined L + 1 times
+// on the CPU, and the vertices of OpenSubdiv's uniform Loop refinement at
+// level L + 1. Vertices shared by neighbouring patches must come out
+// bit-identical, and the two routes must agree.
 
 #include "GLTestContext.h"
 #include "OsdReference.h"
@@ -170,22 +172,28 @@ bool sameBits(const Vec3& a, const Vec3& b)
 
 }  // namespace
 
-class SurfaceGLTest : public testing::Test {
+class SurfaceGLTest : public testing::TestWithParam<ModelBFT::SurfaceRoute> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(requireGLContext());
         ASSERT_NE(BFTPool::instance(), nullptr);
-        ASSERT_TRUE(capture.init());
+        ASSERT_TRUE(capture.init(GetParam()));
     }
     SurfaceCapture capture;
 };
+
+INSTANTIATE_TEST_SUITE_P(Routes, SurfaceGLTest,
+                         testing::Values(ModelBFT::routeEvaluated, ModelBFT::routeInstanced),
+                         [](const testing::TestParamInfo<ModelBFT::SurfaceRoute>& info) {
+                             return std::string(info.param == ModelBFT::routeEvaluated ? "Evaluated" : "Instanced");
+                         });
 
 // Pattern vertex r of patch p against the CPU-refined vertex behind it (the
 // inside of a patch without a table block against the flat interpolation of
 // its corners), and every copy of a vertex that several patches emit
 // bit-identical to the first.
-TEST_F(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
+TEST_P(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
 {
     float largestSeam = 0.0f;  // relative to the mesh size
     for (const SurfaceCase& c : surfaceCases()) {
@@ -247,7 +255,7 @@ TEST_F(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
     EXPECT_EQ(largestSeam, 0.0f);
 }
 
-TEST_F(SurfaceGLTest, EmittedVerticesMatchOpenSubdiv)
+TEST_P(SurfaceGLTest, EmittedVerticesMatchOpenSubdiv)
 {
     for (const SurfaceCase& c : surfaceCases()) {
         if (!c.withoutCreases || c.mesh.triangleCount() == 1)
@@ -281,7 +289,7 @@ TEST_F(SurfaceGLTest, EmittedVerticesMatchOpenSubdiv)
 // What veltria-export writes for a closed mesh: after welding bit-equal
 // positions no edge is left open, and there are as many vertices as the CPU
 // refinement has.
-TEST_F(SurfaceGLTest, ClosedMeshesWeldWithoutOpenEdges)
+TEST_P(SurfaceGLTest, ClosedMeshesWeldWithoutOpenEdges)
 {
     for (const TestMesh& mesh : {TestMeshes::closedDisc(3), TestMeshes::closedDisc(18), TestMeshes::torus(4, 3)}) {
         SCOPED_TRACE(mesh.name);
@@ -299,6 +307,40 @@ TEST_F(SurfaceGLTest, ClosedMeshesWeldWithoutOpenEdges)
             EXPECT_EQ(surface.openEdges, 0u) << "level " << level;
             EXPECT_EQ(surface.positions.size(), refined.positions.size()) << "level " << level;
             EXPECT_EQ(surface.triangles.size(), refined.indices.size()) << "level " << level;
+        }
+    }
+}
+
+// The evaluated route against the instanced reference, vertex for vertex, on
+// every level and both normal routes of the first step.
+TEST(SurfaceRoutesGLTest, RoutesAgree)
+{
+    ASSERT_TRUE(requireGLContext());
+    ASSERT_NE(BFTPool::instance(), nullptr);
+    SurfaceCapture evaluated, instanced;
+    ASSERT_TRUE(evaluated.init(ModelBFT::routeEvaluated));
+    ASSERT_TRUE(instanced.init(ModelBFT::routeInstanced));
+    for (const SurfaceCase& c : surfaceCases()) {
+        SCOPED_TRACE(c.mesh.name);
+        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
+        ASSERT_TRUE(model);
+        for (bool withoutSuSh : {false, true}) {
+            model->updateControlPoints(false, withoutSuSh);
+            for (int level = 0; level <= 4; ++level) {
+                SCOPED_TRACE(testing::Message() << "level " << level << (withoutSuSh ? " without SuSh" : ""));
+                std::vector<Vec3> positions[2], normals[2];
+                ASSERT_TRUE(evaluated.capture(*model, level, positions[0], normals[0]));
+                ASSERT_TRUE(instanced.capture(*model, level, positions[1], normals[1]));
+                ASSERT_EQ(positions[0].size(), positions[1].size());
+                const float scale = diagonal(positions[1]);
+                float positionError = 0.0f, normalError = 0.0f;
+                for (size_t v = 0; v < positions[0].size(); ++v) {
+                    positionError = std::max(positionError, distance(positions[0][v], positions[1][v]));
+                    normalError = std::max(normalError, distance(normals[0][v], normals[1][v]));
+                }
+                EXPECT_LE(positionError, 1e-6f * scale);
+                EXPECT_LE(normalError, 1e-6f);
+            }
         }
     }
 }

@@ -1,0 +1,1 @@
+../general_lighting/general_lighting.frag

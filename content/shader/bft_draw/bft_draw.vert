@@ -1,0 +1,56 @@
+#version 150 compatibility
+// The subdivision surface drawn from its evaluated vertices: one instance of
+// the tessellation pattern per patch (gl_InstanceID = patch number), each
+// pattern vertex fetching the position and normal that the evaluation stored
+// for it. No sums here: every vertex was evaluated once, before drawing.
+//
+// gl_Vertex.xy = (feature, index along it) of the pattern vertex: corners
+// 0-2, edges 3-5 (edge e runs from corner e to corner e + 1 mod 3, index
+// counted from its start) or 6 inside (index in pattern row order).
+//
+// Inputs:
+//   DrawSampler     2 texels per patch: (c0, c1, c2, 0), (edge numbers 0-2, 0)
+//   SurfaceSampler  2 texels per surface vertex: position, normal
+//   iSegments       segments per pattern edge, m = 2^level
+//   iEdgeBase       first surface vertex inside an edge (the level-1 vertex count)
+//   iInsideBase     first surface vertex inside a patch
+// Surface vertices: level-1 vertex v is vertex v; point k of edge n, counted
+// from its lower-numbered end, is iEdgeBase + n (m - 1) + k; point k inside
+// patch p is iInsideBase + p (m - 1)(m - 2) / 2 + k.
+// Outputs: vEyePosition, vEyeNormal for general_lighting.frag.
+
+uniform usamplerBuffer DrawSampler;
+uniform samplerBuffer SurfaceSampler;
+uniform int iSegments;
+uniform int iEdgeBase;
+uniform int iInsideBase;
+
+out vec3 vEyePosition;
+out vec3 vEyeNormal;
+
+int surfaceVertex(int patchNumber, int feature, int index)
+{
+    uvec4 corners = texelFetch(DrawSampler, 2 * patchNumber);
+    if (feature < 3)
+        return int(corners[feature]);
+    int m = iSegments;
+    if (feature == 6)
+        return iInsideBase + patchNumber * ((m - 1) * (m - 2) / 2) + index;
+    int edge = feature - 3;
+    uint start = corners[edge];
+    uint end = corners[edge == 2 ? 0 : edge + 1];
+    int number = int(texelFetch(DrawSampler, 2 * patchNumber + 1)[edge]);
+    return iEdgeBase + number * (m - 1) + (start < end ? index : m - 2 - index);
+}
+
+void main()
+{
+    int vertex = surfaceVertex(gl_InstanceID, int(gl_Vertex.x), int(gl_Vertex.y));
+    vec3 position = texelFetch(SurfaceSampler, 2 * vertex).xyz;
+    vec3 normal = texelFetch(SurfaceSampler, 2 * vertex + 1).xyz;
+
+    vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);
+    vEyePosition = eye.xyz / eye.w;
+    vEyeNormal = gl_NormalMatrix * normal;
+    gl_Position = gl_ModelViewProjectionMatrix * vec4(position, 1.0);
+}

@@ -1,0 +1,78 @@
+#include "bft/PatchEvaluation.h"
+#include "bft/TableLayout.h"
+
+#include <algorithm>
+
+namespace {
+
+// Control points of the configuration in block b (TableLayout's block order):
+// the corner triangle 6, the double boundary vertex 8, an interior corner of
+// valence n  n + 6, a boundary edge corner n + 5, a boundary corner k0 + 6.
+int configurationPointCount(int block, const PatchTriangle& patch, int maxValence)
+{
+    const int n = maxValence;
+    if (block == 0)
+        return 6;
+    if (block == 1)
+        return 8;
+    if (block <= n - 1)
+        return block + 1 + 6;
+    if (block <= 2 * n - 3)
+        return block - n + 3 + 5;
+    if (block <= 3 * n - 5)
+        return block - 2 * n + 5 + 5;
+    return int(patch.valence[0]) + 6;
+}
+
+}  // namespace
+
+int PatchEvaluation::sharedBlockOf(const PatchTriangle& patch, int maxValence)
+{
+    const int types[3] = {int(patch.cornerType[0]), int(patch.cornerType[1]), int(patch.cornerType[2])};
+    const int valences[3] = {int(patch.valence[0]), int(patch.valence[1]), int(patch.valence[2])};
+    const int block = TableLayout::patchBlockIndex(types, valences, int(patch.boundaryOffset), maxValence);
+    if (block < 0 || int(patch.controlPointCount) != configurationPointCount(block, patch, maxValence))
+        return -1;
+    return block;
+}
+
+std::vector<float> PatchEvaluation::repackSharedTable(const std::vector<float>& table, int maxValence,
+                                                      int level)
+{
+    const size_t rowLength = size_t(TableLayout::oneRingSize(maxValence));
+    const size_t paddedLength = 4 * size_t(sharedRowTexels(maxValence));
+    const size_t rows = size_t(TableLayout::blockCount(maxValence)) * size_t(TableLayout::rowsPerBlock(level));
+    std::vector<float> packed(rows * paddedLength, 0.0f);
+    for (size_t r = 0; r < rows && (r + 1) * rowLength <= table.size(); ++r)
+        std::copy_n(&table[r * rowLength], rowLength, &packed[r * paddedLength]);
+    return packed;
+}
+
+std::vector<uint32_t> PatchEvaluation::build(const std::vector<PatchTriangle>& patches, int level,
+                                             int maxValence, int sideOfVertices)
+{
+    const uint32_t side = uint32_t(std::max(sideOfVertices, 1));
+    const uint32_t rowTexels = uint32_t(sharedRowTexels(maxValence));
+    const uint32_t blockTexels = uint32_t(TableLayout::rowsPerBlock(level)) * rowTexels;
+    std::vector<uint32_t> records(patches.size() * texelsPerPatch * 4, 0u);
+    for (size_t p = 0; p < patches.size(); ++p) {
+        const PatchTriangle& patch = patches[p];
+        uint32_t* record = &records[p * texelsPerPatch * 4];
+        const int block = sharedBlockOf(patch, maxValence);
+        const uint32_t count = std::min<uint32_t>(patch.controlPointCount, PatchTriangle::maxControlPoints);
+        if (block >= 0) {
+            record[0] = uint32_t(block) * blockTexels;
+            record[1] = rowTexels;
+            record[2] = count;
+            record[3] = sourceSharedTable;
+        } else {
+            record[2] = 3;
+            record[3] = sourceFlat;
+        }
+        for (int k = 0; k < PatchTriangle::maxControlPoints; ++k) {
+            const uint32_t vertex = uint32_t(k) < count ? patch.controlPoints[k] : 0u;
+            record[4 + k] = (vertex % side) | (vertex / side) << 16;
+        }
+    }
+    return records;
+}

@@ -1,0 +1,182 @@
+#include "models/SurfaceResources.h"
+#include "models/ModelResources.h"
+#include "bft/BFTPool.h"
+#include "bft/BasisFunctionTable.h"
+#include "bft/PatchEvaluation.h"
+#include "bft/TrianglePatternGeometry.h"
+#include "gpu/BufferObject.h"
+#include "gpu/BufferTexture.h"
+#include "gpu/ComputeShader.h"
+#include "gpu/DataAsTexture.h"
+#include "gpu/FragmentShader.h"
+#include "gpu/ProgramObject.h"
+#include "gpu/ShaderPool.h"
+#include "gpu/VertexShader.h"
+#include "prep/SurfaceLayout.h"
+
+#include <GL/glew.h>
+
+#include <vector>
+
+const char* const SurfaceResources::evaluationFile = "content/shader/bft_evaluate/bft_evaluate.comp";
+const char* const SurfaceResources::drawVertexFile = "content/shader/bft_draw/bft_draw.vert";
+const char* const SurfaceResources::drawFragmentFile = "content/shader/bft_draw/bft_draw.frag";
+
+SurfaceResources* SurfaceResources::instance()
+{
+    static SurfaceResources resources;
+    return &resources;
+}
+
+SurfaceResources::SurfaceResources() = default;
+
+SurfaceResources::~SurfaceResources()
+{
+    releasePrograms();
+    for (Level& level : levels) {
+        delete level.coordinates;
+        delete level.features;
+        delete level.table;
+    }
+}
+
+void SurfaceResources::releasePrograms()
+{
+    delete evaluation;
+    delete evaluationShader;
+    delete drawing;
+    delete drawVertex;
+    delete drawFragment;
+    evaluation = nullptr;
+    evaluationShader = nullptr;
+    drawing = nullptr;
+    drawVertex = nullptr;
+    drawFragment = nullptr;
+}
+
+// Builds both programs once, and again whenever the shader pool has loaded
+// anew (F9), so that edited files take effect together with the catalogue's.
+void SurfaceResources::refreshPrograms()
+{
+    ShaderPool* pool = ShaderPool::getInstance();
+    const int loadCount = pool ? pool->getLoadCount() : 0;
+    if (programsBuilt && loadCount == poolLoadCount)
+        return;
+    poolLoadCount = loadCount;
+    programsBuilt = true;
+    ++programGeneration;
+    releasePrograms();
+    if (!computeShadersSupported())
+        return;
+    if (!buildPrograms())
+        releasePrograms();
+}
+
+bool SurfaceResources::buildPrograms()
+{
+    evaluationShader = new ComputeShader();
+    drawVertex = new VertexShader();
+    drawFragment = new FragmentShader();
+    if (!evaluationShader->loadFromFile(evaluationFile) || !drawVertex->loadFromFile(drawVertexFile)
+        || !drawFragment->loadFromFile(drawFragmentFile))
+        return false;
+    evaluation = new ProgramObject();
+    evaluation->attach(evaluationShader);
+    drawing = new ProgramObject();
+    drawing->attach(drawVertex);
+    drawing->attach(drawFragment);
+    return evaluation->link() && drawing->link();
+}
+
+bool SurfaceResources::evaluationAvailable()
+{
+    refreshPrograms();
+    return evaluation != nullptr && drawing != nullptr;
+}
+
+ProgramObject* SurfaceResources::evaluationProgram()
+{
+    return evaluationAvailable() ? evaluation : nullptr;
+}
+
+ProgramObject* SurfaceResources::drawingProgram()
+{
+    return evaluationAvailable() ? drawing : nullptr;
+}
+
+// The table texture read back (its texels hold the table's values in order)
+// and repacked with padded rows.
+bool SurfaceResources::buildLevel(int level)
+{
+    Level& held = levels[level];
+    held.built = true;
+    BFTPool* pool = BFTPool::instance();
+    BasisFunctionTable* table = pool ? pool->getTable(level) : nullptr;
+    if (!table || !table->texture)
+        return false;
+    const DataAsTexture* texture = table->texture;
+    std::vector<float> values(size_t(texture->getWidth()) * size_t(texture->getHeight()) * 4, 0.0f);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &previous);
+    glBindTexture(texture->getTarget(), texture->getId());
+    glGetTexImage(texture->getTarget(), 0, GL_RGBA, GL_FLOAT, values.data());
+    glBindTexture(texture->getTarget(), GLuint(previous));
+    const std::vector<float> packed = PatchEvaluation::repackSharedTable(values, table->maxValence, level);
+    held.maxValence = table->maxValence;
+    held.table = new BufferTexture();
+    if (!held.table->create(GL_RGBA32F, packed.size() * sizeof(float), packed.data()))
+        return false;
+
+    const std::vector<int> features = SurfaceLayout::patternFeatures(level);
+    std::vector<float> featureVertices;
+    for (size_t v = 0; v < features.size() / 2; ++v) {
+        featureVertices.push_back(float(features[2 * v]));
+        featureVertices.push_back(float(features[2 * v + 1]));
+        featureVertices.push_back(0.0f);
+    }
+    held.features = createBuffer(GL_ARRAY_BUFFER, int(features.size() / 2), featureVertices.size() * sizeof(float),
+                                 featureVertices.data(), GL_FLOAT);
+    const TrianglePatternGeometry geometry(level);
+    held.coordinates = new BufferTexture();
+    return held.features != nullptr
+        && held.coordinates->create(GL_RGB32F, geometry.vertices.size() * sizeof(float), geometry.vertices.data());
+}
+
+const BufferTexture* SurfaceResources::sharedTable(int level, int& maxValence)
+{
+    if (level < 0 || level >= levelCount)
+        return nullptr;
+    if (!levels[level].built && !buildLevel(level)) {
+        delete levels[level].table;
+        levels[level].table = nullptr;
+    }
+    maxValence = levels[level].maxValence;
+    return levels[level].table;
+}
+
+const BufferObject* SurfaceResources::featureBuffer(int level)
+{
+    int maxValence = 0;
+    return sharedTable(level, maxValence) ? levels[level].features : nullptr;
+}
+
+const BufferTexture* SurfaceResources::patternCoordinates(int level)
+{
+    int maxValence = 0;
+    return sharedTable(level, maxValence) ? levels[level].coordinates : nullptr;
+}
+
+size_t SurfaceResources::levelBytes(int level) const
+{
+    if (level < 0 || level >= levelCount)
+        return 0;
+    const Level& held = levels[level];
+    size_t bytes = 0;
+    if (held.table)
+        bytes += held.table->getBytes();
+    if (held.coordinates)
+        bytes += held.coordinates->getBytes();
+    if (held.features)
+        bytes += size_t(held.features->getCount()) * 3 * sizeof(float);
+    return bytes;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// What every model's evaluated surface shares, per level: the shared basis
+// function table repacked so that each row starts on a texel, the pattern's
+// per-vertex features for drawing, and the pattern's (row, u, v) for flat
+// patches; and the two programs of the evaluated route, built from
+// content/shader/bft_evaluate and content/shader/bft_draw and rebuilt after
+// the shader pool reloads (F9). Process-wide, created on first use with the
+// GL context current.
+
+#include <string>
+
+class BufferObject;
+class BufferTexture;
+class ComputeShader;
+class FragmentShader;
+class ProgramObject;
+class VertexShader;
+
+class SurfaceResources {
+public:
+    static constexpr int levelCount = 5;
+    static const char* const evaluationFile;
+    static const char* const drawVertexFile;
+    static const char* const drawFragmentFile;
+
+    static SurfaceResources* instance();
+
+    SurfaceResources();
+    ~SurfaceResources();
+    SurfaceResources(const SurfaceResources&) = delete;
+    SurfaceResources& operator=(const SurfaceResources&) = delete;
+
+    // Compute shaders are offered by the driver and both programs linked.
+    bool evaluationAvailable();
+    // Null when not available; rebuilt first when the shader pool reloaded.
+    ProgramObject* evaluationProgram();
+    ProgramObject* drawingProgram();
+    // Changes whenever the programs are rebuilt.
+    int getProgramGeneration() const { return programGeneration; }
+
+    // The level's shared table with padded rows and its maximum valence;
+    // null when the pool has no table for the level.
+    const BufferTexture* sharedTable(int level, int& maxValence);
+    // Per pattern vertex (feature, index, 0) as three floats.
+    const BufferObject* featureBuffer(int level);
+    // Per pattern vertex (row, u, v), as an RGB32F buffer texture.
+    const BufferTexture* patternCoordinates(int level);
+    // Bytes of everything held for the level (for memory figures).
+    size_t levelBytes(int level) const;
+
+private:
+    void refreshPrograms();
+    void releasePrograms();
+    bool buildPrograms();
+    bool buildLevel(int level);
+
+    int poolLoadCount = -1;
+    int programGeneration = 0;
+    bool programsBuilt = false;
+    ComputeShader* evaluationShader = nullptr;
+    ProgramObject* evaluation = nullptr;
+    VertexShader* drawVertex = nullptr;
+    FragmentShader* drawFragment = nullptr;
+    ProgramObject* drawing = nullptr;
+
+    struct Level {
+        bool built = false;
+        int maxValence = 0;
+        BufferTexture* table = nullptr;
+        BufferObject* features = nullptr;
+        BufferTexture* coordinates = nullptr;
+    };
+    Level levels[levelCount];
+};

@@ -1,0 +1,174 @@
+#include "prep/SurfaceLayout.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+namespace {
+
+int segments(int level)
+{
+    return 1 << level;
+}
+
+uint32_t insideCount(int level)
+{
+    const uint32_t m = uint32_t(segments(level));
+    return (m - 1) * (m - 2) / 2;
+}
+
+uint64_t edgeKey(uint32_t a, uint32_t b)
+{
+    return uint64_t(std::min(a, b)) << 32 | std::max(a, b);
+}
+
+// Grid point (i, j) of the corners c0, c1, c2.
+void cornerGridPoint(int corner, int level, int& i, int& j)
+{
+    const int m = segments(level);
+    i = corner == 2 ? m : 0;
+    j = corner == 0 ? 0 : m;
+}
+
+}  // namespace
+
+bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount)
+{
+    // Job words keep the row in their low byte.
+    if (patches.size() >= (size_t(1) << 24)) {
+        std::printf("Too many patches for one surface: %zu!\n", patches.size());
+        return false;
+    }
+    level1Vertices = level1VertexCount;
+    edgeCount = 0;
+    drawRecords.assign(patches.size() * drawWordsPerPatch, 0u);
+    cornerOwners.assign(level1VertexCount, Owner());
+    edgeOwners.clear();
+    std::unordered_map<uint64_t, uint32_t> edgeNumbers;
+    edgeNumbers.reserve(patches.size() * 2);
+    for (uint32_t p = 0; p < patches.size(); ++p) {
+        const uint32_t* c = patches[p].controlPoints;
+        uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
+        for (int e = 0; e < 3; ++e) {
+            if (c[e] >= level1VertexCount) {
+                std::printf("Index %u exceeds the vertex count %u!\n", c[e], level1VertexCount);
+                return false;
+            }
+            record[e] = c[e];
+            if (cornerOwners[c[e]].patch == noJob)
+                cornerOwners[c[e]] = Owner{p, e};
+            auto inserted = edgeNumbers.emplace(edgeKey(c[e], c[(e + 1) % 3]), edgeCount);
+            if (inserted.second) {
+                edgeOwners.push_back(Owner{p, e});
+                ++edgeCount;
+            }
+            record[4 + e] = inserted.first->second;
+        }
+    }
+    return true;
+}
+
+uint32_t SurfaceLayout::insideBase(int level) const
+{
+    return level1Vertices + edgeCount * uint32_t(segments(level) - 1);
+}
+
+uint32_t SurfaceLayout::getVertexCount(int level) const
+{
+    return insideBase(level) + getPatchCount() * insideCount(level);
+}
+
+int SurfaceLayout::rowOf(int i, int j, int level)
+{
+    const int s = segments(level) + 1;
+    return i * s + j - i * (i + 1) / 2;
+}
+
+// Row of point k (0 .. m - 2, counted from the edge's start corner) of edge 0-2.
+int SurfaceLayout::gridRowOfEdgePoint(int edge, int k, int level)
+{
+    const int m = segments(level);
+    if (edge == 0)
+        return rowOf(0, k + 1, level);
+    if (edge == 1)
+        return rowOf(k + 1, m, level);
+    return rowOf(m - k - 1, m - k - 1, level);
+}
+
+std::vector<int> SurfaceLayout::patternFeatures(int level)
+{
+    const int m = segments(level);
+    std::vector<int> features;
+    features.reserve(size_t((m + 1) * (m + 2)));
+    int inside = 0;
+    for (int i = 0; i <= m; ++i) {
+        for (int j = i; j <= m; ++j) {
+            int feature, index = 0;
+            if (i == 0 && j == 0)
+                feature = 0;
+            else if (i == 0 && j == m)
+                feature = 1;
+            else if (i == m)
+                feature = 2;
+            else if (i == 0)
+                feature = featureEdge0, index = j - 1;
+            else if (j == m)
+                feature = featureEdge0 + 1, index = i - 1;
+            else if (i == j)
+                feature = featureEdge0 + 2, index = m - i - 1;
+            else
+                feature = featureInside, index = inside++;
+            features.push_back(feature);
+            features.push_back(index);
+        }
+    }
+    return features;
+}
+
+uint32_t SurfaceLayout::uniqueVertexOf(uint32_t patch, int row, int level) const
+{
+    const std::vector<int> features = patternFeatures(level);
+    const int feature = features[2 * size_t(row)];
+    const int index = features[2 * size_t(row) + 1];
+    const uint32_t* record = &drawRecords[size_t(patch) * drawWordsPerPatch];
+    if (feature < featureEdge0)
+        return record[feature];
+    if (feature == featureInside)
+        return insideBase(level) + patch * insideCount(level) + uint32_t(index);
+    const int edge = feature - featureEdge0;
+    const int m = segments(level);
+    const bool forward = record[edge] < record[(edge + 1) % 3];
+    return edgeBase() + record[4 + edge] * uint32_t(m - 1) + uint32_t(forward ? index : m - 2 - index);
+}
+
+std::vector<uint32_t> SurfaceLayout::jobs(int level) const
+{
+    const int m = segments(level);
+    std::vector<uint32_t> result;
+    result.reserve(getVertexCount(level));
+    for (const Owner& owner : cornerOwners) {
+        if (owner.patch == noJob) {
+            result.push_back(noJob);
+            continue;
+        }
+        int i, j;
+        cornerGridPoint(owner.feature, level, i, j);
+        result.push_back(owner.patch << 8 | uint32_t(rowOf(i, j, level)));
+    }
+    for (const Owner& owner : edgeOwners) {
+        const uint32_t* record = &drawRecords[size_t(owner.patch) * drawWordsPerPatch];
+        const bool forward = record[owner.feature] < record[(owner.feature + 1) % 3];
+        for (int k = 0; k < m - 1; ++k) {
+            const int own = forward ? k : m - 2 - k;
+            result.push_back(owner.patch << 8 | uint32_t(gridRowOfEdgePoint(owner.feature, own, level)));
+        }
+    }
+    std::vector<uint32_t> insideRows;
+    for (int i = 1; i < m; ++i)
+        for (int j = i + 1; j < m; ++j)
+            insideRows.push_back(uint32_t(rowOf(i, j, level)));
+    for (uint32_t p = 0; p < getPatchCount(); ++p)
+        for (uint32_t row : insideRows)
+            result.push_back(p << 8 | row);
+    return result;
+}

@@ -1,5 +1,6 @@
 #include "bft/PatchEvaluation.h"
 #include "bft/TableLayout.h"
+#include "bft/TrianglePatternGeometry.h"
 
 #include <algorithm>
 
@@ -42,16 +43,25 @@ std::vector<float> PatchEvaluation::repackSharedTable(const std::vector<float>& 
     const size_t rowLength = size_t(TableLayout::oneRingSize(maxValence));
     const size_t paddedLength = 4 * size_t(sharedRowTexels(maxValence));
     const size_t rows = size_t(TableLayout::blockCount(maxValence)) * size_t(TableLayout::rowsPerBlock(level));
-    std::vector<float> packed(rows * paddedLength, 0.0f);
+    const TrianglePatternGeometry pattern(level);
+    std::vector<float> packed(rows * paddedLength + size_t(pattern.vertexCount()) * 4, 0.0f);
     for (size_t r = 0; r < rows && (r + 1) * rowLength <= table.size(); ++r)
         std::copy_n(&table[r * rowLength], rowLength, &packed[r * paddedLength]);
+    float* flat = &packed[rows * paddedLength];
+    for (int v = 0; v < pattern.vertexCount(); ++v)
+        std::copy_n(&pattern.barycentrics[3 * size_t(v)], 3, &flat[4 * size_t(v)]);
     return packed;
 }
 
-std::vector<uint32_t> PatchEvaluation::build(const std::vector<PatchTriangle>& patches, int level,
-                                             int maxValence, int sideOfVertices)
+uint32_t PatchEvaluation::flatBlockTexel(int maxValence, int level)
 {
-    const uint32_t side = uint32_t(std::max(sideOfVertices, 1));
+    return uint32_t(TableLayout::blockCount(maxValence)) * uint32_t(TableLayout::rowsPerBlock(level))
+        * uint32_t(sharedRowTexels(maxValence));
+}
+
+std::vector<uint32_t> PatchEvaluation::build(const std::vector<PatchTriangle>& patches, int level,
+                                             int maxValence)
+{
     const uint32_t rowTexels = uint32_t(sharedRowTexels(maxValence));
     const uint32_t blockTexels = uint32_t(TableLayout::rowsPerBlock(level)) * rowTexels;
     std::vector<uint32_t> records(patches.size() * texelsPerPatch * 4, 0u);
@@ -66,12 +76,14 @@ std::vector<uint32_t> PatchEvaluation::build(const std::vector<PatchTriangle>& p
             record[2] = count;
             record[3] = sourceSharedTable;
         } else {
+            record[0] = flatBlockTexel(maxValence, level);
+            record[1] = 1;
             record[2] = 3;
             record[3] = sourceFlat;
         }
         for (int k = 0; k < PatchTriangle::maxControlPoints; ++k) {
             const uint32_t vertex = uint32_t(k) < count ? patch.controlPoints[k] : 0u;
-            record[4 + k] = (vertex % side) | (vertex / side) << 16;
+            record[4 + k] = vertex;
         }
     }
     return records;

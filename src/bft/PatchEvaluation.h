@@ -2,13 +2,12 @@
 // What the evaluation of one patch needs, decided once per model and level
 // instead of once per surface vertex: where the patch's weights start, how
 // long a row is, how many control points it has, where the weights come from,
-// and its control points as texel coordinates of the level-1 vertex textures.
+// and its control points.
 //
 // Record of patch p: texelsPerPatch RGBA32UI texels from texel p * 8:
 //   texel 0     (first weight texel of row 0, weight texels per row,
-//                control point count, source)
-//   texels 1-6  the 24 control points, each packed as column | row << 16 of
-//               the level-1 vertex textures (unused points: vertex 0)
+//                control point count, source: informational)
+//   texels 1-6  the 24 control points (unused points: vertex 0)
 //   texel 7     0
 // Row r of the patch starts at texel first + r * texelsPerRow of the source.
 
@@ -23,7 +22,7 @@ public:
     enum Source : uint32_t {
         sourceSharedTable = 0,  // the level's basis function table, repacked by sharedTableTexels
         sourceModelRows = 1,    // rows made for this model's own patches
-        sourceFlat = 2          // no rows: the pattern's barycentrics over the three corners
+        sourceFlat = 2          // the flat block: the pattern's barycentrics over the three corners
     };
 
     // Texels per row of a repacked shared table of maximum valence N: rows of
@@ -31,15 +30,19 @@ public:
     static int sharedRowTexels(int maxValence) { return (maxValence + 6 + 3) / 4; }
 
     // The shared table (TableLayout order, rows of N + 6 floats) with every row
-    // padded to sharedRowTexels, so that each row starts on a texel.
+    // padded to sharedRowTexels, so that each row starts on a texel, followed
+    // by the flat block: one texel per row, (1 - u - v, u, v, 0), the
+    // barycentrics of the pattern vertex. A patch without table rows reads the
+    // flat block with its three corners, so that every patch is evaluated the
+    // same way, without a branch.
     static std::vector<float> repackSharedTable(const std::vector<float>& table, int maxValence, int level);
+    // First texel of the flat block in the repacked table.
+    static uint32_t flatBlockTexel(int maxValence, int level);
 
     // Records of every patch for the level. A patch reads the shared table
     // when the table has a block for its configuration and its point count is
-    // the configuration's; otherwise it is drawn flat. sideOfVertices is the
-    // side of the level-1 vertex textures.
-    static std::vector<uint32_t> build(const std::vector<PatchTriangle>& patches, int level, int maxValence,
-                                       int sideOfVertices);
+    // the configuration's; otherwise it is drawn flat.
+    static std::vector<uint32_t> build(const std::vector<PatchTriangle>& patches, int level, int maxValence);
 
     // The table block of a patch, or -1 (flat): the configuration's block when
     // the patch's point count is the one the configuration has.

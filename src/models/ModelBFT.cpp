@@ -41,6 +41,20 @@ DataAsTexture* createVertexTexture(int vertexCount)
     return texture;
 }
 
+// Copies an RGB float texture into the buffer of a buffer texture of the same
+// texel count, on the GPU (a pixel pack into the buffer).
+void copyTextureToBuffer(const DataAsTexture* texture, const BufferTexture* buffer)
+{
+    GLint previousTexture = 0, previousPack = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &previousPack);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer->getBuffer());
+    glBindTexture(GL_TEXTURE_2D, texture->getId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(previousPack));
+}
+
 void drawArraysInstanced(GLenum mode, int first, int count, int instances)
 {
     if (GLEW_EXT_draw_instanced)
@@ -63,7 +77,8 @@ ModelBFT::ModelBFT()
     : mesh(nullptr), animation(nullptr), refineFlag(1), patchTexture1(nullptr), seamTexture1(nullptr), positions0(nullptr),
       normals0(nullptr), positions1(nullptr), normals1(nullptr), positionBuffer(nullptr),
       normalBuffer(nullptr), pointBuffer(nullptr), identityIndices(nullptr), stencil01(nullptr),
-      level1VertexCount(0), drawRecords(nullptr), controlPointGeneration(0)
+      level1VertexCount(0), drawRecords(nullptr), level1Buffers{nullptr, nullptr}, level1Generation(~0u),
+      controlPointGeneration(0)
 {
 }
 
@@ -71,6 +86,8 @@ ModelBFT::~ModelBFT()
 {
     releaseEvaluation();
     delete drawRecords;
+    delete level1Buffers[1];
+    delete level1Buffers[0];
     if (mesh)
         mesh->emptyHook();
     delete mesh;
@@ -111,8 +128,6 @@ bool ModelBFT::prepareGpuData(const char* path)
     level1VertexCount = data.level1VertexCount;
     if (!layout.build(patches1, uint32_t(level1VertexCount)))
         return false;
-    patchTexture1 = createPatchTexture(patches1);
-    seamTexture1 = createWordTexture(data.seams);
 
     const int v0 = getLevel0VertexCount();
     positionBuffer = createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh->positions.data(), GL_FLOAT);
@@ -324,11 +339,22 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
                 smoothness, false);
 }
 
+// The patch records and seam owners only the instanced route reads, made
+// when it first draws.
+bool ModelBFT::prepareInstancedInputs()
+{
+    if (!patchTexture1)
+        patchTexture1 = createPatchTexture(patches1);
+    if (!seamTexture1)
+        seamTexture1 = createWordTexture(BFTModelData::buildSeams(patches1));
+    return patchTexture1 && seamTexture1;
+}
+
 bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, int lightingModel,
                            float smoothness, bool asPoints)
 {
     BFTPool* pool = BFTPool::instance();
-    if (!program || !pool || !positions1 || !normals1 || !patchTexture1 || !seamTexture1 || patches1.empty())
+    if (!program || !pool || !positions1 || !normals1 || patches1.empty() || !prepareInstancedInputs())
         return false;
     BasisFunctionTable* table = pool->getTable(level);
     TrianglePattern* pattern = pool->getTrianglePattern(level);
@@ -412,6 +438,21 @@ bool ModelBFT::prepareEvaluation(int level)
     int maxValence = 0;
     if (!SurfaceResources::instance()->sharedTable(level, maxValence) || !positions1 || patches1.empty())
         return false;
+    if (!level1Buffers[0]) {
+        // Linear copies of the level-1 vertex textures: a buffer texel is
+        // fetched with one index, no row and column to compute.
+        const size_t bytes = size_t(positions1->getWidth()) * size_t(positions1->getHeight()) * 12;
+        for (BufferTexture*& buffer : level1Buffers) {
+            buffer = new BufferTexture();
+            if (!buffer->create(GL_RGB32F, bytes, nullptr)) {
+                for (BufferTexture*& created : level1Buffers) {
+                    delete created;
+                    created = nullptr;
+                }
+                return false;
+            }
+        }
+    }
     if (!drawRecords) {
         const std::vector<uint32_t>& words = layout.getDrawRecords();
         drawRecords = new BufferTexture();
@@ -422,8 +463,7 @@ bool ModelBFT::prepareEvaluation(int level)
         }
     }
     const std::vector<uint32_t> jobs = layout.jobs(level);
-    const std::vector<uint32_t> records =
-        PatchEvaluation::build(patches1, level, maxValence, positions1->getWidth());
+    const std::vector<uint32_t> records = PatchEvaluation::build(patches1, level, maxValence);
     held.vertexCount = uint32_t(jobs.size());
     held.jobs = new BufferTexture();
     held.records = new BufferTexture();
@@ -451,22 +491,20 @@ bool ModelBFT::evaluateSurface(int level)
         return true;
     int maxValence = 0;
     const BufferTexture* table = resources->sharedTable(level, maxValence);
-    const BufferTexture* coordinates = resources->patternCoordinates(level);
 
-    program->use();
-    const BufferTexture* buffers[5] = {held.jobs, held.records, table, table, coordinates};
-    const char* bufferSamplers[5] = {"JobSampler", "RecordSampler", "TableSampler", "ModelRowsSampler",
-                                     "PatternSampler"};
-    for (int unit = 0; unit < 5; ++unit) {
-        buffers[unit]->bind(unit);
-        program->setUniform1i(bufferSamplers[unit], unit);
+    if (level1Generation != controlPointGeneration) {
+        copyTextureToBuffer(positions1, level1Buffers[0]);
+        copyTextureToBuffer(normals1, level1Buffers[1]);
+        level1Generation = controlPointGeneration;
     }
-    const DataAsTexture* vertices[2] = {positions1, normals1};
-    const char* vertexSamplers[2] = {"VerticesSampler", "NormalsSampler"};
-    for (int k = 0; k < 2; ++k) {
-        glActiveTexture(GL_TEXTURE5 + k);
-        glBindTexture(GL_TEXTURE_2D, vertices[k]->getId());
-        program->setUniform1i(vertexSamplers[k], 5 + k);
+    program->use();
+    const int units = 5;
+    const BufferTexture* buffers[units] = {held.jobs, held.records, table, level1Buffers[0], level1Buffers[1]};
+    const char* samplers[units] = {"JobSampler", "RecordSampler", "TableSampler", "VerticesSampler",
+                                   "NormalsSampler"};
+    for (int unit = 0; unit < units; ++unit) {
+        buffers[unit]->bind(unit);
+        program->setUniform1i(samplers[unit], unit);
     }
     program->setUniform1i("iVertexCount", int(held.vertexCount));
     held.surface->bindStorage(0);
@@ -477,9 +515,9 @@ bool ModelBFT::evaluateSurface(int level)
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT
                     | GL_TRANSFORM_FEEDBACK_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
-    for (int unit = 6; unit >= 0; --unit) {
+    for (int unit = units - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(unit >= 5 ? GL_TEXTURE_2D : GL_TEXTURE_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_BUFFER, 0);
     }
     program->unuse();
     checkGLError("ModelBFT", __LINE__);
@@ -540,6 +578,9 @@ bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals
 size_t ModelBFT::getEvaluationBytes() const
 {
     size_t bytes = drawRecords ? drawRecords->getBytes() : 0;
+    for (const BufferTexture* buffer : level1Buffers)
+        if (buffer)
+            bytes += buffer->getBytes();
     for (const EvaluatedLevel& held : evaluated)
         for (const BufferTexture* buffer : {held.jobs, held.records, held.surface})
             if (buffer)

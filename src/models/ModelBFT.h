@@ -140,6 +140,7 @@ private:
     void gpuStep(int programSlot, bool suSh);
     void drawStepPoints();
     void controlPointsChanged();
+    bool prepareInstancedInputs();
     bool prepareEvaluation(int level);
 
     // Inputs of the control points at the last update by draw: a draw with the
@@ -173,7 +174,7 @@ private:
     SkinningData* animation;  // owned by the AnimationRegistry
     unsigned char refineFlag;
     std::vector<PatchTriangle> patches1;
-    DataAsTexture* patchTexture1;
+    DataAsTexture* patchTexture1;  // made when the instanced route first draws
     // Per patch, which patch evaluates its shared edges and corners (two
     // RGBA32UI texels, BFTModelData::buildSeams): read by the surface program
     // so that neighbouring patches emit bit-identical shared vertices.
@@ -193,6 +194,8 @@ private:
 
     SurfaceLayout layout;
     BufferTexture* drawRecords;     // SurfaceLayout draw records, built with the first evaluation
+    BufferTexture* level1Buffers[2];  // positions1 and normals1 copied for the evaluation
+    unsigned level1Generation;        // control points the copies hold
     EvaluatedLevel evaluated[levelCount];
     unsigned controlPointGeneration;
     ControlInputs lastInputs;

@@ -3,7 +3,6 @@
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionTable.h"
 #include "bft/PatchEvaluation.h"
-#include "bft/TrianglePatternGeometry.h"
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
 #include "gpu/ComputeShader.h"
@@ -34,7 +33,6 @@ SurfaceResources::~SurfaceResources()
 {
     releasePrograms();
     for (Level& level : levels) {
-        delete level.coordinates;
         delete level.features;
         delete level.table;
     }
@@ -136,10 +134,7 @@ bool SurfaceResources::buildLevel(int level)
     }
     held.features = createBuffer(GL_ARRAY_BUFFER, int(features.size() / 2), featureVertices.size() * sizeof(float),
                                  featureVertices.data(), GL_FLOAT);
-    const TrianglePatternGeometry geometry(level);
-    held.coordinates = new BufferTexture();
-    return held.features != nullptr
-        && held.coordinates->create(GL_RGB32F, geometry.vertices.size() * sizeof(float), geometry.vertices.data());
+    return held.features != nullptr;
 }
 
 const BufferTexture* SurfaceResources::sharedTable(int level, int& maxValence)
@@ -160,12 +155,6 @@ const BufferObject* SurfaceResources::featureBuffer(int level)
     return sharedTable(level, maxValence) ? levels[level].features : nullptr;
 }
 
-const BufferTexture* SurfaceResources::patternCoordinates(int level)
-{
-    int maxValence = 0;
-    return sharedTable(level, maxValence) ? levels[level].coordinates : nullptr;
-}
-
 size_t SurfaceResources::levelBytes(int level) const
 {
     if (level < 0 || level >= levelCount)
@@ -174,8 +163,6 @@ size_t SurfaceResources::levelBytes(int level) const
     size_t bytes = 0;
     if (held.table)
         bytes += held.table->getBytes();
-    if (held.coordinates)
-        bytes += held.coordinates->getBytes();
     if (held.features)
         bytes += size_t(held.features->getCount()) * 3 * sizeof(float);
     return bytes;

@@ -1,8 +1,8 @@
 #pragma once
 // What every model's evaluated surface shares, per level: the shared basis
-// function table repacked so that each row starts on a texel, the pattern's
-// per-vertex features for drawing, and the pattern's (row, u, v) for flat
-// patches; and the two programs of the evaluated route, built from
+// function table repacked so that each row starts on a texel (with the flat
+// block, PatchEvaluation.h) and the pattern's per-vertex features for
+// drawing; and the two programs of the evaluated route, built from
 // content/shader/bft_evaluate and content/shader/bft_draw and rebuilt after
 // the shader pool reloads (F9). Process-wide, created on first use with the
 // GL context current.
@@ -43,8 +43,6 @@ public:
     const BufferTexture* sharedTable(int level, int& maxValence);
     // Per pattern vertex (feature, index, 0) as three floats.
     const BufferObject* featureBuffer(int level);
-    // Per pattern vertex (row, u, v), as an RGB32F buffer texture.
-    const BufferTexture* patternCoordinates(int level);
     // Bytes of everything held for the level (for memory figures).
     size_t levelBytes(int level) const;
 
@@ -68,7 +66,6 @@ private:
         int maxValence = 0;
         BufferTexture* table = nullptr;
         BufferObject* features = nullptr;
-        BufferTexture* coordinates = nullptr;
     };
     Level levels[levelCount];
 };

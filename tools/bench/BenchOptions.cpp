@@ -38,7 +38,7 @@ bool parseLevels(const char* text, int& first, int& last)
 void BenchOptions::printUsage()
 {
     std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
-                "                     [--surface-variant FILE.vert] MESH...\n"
+                "                     [--surface-variant FILE.vert] [--evaluation-only] MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
                 "  --runs R      timed runs per setting; the median is reported (default 5)\n"
@@ -46,6 +46,9 @@ void BenchOptions::printUsage()
                 "  --surface-variant FILE.vert\n"
                 "                times a candidate surface vertex program beside the catalogue's\n"
                 "                in the same runs and counts the vertices it computes differently\n"
+                "  --evaluation-only\n"
+                "                times only the evaluation pass of the evaluated route, per level,\n"
+                "                in wall-clock and process time (nothing else is built or drawn)\n"
                 "  MESH          a catalogue file or any OBJ/OFF path\n");
 }
 
@@ -57,6 +60,8 @@ bool BenchOptions::parse(int argc, char** argv)
         bool ok = true;
         if (std::strcmp(arg, "--csv") == 0)
             csv = true;
+        else if (std::strcmp(arg, "--evaluation-only") == 0)
+            evaluationOnly = true;
         else if (std::strcmp(arg, "--levels") == 0)
             ok = hasValue && parseLevels(argv[++i], firstLevel, lastLevel);
         else if (std::strcmp(arg, "--frames") == 0)

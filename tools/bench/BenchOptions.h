@@ -1,7 +1,7 @@
 #pragma once
 // Command line of veltria-bench:
 //   veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]
-//                 [--surface-variant FILE.vert] MESH...
+//                 [--surface-variant FILE.vert] [--evaluation-only] MESH...
 // Levels default to 0-4, frames per timed run to 10, runs to 5.
 
 #include <string>
@@ -13,6 +13,7 @@ struct BenchOptions {
     int frames = 10;
     int runs = 5;
     bool csv = false;
+    bool evaluationOnly = false;  // time the surface evaluation alone
     std::string surfaceVariant;  // a candidate surface vertex program, or empty
     std::vector<std::string> meshes;
 

@@ -4,6 +4,8 @@
 #include "GpuMemory.h"
 #include "OsdSurface.h"
 
+#include "bft/BFTPool.h"
+
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 #include "models/ModelBFT.h"
@@ -111,6 +113,40 @@ bool BenchRunner::runMesh(const std::string& path)
     return ok;
 }
 
+// Every run of the evaluation re-evaluates: the GPU step before it counts as
+// a change of the control points.
+bool BenchRunner::runEvaluation(const std::string& path)
+{
+    std::fprintf(report, "\n== %s\n", path.c_str());
+    ModelBFT model;
+    if (!model.load(path.c_str()) || ModelBFT::activeRoute() != ModelBFT::routeEvaluated) {
+        std::fprintf(report, "veltria-bench: cannot prepare %s or no evaluated route\n", path.c_str());
+        return false;
+    }
+    for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
+        model.releaseEvaluation();
+        std::vector<double> wall, cpu;
+        for (int run = 0; run < options.runs * options.frames + warmUpFrames; ++run) {
+            model.updateControlPoints(false, false);
+            glFinish();
+            const double start = nowMs(), cpuStart = processCpuMs();
+            model.evaluateSurface(level);
+            glFinish();
+            if (run >= warmUpFrames) {
+                wall.push_back(nowMs() - start);
+                cpu.push_back(processCpuMs() - cpuStart);
+            }
+        }
+        const Spread w = spreadOf(wall), c = spreadOf(cpu);
+        const double vertices = double(model.getSurfaceLayout().getVertexCount(level));
+        std::fprintf(report,
+                     "L%d evaluation of %.0f vertices: wall %.2f ms [%.2f-%.2f] (%.1f ns per vertex), process "
+                     "%.2f ms [%.2f-%.2f]\n",
+                     level, vertices, w.median, w.low, w.high, w.median * 1e6 / vertices, c.median, c.low, c.high);
+    }
+    return true;
+}
+
 namespace {
 
 // Best of three wall-clock timings: on a shared machine the slower runs
@@ -181,7 +217,9 @@ bool BenchRunner::runLevel(const std::string& path, ModelBFT& model, int level)
                  "OpenSubdiv %zu triangles, %zu GPU bytes, stencil table %zu bytes, built in %.0f ms\n",
                  level, model.getGpuTriangleCount(&settings), floor.triangleCount(), floor.gpuBytes(), floorMs,
                  osd.triangleCount(), osd.gpuBytes(), osd.stencilBytes(), osdMs);
+    model.releaseEvaluation();
     compareImages(model, floor, osd, level);
+    printLevelBytes(model, floor, osd, level);
     if (hasVariant)
         checkVariant(model, level);
     const std::string name = path.substr(path.find_last_of('/') + 1);
@@ -212,6 +250,20 @@ void BenchRunner::compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface
                  "surface covers %.1f%% of the window; pixels differing from ours (SuSh, still): floor %.3f%%, "
                  "OpenSubdiv %.3f%%\n",
                  differingPercent(ours, blank), differingPercent(ours, floorImage), differingPercent(ours, osdImage));
+}
+
+// GPU memory of each path at this level. Ours: the model (its evaluation
+// buffers of this level only) and what all models share at this level.
+void BenchRunner::printLevelBytes(const ModelBFT& model, const FloorSurface& floor, const OsdSurface& osd, int level)
+{
+    const ModelGpuBytes bytes = modelGpuBytes(model);
+    const size_t shared = BFTPool::instance() ? sharedLevelGpuBytes(*BFTPool::instance(), level) : 0;
+    const size_t ours = bytes.total() + shared;
+    std::fprintf(report,
+                 "GPU bytes at level %d: ours %zu (model %zu of which evaluation %zu, shared tables and patterns "
+                 "%zu), floor %zu, OpenSubdiv %zu + stencil table %zu; ours/floor %.2f\n",
+                 level, ours, bytes.total(), bytes.evaluation, shared, floor.gpuBytes(), osd.gpuBytes(),
+                 osd.stencilBytes(), double(ours) / double(floor.gpuBytes()));
 }
 
 float BenchRunner::nextTime(ModelBFT& model, bool animate)
@@ -260,11 +312,16 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
         nextTime(model, animate);
         scene.drawFrame(box, [&] { floor.draw(BenchScene::lightingModel, BenchScene::smoothness); });
     };
+    // A still frame of every path only draws: OpenSubdiv evaluates once, as
+    // ours does.
+    bool osdEvaluated = false;
     auto drawOsd = [&]() {
         nextTime(model, animate);
         if (skinning)
             skinning->computeMatrices();
-        osd.update(skinning, suSh);
+        if (animate || !osdEvaluated)
+            osd.update(skinning, suSh);
+        osdEvaluated = true;
         scene.drawFrame(box, [&] { osd.draw(BenchScene::lightingModel, BenchScene::smoothness); });
     };
     auto candidate = [&]() {
@@ -389,6 +446,10 @@ void BenchRunner::drawOursTimed(ModelBFT& model, int level, bool animate, bool s
             model.firstStepNormals();
         }
         passTimer.end(PassTimer::gpuStep);
+        passTimer.begin(PassTimer::evaluation);
+        if (ModelBFT::activeRoute() == ModelBFT::routeEvaluated)
+            model.evaluateSurface(level);
+        passTimer.end(PassTimer::evaluation);
         passTimer.begin(PassTimer::surface);
         model.drawUniform(level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
         passTimer.end(PassTimer::surface);
@@ -406,6 +467,7 @@ void BenchRunner::measurePasses(ModelBFT& model, OsdSurface& osd, SettingFigures
     for (int p = 0; p < PassTimer::passCount; ++p) {
         figures.passQueryMs[p] = passTimer.queryMs(PassTimer::Pass(p));
         figures.passFinishMs[p] = passTimer.finishMs(PassTimer::Pass(p));
+        figures.passProcessMs[p] = passTimer.processMs(PassTimer::Pass(p));
     }
     SkinningData* skinning = figures.animate ? model.getAnimation() : nullptr;
     const BoundingBox& box = *model.getBoundingBox();
@@ -436,9 +498,9 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
     const double ratioFloor = f.ours.median / f.floor.median;
     const double ratioOsd = f.ours.median / f.osd.median;
     std::fprintf(report,
-                 "L%d anim %s SuSh %s | ms/frame ours %.2f [%.2f-%.2f] floor %.2f [%.2f-%.2f] "
+                 "L%d %s SuSh %s | ms/frame ours %.2f [%.2f-%.2f] floor %.2f [%.2f-%.2f] "
                  "OpenSubdiv %.2f [%.2f-%.2f] | ours/floor %.2f ours/OSD %.2f | %.1f M GPU tri/s\n",
-                 f.level, onOff(f.animate), onOff(f.suSh), f.ours.median, f.ours.low, f.ours.high, f.floor.median,
+                 f.level, f.animate ? "animated" : "still   ", onOff(f.suSh), f.ours.median, f.ours.low, f.ours.high, f.floor.median,
                  f.floor.low, f.floor.high, f.osd.median, f.osd.low, f.osd.high, ratioFloor, ratioOsd,
                  double(f.gpuTriangles) / f.ours.median * 1e-3);
     std::fprintf(report,
@@ -447,10 +509,14 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
                  f.oursCpu.median / f.osdCpu.median);
     std::fprintf(report,
                  "      passes ms (timer query / glFinish): capture %.2f / %.2f, GPU step %.2f / %.2f, "
-                 "surface %.2f / %.2f (%lld vertex shader runs) | OpenSubdiv: CPU update + upload %.2f, "
-                 "draw %.2f\n",
+                 "evaluation %.2f / %.2f, surface %.2f / %.2f (%lld vertex shader runs) | OpenSubdiv: CPU "
+                 "update + upload %.2f, draw %.2f\n",
                  f.passQueryMs[0], f.passFinishMs[0], f.passQueryMs[1], f.passFinishMs[1], f.passQueryMs[2],
-                 f.passFinishMs[2], f.surfaceVertexInvocations, f.osdUpdateMs, f.osdDrawMs);
+                 f.passFinishMs[2], f.passQueryMs[3], f.passFinishMs[3], f.surfaceVertexInvocations,
+                 f.osdUpdateMs, f.osdDrawMs);
+    std::fprintf(report,
+                 "      passes in process time ms: capture %.2f, GPU step %.2f, evaluation %.2f, surface %.2f\n",
+                 f.passProcessMs[0], f.passProcessMs[1], f.passProcessMs[2], f.passProcessMs[3]);
     if (hasVariant)
         std::fprintf(report,
                      "      variant: ms/frame %.2f [%.2f-%.2f], variant/ours %.3f; process time %.2f, "

@@ -37,6 +37,7 @@ struct SettingFigures {
     // glFinish brackets; OpenSubdiv's CPU update with upload, and its draw.
     double passQueryMs[PassTimer::passCount] = {};
     double passFinishMs[PassTimer::passCount] = {};
+    double passProcessMs[PassTimer::passCount] = {};
     double osdUpdateMs = 0.0;
     // Vertex shader runs of one surface pass (pipeline statistics), or -1.
     long long surfaceVertexInvocations = -1;
@@ -57,6 +58,8 @@ public:
     void printCsvHeader() const;
     // False when the mesh cannot be loaded or prepared.
     bool runMesh(const std::string& path);
+    // The evaluation pass alone (--evaluation-only).
+    bool runEvaluation(const std::string& path);
 
 private:
     void measureStartUp(const std::string& path, ModelBFT& model);
@@ -74,6 +77,7 @@ private:
     void drawOurs(ModelBFT& model, int level, bool animate, bool suSh, float t);
     void drawOursTimed(ModelBFT& model, int level, bool animate, bool suSh);
     float nextTime(ModelBFT& model, bool animate);
+    void printLevelBytes(const ModelBFT& model, const FloorSurface& floor, const OsdSurface& osd, int level);
     void compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level);
     void printSetting(const std::string& mesh, const SettingFigures& figures) const;
 

@@ -7,6 +7,7 @@
 #include "gpu/DataAsTexture.h"
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
+#include "models/SurfaceResources.h"
 #include "prep/StencilRows.h"
 
 namespace {
@@ -32,7 +33,8 @@ ModelGpuBytes modelGpuBytes(const ModelBFT& model)
     ModelGpuBytes bytes;
     bytes.vertexTextures = textureBytes(model.getPositions0()) + textureBytes(model.getNormals0())
                            + textureBytes(model.getPositions1()) + textureBytes(model.getNormals1());
-    bytes.patchTexture = textureBytes(model.getPatchTexture());
+    bytes.patchTexture = textureBytes(model.getPatchTexture()) + textureBytes(model.getSeamTexture());
+    bytes.evaluation = model.getEvaluationBytes();
     const Model3D* mesh = model.getMesh();
     if (!mesh)
         return bytes;
@@ -54,4 +56,9 @@ size_t poolGpuBytes(const BFTPool& pool, int first, int last)
             bytes += 12 * size_t(pattern->vertexCount) + 4 * size_t(pattern->indexBuffer->getCount());
     }
     return bytes;
+}
+
+size_t sharedLevelGpuBytes(const BFTPool& pool, int level)
+{
+    return poolGpuBytes(pool, level, level) + SurfaceResources::instance()->levelBytes(level);
 }

@@ -33,6 +33,7 @@ void PassTimer::reset()
     for (int p = 0; p < passCount; ++p) {
         queryTotal[p] = 0.0;
         finishTotal[p] = 0.0;
+        processTotal[p] = 0.0;
     }
     frames = 0;
 }
@@ -41,6 +42,7 @@ void PassTimer::begin(Pass pass)
 {
     glFinish();
     started = nowMs();
+    processStarted = processCpuMs();
     if (hasQueries())
         glBeginQuery(GL_TIME_ELAPSED, queries[pass]);
 }
@@ -53,6 +55,7 @@ void PassTimer::end(Pass pass)
     }
     glFinish();
     finishTotal[pass] += nowMs() - started;
+    processTotal[pass] += processCpuMs() - processStarted;
 }
 
 void PassTimer::endFrame()
@@ -76,4 +79,9 @@ double PassTimer::queryMs(Pass pass) const
 double PassTimer::finishMs(Pass pass) const
 {
     return frames > 0 ? finishTotal[pass] / frames : -1.0;
+}
+
+double PassTimer::processMs(Pass pass) const
+{
+    return frames > 0 ? processTotal[pass] / frames : -1.0;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Times the passes of a frame (capture, GPU step, surface draw) two ways at
+// Times the passes of a frame (capture, GPU step, surface evaluation, surface
+// draw) two ways at
 // once: GL_TIME_ELAPSED queries where the driver offers GL_ARB_timer_query,
 // and wall-clock time between glFinish calls around each pass (always). The
 // sums over all frames since reset() are read as milliseconds per frame.
@@ -8,8 +9,8 @@
 
 class PassTimer {
 public:
-    static const int passCount = 3;
-    enum Pass { capture = 0, gpuStep = 1, surface = 2 };
+    static const int passCount = 4;
+    enum Pass { capture = 0, gpuStep = 1, evaluation = 2, surface = 3 };
 
     PassTimer();
     ~PassTimer();
@@ -25,13 +26,17 @@ public:
 
     double queryMs(Pass pass) const;
     double finishMs(Pass pass) const;
+    // Process time between the same glFinish calls (all driver threads).
+    double processMs(Pass pass) const;
 
 private:
     GLuint queries[passCount] = {};
     bool used[passCount] = {};
     double queryTotal[passCount] = {};
     double finishTotal[passCount] = {};
+    double processTotal[passCount] = {};
     double started = 0.0;
+    double processStarted = 0.0;
     int frames = 0;
 };
 

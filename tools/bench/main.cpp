@@ -10,6 +10,7 @@
 #include "PassTimer.h"
 
 #include "bft/BFTPool.h"
+#include "models/ModelBFT.h"
 #include "gpu/ShaderPool.h"
 
 #include <GL/glew.h>
@@ -53,6 +54,10 @@ bool loadPools(FILE* report, const BenchOptions& options)
         return false;
     std::fprintf(report, "renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::fprintf(report, "timer queries: %s\n", GLEW_ARB_timer_query ? "yes" : "no (glFinish brackets only)");
+    std::fprintf(report, "surface route: %s\n",
+                 ModelBFT::activeRoute() == ModelBFT::routeEvaluated
+                     ? "evaluated (compute shader evaluation, fetch-only instanced draw)"
+                     : "instanced (table sums in the vertex program)");
     std::fprintf(report,
                  "shared start-up: programs compiled in %.0f ms, tables and patterns loaded in %.0f ms; "
                  "GPU bytes of tables and patterns of levels %d-%d: %zu\n",
@@ -87,7 +92,7 @@ int main(int argc, char** argv)
         runner.printCsvHeader();
     int failures = 0;
     for (const std::string& mesh : options.meshes) {
-        if (!runner.runMesh(mesh))
+        if (!(options.evaluationOnly ? runner.runEvaluation(mesh) : runner.runMesh(mesh)))
             ++failures;
         std::fprintf(report, "peak resident memory so far: %ld kB\n", peakResidentKilobytes());
     }

@@ -30,12 +30,13 @@ out vec3 vEyeNormal;
 
 int surfaceVertex(int patchNumber, int feature, int index)
 {
+    int m = iSegments;
+    // Most pattern vertices lie inside their patch and need no record.
+    if (feature == 6)
+        return iInsideBase + patchNumber * ((m - 1) * (m - 2) / 2) + index;
     uvec4 corners = texelFetch(DrawSampler, 2 * patchNumber);
     if (feature < 3)
         return int(corners[feature]);
-    int m = iSegments;
-    if (feature == 6)
-        return iInsideBase + patchNumber * ((m - 1) * (m - 2) / 2) + index;
     int edge = feature - 3;
     uint start = corners[edge];
     uint end = corners[edge == 2 ? 0 : edge + 1];

@@ -49,6 +49,18 @@ void LitTriangles::setVertices(const float* positions, const float* normals, siz
 
 bool LitTriangles::draw(int lightingModel, float smoothness) const
 {
+    return drawArrays(buffers[0], buffers[1], 0, 0, lightingModel, smoothness);
+}
+
+bool LitTriangles::drawInterleaved(GLuint vertexBuffer, int lightingModel, float smoothness) const
+{
+    return drawArrays(vertexBuffer, vertexBuffer, GLsizei(6 * sizeof(float)), 3 * sizeof(float), lightingModel,
+                      smoothness);
+}
+
+bool LitTriangles::drawArrays(GLuint positionBuffer, GLuint normalBuffer, GLsizei stride, size_t normalOffset,
+                              int lightingModel, float smoothness) const
+{
     ShaderPool* pool = ShaderPool::getInstance();
     ShaderPackage* package = pool ? pool->generalLighting() : nullptr;
     ProgramObject* program = package ? package->getProgram() : nullptr;
@@ -60,10 +72,10 @@ bool LitTriangles::draw(int lightingModel, float smoothness) const
     program->setUniform1i("bDrawNormals", 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer);
+    glVertexPointer(3, GL_FLOAT, stride, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, normalBuffer);
+    glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(normalOffset));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2]);
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -51,6 +51,9 @@ public:
     size_t gpuBytes() const { return triangles.gpuBytes(); }
     size_t stencilBytes() const;
     size_t triangleCount() const { return triangles.triangleCount(); }
+    // The refined vertices of the last update as evaluated on the CPU.
+    const std::vector<Point>& positions() const { return refinedPositions; }
+    const std::vector<Point>& normals() const { return refinedNormals; }
 
 private:
     void recomputeNormals();

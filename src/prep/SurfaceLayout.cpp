@@ -95,29 +95,35 @@ int SurfaceLayout::gridRowOfEdgePoint(int edge, int k, int level)
     return rowOf(m - k - 1, m - k - 1, level);
 }
 
+void SurfaceLayout::featureOf(int i, int j, int level, int& feature, int& index)
+{
+    const int m = segments(level);
+    index = 0;
+    if (i == 0 && j == 0)
+        feature = 0;
+    else if (i == 0 && j == m)
+        feature = 1;
+    else if (i == m)
+        feature = 2;
+    else if (i == 0)
+        feature = featureEdge0, index = j - 1;
+    else if (j == m)
+        feature = featureEdge0 + 1, index = i - 1;
+    else if (i == j)
+        feature = featureEdge0 + 2, index = m - i - 1;
+    else  // inside: rows 1 .. i - 1 hold m - 1 - i' inside points each
+        feature = featureInside, index = (i - 1) * (m - 1) - i * (i - 1) / 2 + (j - i - 1);
+}
+
 std::vector<int> SurfaceLayout::patternFeatures(int level)
 {
     const int m = segments(level);
     std::vector<int> features;
     features.reserve(size_t((m + 1) * (m + 2)));
-    int inside = 0;
     for (int i = 0; i <= m; ++i) {
         for (int j = i; j <= m; ++j) {
-            int feature, index = 0;
-            if (i == 0 && j == 0)
-                feature = 0;
-            else if (i == 0 && j == m)
-                feature = 1;
-            else if (i == m)
-                feature = 2;
-            else if (i == 0)
-                feature = featureEdge0, index = j - 1;
-            else if (j == m)
-                feature = featureEdge0 + 1, index = i - 1;
-            else if (i == j)
-                feature = featureEdge0 + 2, index = m - i - 1;
-            else
-                feature = featureInside, index = inside++;
+            int feature, index;
+            featureOf(i, j, level, feature, index);
             features.push_back(feature);
             features.push_back(index);
         }
@@ -127,16 +133,18 @@ std::vector<int> SurfaceLayout::patternFeatures(int level)
 
 uint32_t SurfaceLayout::uniqueVertexOf(uint32_t patch, int row, int level) const
 {
-    const std::vector<int> features = patternFeatures(level);
-    const int feature = features[2 * size_t(row)];
-    const int index = features[2 * size_t(row) + 1];
+    const int m = segments(level);
+    int i = 0;
+    while (rowOf(i + 1, i + 1, level) <= row && i < m)
+        ++i;
+    int feature, index;
+    featureOf(i, row - rowOf(i, i, level) + i, level, feature, index);
     const uint32_t* record = &drawRecords[size_t(patch) * drawWordsPerPatch];
     if (feature < featureEdge0)
         return record[feature];
     if (feature == featureInside)
         return insideBase(level) + patch * insideCount(level) + uint32_t(index);
     const int edge = feature - featureEdge0;
-    const int m = segments(level);
     const bool forward = record[edge] < record[(edge + 1) % 3];
     return edgeBase() + record[4 + edge] * uint32_t(m - 1) + uint32_t(forward ? index : m - 2 - index);
 }

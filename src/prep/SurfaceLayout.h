@@ -65,6 +65,8 @@ private:
     uint32_t edgeBase() const { return level1Vertices; }
     uint32_t insideBase(int level) const;
     static int gridRowOfEdgePoint(int edge, int k, int level);
+    // Feature and index along it of grid point (i, j).
+    static void featureOf(int i, int j, int level, int& feature, int& index);
 
     uint32_t level1Vertices = 0;
     uint32_t edgeCount = 0;

@@ -2,6 +2,7 @@
 
 #include "FloorSurface.h"
 #include "GpuMemory.h"
+#include "OsdGpuSurface.h"
 #include "OsdSurface.h"
 
 #include "bft/BFTPool.h"
@@ -87,7 +88,7 @@ bool BenchRunner::init()
 void BenchRunner::printCsvHeader() const
 {
     std::printf("mesh,level,animate,sush,ms_ours,ms_floor,ms_opensubdiv,ratio_floor,ratio_opensubdiv,"
-                "gpu_triangles\n");
+                "gpu_triangles,ms_osd_gpu,ratio_osd_gpu\n");
 }
 
 bool BenchRunner::runMesh(const std::string& path)
@@ -211,21 +212,27 @@ bool BenchRunner::runLevel(const std::string& path, ModelBFT& model, int level)
     if (!osd.build(*model.getMesh(), level + 1))
         return false;
     const double osdMs = nowMs() - start;
+    start = nowMs();
+    OsdGpuSurface osdGpu;
+    if (!osdGpu.build(*model.getMesh(), level + 1))
+        return false;
+    const double osdGpuMs = nowMs() - start;
     const ViewSettings settings = surfaceSettings(level, false);
     std::fprintf(report,
                  "level %d: %d GPU triangles; floor %zu triangles, %zu GPU bytes, built in %.0f ms; "
                  "OpenSubdiv %zu triangles, %zu GPU bytes, stencil table %zu bytes, built in %.0f ms\n",
                  level, model.getGpuTriangleCount(&settings), floor.triangleCount(), floor.gpuBytes(), floorMs,
                  osd.triangleCount(), osd.gpuBytes(), osd.stencilBytes(), osdMs);
+    std::fprintf(report, "OpenSubdiv GPU (GLComputeEvaluator) built in %.0f ms\n", osdGpuMs);
     model.releaseEvaluation();
-    compareImages(model, floor, osd, level);
-    printLevelBytes(model, floor, osd, level);
+    compareImages(model, floor, osd, osdGpu, level);
+    printLevelBytes(model, floor, osd, osdGpu, level);
     if (hasVariant)
         checkVariant(model, level);
     const std::string name = path.substr(path.find_last_of('/') + 1);
     for (int animate = 0; animate < 2; ++animate) {
         for (int suSh = 1; suSh >= 0; --suSh) {
-            SettingFigures figures = measure(model, floor, osd, level, animate != 0, suSh != 0);
+            SettingFigures figures = measure(model, floor, osd, osdGpu, level, animate != 0, suSh != 0);
             printSetting(name, figures);
         }
     }
@@ -234,7 +241,8 @@ bool BenchRunner::runLevel(const std::string& path, ModelBFT& model, int level)
 
 // One still frame of each method with subdivided normals: the three must show
 // the same picture, or the timings compare different work.
-void BenchRunner::compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level)
+void BenchRunner::compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, OsdGpuSurface& osdGpu,
+                                int level)
 {
     const ViewSettings settings = surfaceSettings(level, true);
     const BoundingBox& box = *model.getBoundingBox();
@@ -245,25 +253,31 @@ void BenchRunner::compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface
     scene.drawFrame(box, [&] { floor.draw(BenchScene::lightingModel, BenchScene::smoothness); }, &floorImage);
     osd.update(nullptr, true);
     scene.drawFrame(box, [&] { osd.draw(BenchScene::lightingModel, BenchScene::smoothness); }, &osdImage);
+    std::vector<unsigned char> osdGpuImage;
+    osdGpu.update(nullptr, true);
+    scene.drawFrame(box, [&] { osdGpu.draw(BenchScene::lightingModel, BenchScene::smoothness); }, &osdGpuImage);
     const std::vector<unsigned char> blank(ours.size(), 255);
     std::fprintf(report,
                  "surface covers %.1f%% of the window; pixels differing from ours (SuSh, still): floor %.3f%%, "
-                 "OpenSubdiv %.3f%%\n",
-                 differingPercent(ours, blank), differingPercent(ours, floorImage), differingPercent(ours, osdImage));
+                 "OpenSubdiv %.3f%%, OpenSubdiv GPU %.3f%% (its evaluation differs from the CPU stencils' by %g)\n",
+                 differingPercent(ours, blank), differingPercent(ours, floorImage), differingPercent(ours, osdImage),
+                 differingPercent(ours, osdGpuImage), osdGpu.compareWith(osd, true));
 }
 
 // GPU memory of each path at this level. Ours: the model (its evaluation
 // buffers of this level only) and what all models share at this level.
-void BenchRunner::printLevelBytes(const ModelBFT& model, const FloorSurface& floor, const OsdSurface& osd, int level)
+void BenchRunner::printLevelBytes(const ModelBFT& model, const FloorSurface& floor, const OsdSurface& osd,
+                                  const OsdGpuSurface& osdGpu, int level)
 {
     const ModelGpuBytes bytes = modelGpuBytes(model);
     const size_t shared = BFTPool::instance() ? sharedLevelGpuBytes(*BFTPool::instance(), level) : 0;
     const size_t ours = bytes.total() + shared;
     std::fprintf(report,
                  "GPU bytes at level %d: ours %zu (model %zu of which evaluation %zu, shared tables and patterns "
-                 "%zu), floor %zu, OpenSubdiv %zu + stencil table %zu; ours/floor %.2f\n",
+                 "%zu), floor %zu, OpenSubdiv CPU %zu + stencil table %zu in memory, OpenSubdiv GPU %zu + "
+                 "stencil table %zu; ours/floor %.2f\n",
                  level, ours, bytes.total(), bytes.evaluation, shared, floor.gpuBytes(), osd.gpuBytes(),
-                 osd.stencilBytes(), double(ours) / double(floor.gpuBytes()));
+                 osd.stencilBytes(), osdGpu.gpuBytes(), osdGpu.stencilBytes(), double(ours) / double(floor.gpuBytes()));
 }
 
 float BenchRunner::nextTime(ModelBFT& model, bool animate)
@@ -295,8 +309,8 @@ void BenchRunner::drawOurs(ModelBFT& model, int level, bool animate, bool suSh, 
     });
 }
 
-SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level,
-                                    bool animate, bool suSh)
+SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, OsdGpuSurface& osdGpu,
+                                    int level, bool animate, bool suSh)
 {
     SettingFigures figures;
     figures.level = level;
@@ -324,11 +338,21 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
         osdEvaluated = true;
         scene.drawFrame(box, [&] { osd.draw(BenchScene::lightingModel, BenchScene::smoothness); });
     };
+    bool osdGpuEvaluated = false;
+    auto drawOsdGpu = [&]() {
+        nextTime(model, animate);
+        if (skinning)
+            skinning->computeMatrices();
+        if (animate || !osdGpuEvaluated)
+            osdGpu.update(skinning, suSh);
+        osdGpuEvaluated = true;
+        scene.drawFrame(box, [&] { osdGpu.draw(BenchScene::lightingModel, BenchScene::smoothness); });
+    };
     auto candidate = [&]() {
         nextTime(model, animate);
         drawVariant(model, level, animate, suSh);
     };
-    std::vector<double> wall[4], cpu[4];
+    std::vector<double> wall[5], cpu[5];
     double cpuMs = 0.0;
     for (int run = 0; run < options.runs; ++run) {
         wall[0].push_back(timeFrames(ours, cpuMs));
@@ -337,6 +361,8 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
         cpu[1].push_back(cpuMs);
         wall[2].push_back(timeFrames(drawOsd, cpuMs));
         cpu[2].push_back(cpuMs);
+        wall[4].push_back(timeFrames(drawOsdGpu, cpuMs));
+        cpu[4].push_back(cpuMs);
         if (hasVariant) {
             wall[3].push_back(timeFrames(candidate, cpuMs));
             cpu[3].push_back(cpuMs);
@@ -345,6 +371,8 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
     figures.ours = spreadOf(wall[0]);
     figures.floor = spreadOf(wall[1]);
     figures.osd = spreadOf(wall[2]);
+    figures.osdGpu = spreadOf(wall[4]);
+    figures.osdGpuCpu = spreadOf(cpu[4]);
     figures.variant = spreadOf(wall[3]);
     figures.oursCpu = spreadOf(cpu[0]);
     figures.floorCpu = spreadOf(cpu[1]);
@@ -497,16 +525,21 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
 {
     const double ratioFloor = f.ours.median / f.floor.median;
     const double ratioOsd = f.ours.median / f.osd.median;
+    const double ratioOsdGpu = f.ours.median / f.osdGpu.median;
     std::fprintf(report,
                  "L%d %s SuSh %s | ms/frame ours %.2f [%.2f-%.2f] floor %.2f [%.2f-%.2f] "
-                 "OpenSubdiv %.2f [%.2f-%.2f] | ours/floor %.2f ours/OSD %.2f | %.1f M GPU tri/s\n",
-                 f.level, f.animate ? "animated" : "still   ", onOff(f.suSh), f.ours.median, f.ours.low, f.ours.high, f.floor.median,
-                 f.floor.low, f.floor.high, f.osd.median, f.osd.low, f.osd.high, ratioFloor, ratioOsd,
+                 "OpenSubdiv %.2f [%.2f-%.2f] OpenSubdiv GPU %.2f [%.2f-%.2f] | ours/floor %.2f ours/OSD %.2f "
+                 "ours/OSD GPU %.2f | %.1f M GPU tri/s\n",
+                 f.level, f.animate ? "animated" : "still   ", onOff(f.suSh), f.ours.median, f.ours.low, f.ours.high,
+                 f.floor.median, f.floor.low, f.floor.high, f.osd.median, f.osd.low, f.osd.high, f.osdGpu.median,
+                 f.osdGpu.low, f.osdGpu.high, ratioFloor, ratioOsd, ratioOsdGpu,
                  double(f.gpuTriangles) / f.ours.median * 1e-3);
     std::fprintf(report,
-                 "      process time ms/frame ours %.2f floor %.2f OpenSubdiv %.2f | ours/floor %.2f ours/OSD %.2f\n",
-                 f.oursCpu.median, f.floorCpu.median, f.osdCpu.median, f.oursCpu.median / f.floorCpu.median,
-                 f.oursCpu.median / f.osdCpu.median);
+                 "      process time ms/frame ours %.2f floor %.2f OpenSubdiv %.2f OpenSubdiv GPU %.2f | ours/floor "
+                 "%.2f ours/OSD %.2f ours/OSD GPU %.2f\n",
+                 f.oursCpu.median, f.floorCpu.median, f.osdCpu.median, f.osdGpuCpu.median,
+                 f.oursCpu.median / f.floorCpu.median, f.oursCpu.median / f.osdCpu.median,
+                 f.oursCpu.median / f.osdGpuCpu.median);
     std::fprintf(report,
                  "      passes ms (timer query / glFinish): capture %.2f / %.2f, GPU step %.2f / %.2f, "
                  "evaluation %.2f / %.2f, surface %.2f / %.2f (%lld vertex shader runs) | OpenSubdiv: CPU "
@@ -527,9 +560,9 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
                      f.catalogueSurfaceMs, f.variantSurfaceMs / f.catalogueSurfaceMs);
     std::fflush(report);
     if (options.csv) {
-        std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld\n", mesh.c_str(), f.level, f.animate ? 1 : 0,
-                    f.suSh ? 1 : 0, f.ours.median, f.floor.median, f.osd.median, ratioFloor, ratioOsd,
-                    f.gpuTriangles);
+        std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld,%.3f,%.3f\n", mesh.c_str(), f.level,
+                    f.animate ? 1 : 0, f.suSh ? 1 : 0, f.ours.median, f.floor.median, f.osd.median, ratioFloor,
+                    ratioOsd, f.gpuTriangles, f.osdGpu.median, ratioOsdGpu);
         std::fflush(stdout);
     }
 }

@@ -17,6 +17,7 @@
 
 class FloorSurface;
 class ModelBFT;
+class OsdGpuSurface;
 class OsdSurface;
 
 struct Spread {
@@ -30,8 +31,8 @@ struct SettingFigures {
     bool animate = false;
     bool suSh = false;
     // Wall-clock and process-time milliseconds per frame.
-    Spread ours, floor, osd, variant;
-    Spread oursCpu, floorCpu, osdCpu, variantCpu;
+    Spread ours, floor, osd, osdGpu, variant;
+    Spread oursCpu, floorCpu, osdCpu, osdGpuCpu, variantCpu;
     long long gpuTriangles = 0;
     // Our passes (capture, GPU step, surface) from timer queries and from
     // glFinish brackets; OpenSubdiv's CPU update with upload, and its draw.
@@ -64,8 +65,8 @@ public:
 private:
     void measureStartUp(const std::string& path, ModelBFT& model);
     bool runLevel(const std::string& path, ModelBFT& model, int level);
-    SettingFigures measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level, bool animate,
-                           bool suSh);
+    SettingFigures measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, OsdGpuSurface& osdGpu, int level,
+                           bool animate, bool suSh);
     void measurePasses(ModelBFT& model, OsdSurface& osd, SettingFigures& figures);
     long long countSurfaceInvocations(ModelBFT& model, int level, bool suSh);
     void measureVariantSurface(ModelBFT& model, SettingFigures& figures);
@@ -77,8 +78,9 @@ private:
     void drawOurs(ModelBFT& model, int level, bool animate, bool suSh, float t);
     void drawOursTimed(ModelBFT& model, int level, bool animate, bool suSh);
     float nextTime(ModelBFT& model, bool animate);
-    void printLevelBytes(const ModelBFT& model, const FloorSurface& floor, const OsdSurface& osd, int level);
-    void compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, int level);
+    void printLevelBytes(const ModelBFT& model, const FloorSurface& floor, const OsdSurface& osd,
+                         const OsdGpuSurface& osdGpu, int level);
+    void compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, OsdGpuSurface& osdGpu, int level);
     void printSetting(const std::string& mesh, const SettingFigures& figures) const;
 
     const BenchOptions& options;

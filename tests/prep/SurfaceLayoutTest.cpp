@@ -1,0 +1,118 @@
+// The numbering of the drawn surface's vertices: every pattern vertex of every
+// patch must name the same surface vertex as every other pattern vertex at the
+// same point of the level-(L + 1) mesh, and no other; the numbers fill
+// 0 .. count - 1; and the job of each number evaluates that very point. A
+// point is identified exactly by its weights on the level-1 vertices: grid
+// point (i, j) of a patch lies at ((m - j) c0 + (j - i) c1 + i c2) / m.
+
+#include "TestMeshes.h"
+#include "prep/LoopRefinement.h"
+#include "prep/SurfaceLayout.h"
+#include "prep/TriangleTopology.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+typedef std::vector<std::pair<uint32_t, int>> PointKey;  // (level-1 vertex, weight x m), sorted
+
+PointKey keyOf(const PatchTriangle& patch, int row, int level)
+{
+    const int m = 1 << level;
+    int i = 0;
+    while (SurfaceLayout::rowOf(i + 1, i + 1, level) <= row)
+        ++i;
+    const int j = row - SurfaceLayout::rowOf(i, i, level) + i;
+    const int weights[3] = {m - j, j - i, i};
+    PointKey key;
+    for (int c = 0; c < 3; ++c)
+        if (weights[c] != 0)
+            key.push_back({patch.controlPoints[c], weights[c]});
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+struct Level1 {
+    std::vector<PatchTriangle> patches;
+    uint32_t vertexCount = 0;
+};
+
+Level1 level1Of(const TestMesh& mesh)
+{
+    std::vector<uint32_t> indices = mesh.indices;
+    std::vector<Vec3> positions = mesh.positions, normals(mesh.positions.size(), Vec3(0.0f, 0.0f, 1.0f));
+    Level1 result;
+    EXPECT_TRUE(refineOnce(indices, positions, normals, true));
+    EXPECT_TRUE(TriangleTopology().buildPatches(indices, result.patches));
+    result.vertexCount = uint32_t(positions.size());
+    return result;
+}
+
+}  // namespace
+
+TEST(SurfaceLayoutTest, EveryPointHasOneNumberAndItsOwnJob)
+{
+    const TestMesh meshes[] = {TestMeshes::singleTriangle(), TestMeshes::grid(2, 2), TestMeshes::torus(4, 3),
+                               TestMeshes::disc(5, false), TestMeshes::closedDisc(7), TestMeshes::creasePair(7, 5)};
+    for (const TestMesh& mesh : meshes) {
+        SCOPED_TRACE(mesh.name);
+        const Level1 level1 = level1Of(mesh);
+        SurfaceLayout layout;
+        ASSERT_TRUE(layout.build(level1.patches, level1.vertexCount));
+        for (int level = 0; level <= SurfaceLayout::maxLevel; ++level) {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            const int rows = (SurfaceLayout::rowOf(1 << level, 1 << level, level) + 1);
+            std::map<PointKey, uint32_t> numberOf;
+            std::vector<PointKey> keyOfNumber(layout.getVertexCount(level));
+            std::vector<uint32_t> firstPatchOf(keyOfNumber.size());
+            for (uint32_t p = 0; p < level1.patches.size(); ++p) {
+                for (int r = 0; r < rows; ++r) {
+                    const PointKey key = keyOf(level1.patches[p], r, level);
+                    const uint32_t number = layout.uniqueVertexOf(p, r, level);
+                    ASSERT_LT(number, keyOfNumber.size());
+                    const auto inserted = numberOf.emplace(key, number);
+                    ASSERT_EQ(inserted.first->second, number) << "one point, two numbers";
+                    if (inserted.second) {
+                        ASSERT_TRUE(keyOfNumber[number].empty()) << "one number, two points";
+                        keyOfNumber[number] = key;
+                        firstPatchOf[number] = p;
+                    }
+                }
+            }
+            EXPECT_EQ(numberOf.size(), keyOfNumber.size()) << "every number is drawn";
+            const std::vector<uint32_t> jobs = layout.jobs(level);
+            ASSERT_EQ(jobs.size(), keyOfNumber.size());
+            for (size_t v = 0; v < jobs.size(); ++v) {
+                ASSERT_NE(jobs[v], SurfaceLayout::noJob);
+                const uint32_t owner = jobs[v] >> 8;
+                const int row = int(jobs[v] & 255u);
+                EXPECT_EQ(keyOf(level1.patches[owner], row, level), keyOfNumber[v]) << "vertex " << v;
+                EXPECT_EQ(owner, firstPatchOf[v]) << "the owner is the lowest-numbered patch drawing vertex " << v;
+            }
+        }
+    }
+}
+
+TEST(SurfaceLayoutTest, CountsAndRefusals)
+{
+    const Level1 level1 = level1Of(TestMeshes::torus(4, 3));
+    SurfaceLayout layout;
+    ASSERT_TRUE(layout.build(level1.patches, level1.vertexCount));
+    // A closed mesh: V - E + F = 0 at every level, F = 4^L per patch.
+    for (int level = 0; level <= SurfaceLayout::maxLevel; ++level) {
+        const long long faces = (long long)level1.patches.size() << (2 * level);
+        const long long vertices = layout.getVertexCount(level);
+        EXPECT_EQ(vertices - faces * 3 / 2 + faces, 0) << "level " << level;
+    }
+    // A level-1 vertex no patch holds keeps its number and evaluates to nothing.
+    ASSERT_TRUE(layout.build(level1.patches, level1.vertexCount + 1));
+    EXPECT_EQ(layout.jobs(2)[level1.vertexCount], SurfaceLayout::noJob);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(layout.build(level1.patches, level1.vertexCount - 1));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("exceeds the vertex count"), std::string::npos);
+}

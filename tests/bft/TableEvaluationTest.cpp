@@ -7,7 +7,8 @@
 // ties the one-ring order of the patches to the column order of the rows, the
 // block index to the configurations, the generator's rules and the patch
 // refinement to the refinement step, and the predicate to what the tables
-// can express.
+// can express. Where OpenSubdiv is present, the rows are also held against
+// its uniform Loop refinement, on the meshes where the two rule sets agree.
 #include "bft/BasisFunctionGeneratorTriangle.h"
 #include "bft/ModelRows.h"
 #include "bft/TableLayout.h"
@@ -17,10 +18,16 @@
 #include "prep/TriangleTopology.h"
 #include "prep/TestMeshes.h"
 
+#ifdef VELTRIA_OSD_REFERENCE
+#include <opensubdiv/far/primvarRefiner.h>
+#include "OsdReference.h"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <cmath>
 #include <memory>
@@ -214,8 +221,11 @@ void checkLevel(const BFTModelData& data, int L, int valence, const std::vector<
     }
 }
 
+// Replaces the positions of levels 2 and deeper by another reference's.
+using Reference = std::function<void(std::vector<Mesh>& levels)>;
+
 // Tables of maximum valence `valence`, levels 0 to 4.
-void checkMesh(const Mesh& coarse, int valence, Outcome& outcome)
+void checkMesh(const Mesh& coarse, int valence, Outcome& outcome, const Reference& reference = nullptr)
 {
     std::vector<Mesh> levels = {coarse};
     levels[0].normals.assign(coarse.positions.size(), Vec3(0, 0, 1));
@@ -223,6 +233,11 @@ void checkMesh(const Mesh& coarse, int valence, Outcome& outcome)
         levels.push_back(levels.back());
         Mesh& m = levels.back();
         ASSERT_TRUE(refineOnce(m.indices, m.positions, m.normals, true)) << coarse.name;
+    }
+    if (reference) {
+        reference(levels);
+        if (testing::Test::HasFatalFailure())
+            return;
     }
     Model3D model;
     model.indices = coarse.indices;
@@ -324,3 +339,93 @@ TEST(TableEvaluation, TablesOfASmallerMaximumValence)
     EXPECT_GT(outcome.aboveValence, 100);
     EXPECT_EQ(outcome.withoutBlock, 1 + outcome.aboveValence);
 }
+
+#ifdef VELTRIA_OSD_REFERENCE
+
+namespace {
+
+using namespace OpenSubdiv;
+
+struct Point {
+    float x, y, z;
+    void Clear() { x = y = z = 0.0f; }
+    void AddWithWeight(const Point& p, float w)
+    {
+        x += w * p.x;
+        y += w * p.y;
+        z += w * p.z;
+    }
+};
+
+// Our number of each OpenSubdiv vertex, level by level: a vertex child keeps
+// its parent's number in both; OpenSubdiv numbers the child of edge e after
+// the vertex children, V + e, we in order of the edge's first appearance.
+std::vector<std::vector<uint32_t>> ourNumbers(const std::vector<Mesh>& levels, const Far::TopologyRefiner& refiner)
+{
+    std::vector<std::vector<uint32_t>> numbers(levels.size());
+    for (uint32_t v = 0; v < levels[0].positions.size(); ++v)
+        numbers[0].push_back(v);
+    for (size_t j = 0; j + 1 < levels.size(); ++j) {
+        const std::vector<uint32_t>& indices = levels[j].indices;
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> edges;
+        for (size_t n = 0; n < indices.size(); ++n) {
+            const uint32_t a = indices[n], b = indices[n / 3 * 3 + (n + 1) % 3];
+            edges.emplace(std::make_pair(std::min(a, b), std::max(a, b)),
+                          uint32_t(levels[j].positions.size() + edges.size()));
+        }
+        numbers[j + 1] = numbers[j];
+        const Far::TopologyLevel& level = refiner.GetLevel(int(j));
+        for (int e = 0; e < level.GetNumEdges(); ++e) {
+            const Far::ConstIndexArray ends = level.GetEdgeVertices(e);
+            const uint32_t a = numbers[j][size_t(ends[0])], b = numbers[j][size_t(ends[1])];
+            numbers[j + 1].push_back(edges.at(std::make_pair(std::min(a, b), std::max(a, b))));
+        }
+    }
+    return numbers;
+}
+
+// OpenSubdiv's uniform Loop refinement of the coarse mesh, in our numbering.
+void openSubdivLevels(std::vector<Mesh>& levels)
+{
+    const Mesh& coarse = levels[0];
+    const std::unique_ptr<Far::TopologyRefiner> refiner(
+        createLoopRefiner(coarse.indices, coarse.positions.size(), int(levels.size()) - 1));
+    ASSERT_TRUE(refiner) << coarse.name;
+    const std::vector<std::vector<uint32_t>> numbers = ourNumbers(levels, *refiner);
+    std::vector<Point> points(size_t(refiner->GetNumVerticesTotal()));
+    for (size_t v = 0; v < coarse.positions.size(); ++v)
+        points[v] = {coarse.positions[v].x, coarse.positions[v].y, coarse.positions[v].z};
+    Point* source = points.data();
+    for (size_t j = 1; j < levels.size(); ++j) {
+        Point* target = source + refiner->GetLevel(int(j) - 1).GetNumVertices();
+        Far::PrimvarRefiner(*refiner).Interpolate(int(j), source, target);
+        ASSERT_EQ(numbers[j].size(), levels[j].positions.size()) << coarse.name << " level " << j;
+        // Level 1 stays ours: the patches' control points are the CPU step's.
+        if (j >= 2)
+            for (size_t v = 0; v < numbers[j].size(); ++v)
+                levels[j].positions[numbers[j][v]] = Vec3(target[v].x, target[v].y, target[v].z);
+        source = target;
+    }
+}
+
+} // namespace
+
+// Where the two rule sets agree (no boundary vertex of valence above 7,
+// where we take the crease weights), the rows give OpenSubdiv's surface too;
+// the tables of valence 10 send the patches at higher valences to own rows.
+TEST(TableEvaluation, AgreesWithOpenSubdivWhereTheRulesAgree)
+{
+    int compared = 0;
+    Outcome outcome;
+    for (const TestMesh& mesh : TestMeshes::referenceSet()) {
+        if (TestMeshes::largestBoundaryValence(mesh) > 7)
+            continue;
+        checkMesh(fromTestMesh(mesh), 10, outcome, openSubdivLevels);
+        ASSERT_FALSE(HasFatalFailure());
+        ++compared;
+    }
+    EXPECT_GE(compared, 30);
+    EXPECT_GT(outcome.aboveValence, 50);
+}
+
+#endif

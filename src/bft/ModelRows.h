@@ -29,8 +29,9 @@ public:
     // count of the patches with rows, so every row starts on a texel; 0 when
     // no patch needs rows.
     int rowStride = 0;
-    // Per patch: the index of its first float in weights, or -1 when the
-    // shared table serves it.
+    // Per patch: the index of its first float in weights (a multiple of 4,
+    // so a patch's rows start on a texel), or -1 when the shared table
+    // serves it.
     std::vector<int32_t> patchFirst;
     // The rows of each such patch one after another, TableLayout::
     // rowsPerBlock(level) of them: row r belongs to pattern vertex r (the

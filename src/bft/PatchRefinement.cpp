@@ -148,9 +148,8 @@ bool PatchRefinement::refineStep(LocalMesh& mesh) const
     return true;
 }
 
-// Keeps the triangles that touch a vertex of the region or a vertex next to
-// it, and the vertices they use, each in its order.
-void PatchRefinement::keepNearRegion(LocalMesh& mesh)
+// Whether each triangle touches a vertex of the region or a vertex next to it.
+std::vector<bool> PatchRefinement::nearRegion(const LocalMesh& mesh)
 {
     const size_t triangles = mesh.indices.size() / 3;
     enum { Far = 0, Near = 1, Region = 2 };
@@ -167,21 +166,29 @@ void PatchRefinement::keepNearRegion(LocalMesh& mesh)
         if (touches(t, Region))
             for (int i = 0; i < 3; ++i)
                 mark[mesh.indices[3 * t + i]] = std::max<uint8_t>(mark[mesh.indices[3 * t + i]], Near);
+    std::vector<bool> near(triangles);
+    for (size_t t = 0; t < triangles; ++t)
+        near[t] = touches(t, Near);
+    return near;
+}
 
+// Keeps the triangles near the region and the vertices they use, each in
+// its order.
+void PatchRefinement::keepNearRegion(LocalMesh& mesh)
+{
+    const std::vector<bool> near = nearRegion(mesh);
     std::vector<uint32_t> kept;
     std::vector<int> keptGrid;
-    std::vector<uint32_t> number(mesh.vertexCount, 0);
     std::vector<bool> used(mesh.vertexCount, false);
-    for (size_t t = 0; t < triangles; ++t) {
-        if (!touches(t, Near))
+    for (size_t n = 0; n < mesh.indices.size(); ++n) {
+        if (!near[n / 3])
             continue;
-        for (int i = 0; i < 3; ++i) {
-            kept.push_back(mesh.indices[3 * t + i]);
-            keptGrid.push_back(mesh.grid[3 * t + i]);
-            used[mesh.indices[3 * t + i]] = true;
-        }
+        kept.push_back(mesh.indices[n]);
+        keptGrid.push_back(mesh.grid[n]);
+        used[mesh.indices[n]] = true;
     }
     const size_t width = size_t(mesh.width);
+    std::vector<uint32_t> number(mesh.vertexCount, 0);
     size_t count = 0;
     for (size_t v = 0; v < mesh.vertexCount; ++v) {
         if (!used[v])

@@ -39,6 +39,7 @@ private:
 
     void gatherNeighbourhood(const PatchTriangle& patch, uint32_t triangle, int level, LocalMesh& mesh) const;
     bool refineStep(LocalMesh& mesh) const;
+    static std::vector<bool> nearRegion(const LocalMesh& mesh);
     static void keepNearRegion(LocalMesh& mesh);
     static bool extractRows(const LocalMesh& mesh, int level, int rowStride, float* out);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <new>
 
 bool writeTableFile(const std::string& fileName, int maxValence, int polyType, int level,
@@ -28,6 +29,10 @@ bool writeTableFile(const std::string& fileName, int maxValence, int polyType, i
         << "iSubdivisionLevel=" << level << "\n"
         << "uiNumFloats=" << count << "\n"
         << "\n";
+    // Nine significant digits single out every float, so each value reads
+    // back to the very float the generator computed; with fewer, the rounding
+    // of the file adds to the rounding of the weighted sums on the GPU.
+    out << std::setprecision(9);
     for (unsigned i = 0; i < count; ++i)
         out << values[i] << "\n";
     out.close();

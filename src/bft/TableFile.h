@@ -2,7 +2,8 @@
 // Text files of basis function tables. Layout, line by line: seven comment
 // lines; "iMaxValence=N", "typePoly=P", "iSubdivisionLevel=L",
 // "uiNumFloats=C"; one empty line; C lines of one float each in table order
-// (TableLayout.h). The reader is the CPU half of loading a table: it fills a
+// (TableLayout.h), written with 9 significant digits so that every value reads
+// back bit for bit. The reader takes any number of digits (older files hold 6). The reader is the CPU half of loading a table: it fills a
 // zeroed staging buffer of width * height RGBA texels (near-square size of
 // C / 4 texels) that the GPU half uploads unchanged.
 

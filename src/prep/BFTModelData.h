@@ -10,11 +10,20 @@
 #include <string>
 #include <vector>
 
+class Model3D;
+
 class BFTModelData {
 public:
     std::vector<PatchTriangle> patches;  // one per level-1 triangle, 4 per coarse triangle
     std::vector<uint32_t> seams;         // seamWordsPerPatch per patch, see buildSeams
     int level1VertexCount = 0;
+    // What the rows of patches the shared tables cannot express are built
+    // from, later, when a level is first drawn: the level-1 index list
+    // (patch p is triangle p, corners before rotation), one flag per level-1
+    // vertex (see findCreaseVertices) and the weights the model is refined with.
+    std::vector<uint32_t> level1Indices;
+    std::vector<uint8_t> creaseVertices;
+    bool loopWeights = true;
 
     static const int seamWordsPerPatch = 8;
 
@@ -22,6 +31,14 @@ public:
     // Warren's weights and builds its patches. False, after the readers' or the
     // topology's message, when any step fails; the copy is freed in every case.
     bool build(const std::string& path, bool loopWeights);
+    // The same on a mesh already read; refines coarse in place (it then holds
+    // level 1). False, after the topology's message, when a step fails.
+    bool build(Model3D& coarse, bool loopWeights);
+
+    // 1 for every vertex that is a corner of some patch of type CornerBoundary
+    // or CornerBoundaryEdge with a valence above 7: a boundary vertex whose
+    // interior edges take the crease weights; 0 for all others.
+    static std::vector<uint8_t> findCreaseVertices(const std::vector<PatchTriangle>& patches, size_t vertexCount);
 
     // Who evaluates the surface points a patch shares with others, so that
     // every patch emits them bit-identically: the lowest-numbered patch that

@@ -10,17 +10,10 @@
 
 namespace {
 
-// The arrays of the refined mesh, filled while the input stays untouched.
-struct RefinedMesh {
-    std::vector<uint32_t> indices;
-    std::vector<Vec3> positions;
-    std::vector<Vec3> normals;
-};
-
-bool addVertexPoints(const std::vector<MeshTriangle*>& triangles, const LoopMasks& masks,
-                     const std::vector<Vec3>& positions, const std::vector<Vec3>& normals, RefinedMesh& out)
+bool addVertexPoints(const std::vector<MeshTriangle*>& triangles, const LoopMasks& masks, size_t vertexCount,
+                     LoopStepTarget& target)
 {
-    std::vector<bool> seen(positions.size(), false);
+    std::vector<bool> seen(vertexCount, false);
     std::vector<WeightedVertex> mask;
     for (const MeshTriangle* t : triangles) {
         for (int i = 0; i < 3; ++i) {
@@ -29,8 +22,7 @@ bool addVertexPoints(const std::vector<MeshTriangle*>& triangles, const LoopMask
                 continue;
             if (!masks.vertexMask(*t, i, mask))
                 return false;
-            out.positions[v] = applyMask(mask, positions);
-            out.normals[v] = applyMask(mask, normals);
+            target.vertexPoint(v, mask);
             seen[v] = true;
         }
     }
@@ -38,12 +30,13 @@ bool addVertexPoints(const std::vector<MeshTriangle*>& triangles, const LoopMask
 }
 
 void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const LoopMasks& masks,
-                              const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
-                              RefinedMesh& out)
+                              size_t vertexCount, LoopStepTarget& target, std::vector<uint32_t>& indices)
 {
     EdgeMap edges(triangles.size() * 3 / 2 + 3);
     std::vector<WeightedVertex> mask;
-    out.indices.reserve(triangles.size() * 12);
+    indices.clear();
+    indices.reserve(triangles.size() * 12);
+    uint32_t next = uint32_t(vertexCount);
     for (const MeshTriangle* t : triangles) {
         uint32_t e[3];
         for (int j = 0; j < 3; ++j) {
@@ -55,23 +48,51 @@ void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const
                 continue;
             }
             masks.edgeMask(*t, j, mask);
-            out.positions.push_back(applyMask(mask, positions));
-            out.normals.push_back(applyMask(mask, normals));
-            e[j] = uint32_t(out.positions.size() - 1);
+            target.edgePoint(mask);
+            e[j] = next++;
             edges.insert(a, b, e[j]);
         }
         const uint32_t* c = t->vertex;
         const uint32_t children[12] = {c[0], e[0], e[2], c[1], e[1], e[0], c[2], e[2], e[1], e[0], e[1], e[2]};
-        out.indices.insert(out.indices.end(), children, children + 12);
+        indices.insert(indices.end(), children, children + 12);
     }
 }
 
+// Positions and normals of the refined mesh, filled while the input stays
+// untouched.
+class PositionsAndNormals : public LoopStepTarget {
+public:
+    PositionsAndNormals(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals, size_t expectedEdges)
+        : inPositions(positions), inNormals(normals)
+    {
+        outPositions.reserve(positions.size() + expectedEdges);
+        outNormals.reserve(outPositions.capacity());
+        outPositions.assign(positions.size(), Vec3());
+        outNormals.assign(positions.size(), Vec3());
+    }
+    void vertexPoint(uint32_t v, const std::vector<WeightedVertex>& mask) override
+    {
+        outPositions[v] = applyMask(mask, inPositions);
+        outNormals[v] = applyMask(mask, inNormals);
+    }
+    void edgePoint(const std::vector<WeightedVertex>& mask) override
+    {
+        outPositions.push_back(applyMask(mask, inPositions));
+        outNormals.push_back(applyMask(mask, inNormals));
+    }
+
+    const std::vector<Vec3>& inPositions;
+    const std::vector<Vec3>& inNormals;
+    std::vector<Vec3> outPositions;
+    std::vector<Vec3> outNormals;
+};
+
 } // namespace
 
-bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
-                bool loopWeights)
+bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
+              LoopStepTarget& target, std::vector<uint32_t>& refinedIndices)
 {
-    if (!indicesWithinVertexCount(indices, std::min(positions.size(), normals.size())))
+    if (!indicesWithinVertexCount(indices, vertexCount))
         return false;
     TriangleTopology topology;
     std::vector<MeshTriangle*> triangles;
@@ -80,21 +101,25 @@ bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, st
         return false;
     }
     const LoopMasks masks(loopWeights);
-    RefinedMesh out;
-    const size_t vertexCount = positions.size();
-    out.positions.reserve(vertexCount + triangles.size() * 3 / 2 + 3);
-    out.normals.reserve(out.positions.capacity());
-    out.positions.assign(vertexCount, Vec3());
-    out.normals.assign(vertexCount, Vec3());
-    const bool ok = addVertexPoints(triangles, masks, positions, normals, out);
+    const bool ok = addVertexPoints(triangles, masks, vertexCount, target);
     if (ok)
-        addEdgePointsAndChildren(triangles, masks, positions, normals, out);
+        addEdgePointsAndChildren(triangles, masks, vertexCount, target, refinedIndices);
     TriangleTopology::deleteTriangles(triangles);
-    if (!ok)
+    return ok;
+}
+
+bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
+                bool loopWeights)
+{
+    if (!indicesWithinVertexCount(indices, std::min(positions.size(), normals.size())))
         return false;
-    indices.swap(out.indices);
-    positions.swap(out.positions);
-    normals.swap(out.normals);
+    PositionsAndNormals out(positions, normals, indices.size() / 2 + 3);
+    std::vector<uint32_t> refinedIndices;
+    if (!loopStep(indices, positions.size(), loopWeights, out, refinedIndices))
+        return false;
+    indices.swap(refinedIndices);
+    positions.swap(out.outPositions);
+    normals.swap(out.outNormals);
     return true;
 }
 

@@ -12,11 +12,34 @@
 // Normals get the same weighted sums as positions and are not renormalised.
 
 #include "framework/Vec3.h"
+#include "prep/LoopMasks.h"
 
 #include <cstdint>
 #include <vector>
 
 class Model3D;
+
+// Receives the masks of one Loop step, refined vertex by refined vertex, and
+// applies them to whatever the vertices carry (positions and normals in
+// refineOnce, weight vectors over control points in the patch rows).
+class LoopStepTarget {
+public:
+    virtual ~LoopStepTarget() = default;
+    // The vertex point of input vertex v: refined vertex v. Vertices that no
+    // triangle uses get no call.
+    virtual void vertexPoint(uint32_t v, const std::vector<WeightedVertex>& mask) = 0;
+    // The next edge point: refined vertex V + (number of edge points before it).
+    virtual void edgePoint(const std::vector<WeightedVertex>& mask) = 0;
+};
+
+// The structure of one Loop step on an index list over vertexCount vertices:
+// every vertex point (triangles in order, corners 0, 1, 2, first visit) and
+// then every edge point (in their numbering order) goes to target, and
+// refinedIndices receives the children in the order above. False, with the
+// bad index or the topology message, when the mesh cannot be linked or a
+// walk breaks off; target may then have received some masks.
+bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
+              LoopStepTarget& target, std::vector<uint32_t>& refinedIndices);
 
 // Prints "Invalid Model!" for a null model; returns false without a message
 // when positions, normals or indices are empty; prints the topology message

@@ -128,7 +128,7 @@ TEST(Generator, SmallValencesAreRaisedToSix)
 }
 
 // A row length that is not a multiple of 4 is fine on the CPU; only the
-// texture upload refuses it.
+// texture upload refuses it. The saved file gives back every computed float.
 TEST(Generator, OddRowLengthsComputeAndSave)
 {
     const Table seven(7, 1);
@@ -142,7 +142,7 @@ TEST(Generator, OddRowLengthsComputeAndSave)
     EXPECT_EQ(contents.oneRingSize, 13);
     EXPECT_EQ(contents.numFloats, seven.count);
     for (unsigned i = 0; i < seven.count; ++i)
-        ASSERT_NEAR(contents.values[i], seven.values[i], 1e-6f * (1.0f + std::fabs(seven.values[i])));
+        ASSERT_EQ(contents.values[i], seven.values[i]) << i;
 }
 
 TEST(Generator, SaveReportsAnUnwritableFile)

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,7 +53,7 @@ TEST(TableFile, WritesTheLayoutAndReadsItBack)
               "// +iSubdivisionLevel (int)\n// +uiNumFloats (unsigned int)\n"
               "// +[emptyLine]\n// +Lots of float data\n"
               "iMaxValence=6\ntypePoly=0\niSubdivisionLevel=2\nuiNumFloats=6\n\n"
-              "0\n1\n0.0625\n0.375\n-2.5e-07\n1.23457e+06\n");
+              "0\n1\n0.0625\n0.375\n-2.49999999e-07\n1234567\n");
 
     TableFileContents contents;
     bool ok = false;
@@ -61,10 +64,50 @@ TEST(TableFile, WritesTheLayoutAndReadsItBack)
     EXPECT_EQ(contents.subdivisionLevel, 2);
     EXPECT_EQ(contents.oneRingSize, 12);
     EXPECT_EQ(contents.numFloats, 6u);
-    const std::vector<float> expected = {0.0f, 1.0f, 0.0625f, 0.375f, -2.5e-7f, 1234570.0f, 0.0f, 0.0f};
+    const std::vector<float> expected = {0.0f, 1.0f, 0.0625f, 0.375f, -2.5e-7f, 1234567.0f, 0.0f, 0.0f};
     ASSERT_EQ(contents.capacity, expected.size()); // 2 texels, 2 x 1
     for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_FLOAT_EQ(contents.values[i], expected[i]) << i;
+        EXPECT_EQ(contents.values[i], expected[i]) << i;
+}
+
+// Every float comes back with the same bits: values that need all nine
+// digits, the ends of the float range, subnormals, a negative zero.
+TEST(TableFile, EveryFloatReadsBackBitForBit)
+{
+    const std::vector<float> values = {0.1f, 1.0f / 3.0f, 0.99999994f, 1.00000012f, 16777215.0f,
+                                       -0.0f, std::numeric_limits<float>::min(),
+                                       std::numeric_limits<float>::denorm_min(),
+                                       std::numeric_limits<float>::max(), -3.14159274f, 7.0e-39f,
+                                       0.0123456791f}; // a whole number of texels: 12 floats
+    const std::string path = tempPath("bits.txt");
+    ASSERT_TRUE(writeTableFile(path, 6, 0, 0, values.data(), unsigned(values.size())));
+    TableFileContents contents;
+    bool ok = false;
+    readCapturing(path, contents, ok);
+    ASSERT_TRUE(ok);
+    for (size_t i = 0; i < values.size(); ++i) {
+        uint32_t written, read;
+        std::memcpy(&written, &values[i], 4);
+        std::memcpy(&read, &contents.values[i], 4);
+        EXPECT_EQ(read, written) << i << ": " << values[i];
+    }
+}
+
+// Files written with six significant digits still read, each value to the
+// float nearest its text.
+TEST(TableFile, ReadsSixDigitFiles)
+{
+    const std::string text = std::string(header)
+                             + "uiNumFloats=8\n\n0.0234375\n0.333333\n1.23457e+06\n-2.5e-07\n"
+                               "0.0416667\n1\n0\n0.645011\n";
+    TableFileContents contents;
+    bool ok = false;
+    readCapturing(writeText("six.txt", text), contents, ok);
+    ASSERT_TRUE(ok);
+    const std::vector<float> expected = {0.0234375f, 0.333333f, 1234570.0f, -2.5e-7f,
+                                         0.0416667f, 1.0f,      0.0f,       0.645011f};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(contents.values[i], expected[i]) << i;
 }
 
 TEST(TableFile, WriteFailsWhenTheFileCannotBeCreated)

@@ -196,6 +196,47 @@ std::vector<TestMesh> referenceSet()
     return set;
 }
 
+TestMesh creaseStrip(const std::vector<int>& runs)
+{
+    TestMesh mesh;
+    mesh.name = "crease strip";
+    for (int n : runs)
+        mesh.name += " " + std::to_string(n);
+    // Vertices are created as the runs reach them; the lines bend in z so
+    // that the surface is not flat.
+    uint32_t bottom = 0, top = 1;
+    addPoint(mesh, 0.0f, 0.0f, 0.0f);
+    addPoint(mesh, 0.0f, 1.0f, 0.2f);
+    int bottomCount = 1, topCount = 1;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const bool topRun = r % 2 == 0;
+        for (int step = 0; step < runs[r]; ++step) {
+            const uint32_t added = uint32_t(mesh.positions.size());
+            if (topRun) {
+                const float x = 0.3f * float(topCount++);
+                addPoint(mesh, x, 1.0f + 0.1f * std::sin(x), 0.2f + 0.3f * std::cos(1.7f * x));
+                addTriangle(mesh, bottom, added, top);
+                top = added;
+            } else {
+                const float x = 0.3f * float(bottomCount++);
+                addPoint(mesh, x, -0.1f * std::cos(x), 0.25f * std::sin(1.3f * x));
+                addTriangle(mesh, bottom, added, top);
+                bottom = added;
+            }
+        }
+    }
+    return mesh;
+}
+
+std::vector<TestMesh> creaseSet()
+{
+    std::vector<TestMesh> set;
+    set.push_back(creaseStrip({4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 4}));
+    set.push_back(creaseStrip({6, 15, 5, 12, 9, 6, 14, 8, 3}));
+    set.push_back(disc(17, false));
+    return set;
+}
+
 namespace {
 
 std::map<std::pair<uint32_t, uint32_t>, int> edgeUse(const std::vector<uint32_t>& indices)

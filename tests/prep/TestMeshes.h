@@ -58,6 +58,19 @@ TestMesh creasePair(int fanA, int fanB);
 // valences 3 to 18, boundary valences 2 to 10.
 std::vector<TestMesh> referenceSet();
 
+// A band between two boundary polylines, a bottom and a top one, triangulated
+// in alternating runs: a run of n triangles fans one bottom vertex out to
+// n + 1 top vertices (valence n + 3), the next run one top vertex to n + 1
+// bottom vertices, and so on. Where two runs meet, an interior edge joins two
+// such boundary vertices.
+TestMesh creaseStrip(const std::vector<int>& runs);
+
+// Meshes full of boundary vertices of valence 8 to 18, whose interior edges
+// take the crease weights: two strips (runs of 3 to 15 triangles; the vertex
+// of a run at either end of the band has one line neighbour only, valence
+// n + 2) and a boundary fan of valence 18.
+std::vector<TestMesh> creaseSet();
+
 // Number of distinct edges at each vertex, counted from the index list alone.
 std::vector<int> valences(const std::vector<uint32_t>& indices, size_t vertexCount);
 // True for each vertex on an edge used by one triangle only.

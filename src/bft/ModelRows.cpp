@@ -1,0 +1,95 @@
+#include "bft/ModelRows.h"
+
+#include "bft/PatchRefinement.h"
+#include "bft/TableLayout.h"
+#include "prep/LoopScheme.h"
+
+#include <algorithm>
+#include <cstdio>
+
+bool ModelRows::tablesExpress(const BFTModelData& data, size_t p, int maxValence)
+{
+    if (data.loopWeights != useLoopWeights)
+        return false;
+    const PatchTriangle& patch = data.patches[p];
+    int types[3], valences[3];
+    for (int i = 0; i < 3; ++i) {
+        types[i] = int(patch.cornerType[i]);
+        valences[i] = int(patch.valence[i]);
+        if (valences[i] > maxValence)
+            return false;
+    }
+    if (TableLayout::patchBlockIndex(types, valences, int(patch.boundaryOffset), maxValence) < 0)
+        return false;
+    for (uint32_t k = 3; k < patch.controlPointCount; ++k)
+        if (data.creaseVertices[patch.controlPoints[k]])
+            return false;
+    return true;
+}
+
+void ModelRows::clear()
+{
+    level = -1;
+    rowStride = 0;
+    patchFirst.clear();
+    weights.clear();
+}
+
+bool ModelRows::build(const BFTModelData& data, int level_, int maxValence)
+{
+    clear();
+    if (level_ < 0 || level_ > maxLevel) {
+        std::printf("The rows of level %d cannot be built: levels go from 0 to %d!\n", level_, maxLevel);
+        return false;
+    }
+    const size_t patches = data.patches.size();
+    if (data.level1Indices.size() != 3 * patches
+        || data.creaseVertices.size() != size_t(std::max(data.level1VertexCount, 0))) {
+        std::printf("The rows of level %d cannot be built: the model kept no level-1 mesh!\n", level_);
+        return false;
+    }
+    patchFirst.assign(patches, -1);
+    uint32_t largest = 0;
+    for (size_t p = 0; p < patches; ++p) {
+        if (tablesExpress(data, p, maxValence))
+            continue;
+        patchFirst[p] = 0; // placed below, once the stride is known
+        largest = std::max(largest, data.patches[p].controlPointCount);
+    }
+    rowStride = int((largest + 3) / 4 * 4);
+    const size_t patchFloats = size_t(TableLayout::rowsPerBlock(level_)) * size_t(rowStride);
+    const PatchRefinement refinement(data.level1Indices, data.creaseVertices.size(), data.loopWeights);
+    for (size_t p = 0; p < patches; ++p) {
+        if (patchFirst[p] < 0)
+            continue;
+        patchFirst[p] = int32_t(weights.size());
+        weights.resize(weights.size() + patchFloats);
+        if (!refinement.computeRows(data.patches[p], uint32_t(p), level_, rowStride, &weights[size_t(patchFirst[p])])) {
+            std::printf("The rows of patch %zu at level %d could not be built!\n", p, level_);
+            clear();
+            return false;
+        }
+    }
+    level = level_;
+    return true;
+}
+
+size_t ModelRows::ownPatchCount() const
+{
+    size_t count = 0;
+    for (int32_t first : patchFirst)
+        count += first >= 0 ? 1 : 0;
+    return count;
+}
+
+size_t ModelRows::byteCount() const
+{
+    return weights.size() * sizeof(float) + patchFirst.size() * sizeof(int32_t);
+}
+
+const float* ModelRows::row(size_t p, int r) const
+{
+    if (patchFirst[p] < 0)
+        return nullptr;
+    return &weights[size_t(patchFirst[p]) + size_t(r) * size_t(rowStride)];
+}

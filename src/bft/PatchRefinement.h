@@ -1,0 +1,50 @@
+#pragma once
+// The exact rows of one patch, for the patches the shared tables cannot
+// express. The Loop steps of the CPU refinement (loopStep, with the masks of
+// LoopMasks) run on the patch's actual neighbourhood in the level-1 mesh,
+// carrying weight vectors over the patch's control points instead of
+// positions. After L steps the weight vectors of the grid points of the
+// patch's triangle are its rows, in the row order of the tables
+// (TableLayout.h): pattern vertex r reads row r.
+//
+// Each step keeps only the triangles that touch a vertex of the patch's
+// region or a vertex next to it. Those vertices thus see their whole fans and
+// are classified as in the whole mesh (a boundary vertex of valence above 7
+// included), so every mask that reaches the region is the one refineOnce
+// applies. Triangles and vertices keep the relative order they have in the
+// whole mesh, so the masks also list their terms in the same order.
+
+#include "prep/PatchTriangle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class PatchRefinement {
+public:
+    // level1Indices: the triangles of the once-refined mesh, the patches'
+    // mesh; vertexCount: its vertices. Both must outlive this object.
+    PatchRefinement(const std::vector<uint32_t>& level1Indices, size_t vertexCount, bool loopWeights);
+
+    // Writes the rows of patch, which belongs to level-1 triangle triangle,
+    // at level L: TableLayout::rowsPerBlock(L) rows of rowStride floats
+    // (rowStride >= the patch's control-point count). Column k weighs
+    // controlPoints[k]; a point listed twice gets its weight in its first
+    // column; the columns past the control points are 0. False, after the
+    // topology's message, when the neighbourhood cannot be refined.
+    bool computeRows(const PatchTriangle& patch, uint32_t triangle, int level, int rowStride, float* out) const;
+
+private:
+    struct LocalMesh;
+
+    void gatherNeighbourhood(const PatchTriangle& patch, uint32_t triangle, int level, LocalMesh& mesh) const;
+    bool refineStep(LocalMesh& mesh) const;
+    static std::vector<bool> nearRegion(const LocalMesh& mesh);
+    static void keepNearRegion(LocalMesh& mesh);
+    static bool extractRows(const LocalMesh& mesh, int level, int rowStride, float* out);
+
+    const std::vector<uint32_t>& indices;
+    bool loopWeights;
+    std::vector<uint32_t> fanStart;     // triangles of vertex v: fanTriangles[fanStart[v] .. fanStart[v + 1])
+    std::vector<uint32_t> fanTriangles;
+};

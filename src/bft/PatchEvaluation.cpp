@@ -1,4 +1,5 @@
 #include "bft/PatchEvaluation.h"
+#include "bft/ModelRows.h"
 #include "bft/TableLayout.h"
 #include "bft/TrianglePatternGeometry.h"
 
@@ -60,7 +61,8 @@ uint32_t PatchEvaluation::flatBlockTexel(int maxValence, int level)
 }
 
 std::vector<uint32_t> PatchEvaluation::build(const std::vector<PatchTriangle>& patches, int level,
-                                             int maxValence)
+                                             int maxValence, const ModelRows* modelRows,
+                                             uint32_t modelRowsTexel)
 {
     const uint32_t rowTexels = uint32_t(sharedRowTexels(maxValence));
     const uint32_t blockTexels = uint32_t(TableLayout::rowsPerBlock(level)) * rowTexels;
@@ -70,7 +72,13 @@ std::vector<uint32_t> PatchEvaluation::build(const std::vector<PatchTriangle>& p
         uint32_t* record = &records[p * texelsPerPatch * 4];
         const int block = sharedBlockOf(patch, maxValence);
         const uint32_t count = std::min<uint32_t>(patch.controlPointCount, PatchTriangle::maxControlPoints);
-        if (block >= 0) {
+        const int32_t ownFirst = modelRows && p < modelRows->patchFirst.size() ? modelRows->patchFirst[p] : -1;
+        if (ownFirst >= 0) {
+            record[0] = modelRowsTexel + uint32_t(ownFirst) / 4;
+            record[1] = uint32_t(modelRows->rowStride) / 4;
+            record[2] = count;
+            record[3] = sourceModelRows;
+        } else if (block >= 0) {
             record[0] = uint32_t(block) * blockTexels;
             record[1] = rowTexels;
             record[2] = count;

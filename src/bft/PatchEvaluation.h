@@ -13,6 +13,8 @@
 
 #include "prep/PatchTriangle.h"
 
+class ModelRows;
+
 #include <cstdint>
 #include <vector>
 
@@ -39,10 +41,13 @@ public:
     // First texel of the flat block in the repacked table.
     static uint32_t flatBlockTexel(int maxValence, int level);
 
-    // Records of every patch for the level. A patch reads the shared table
-    // when the table has a block for its configuration and its point count is
-    // the configuration's; otherwise it is drawn flat.
-    static std::vector<uint32_t> build(const std::vector<PatchTriangle>& patches, int level, int maxValence);
+    // Records of every patch for the level. A patch with rows of its own in
+    // modelRows (may be null) reads them, at texel modelRowsTexel of the same
+    // weight buffer onward; otherwise it reads the shared table when the table
+    // has a block for its configuration and its point count is the
+    // configuration's; otherwise it is drawn flat.
+    static std::vector<uint32_t> build(const std::vector<PatchTriangle>& patches, int level, int maxValence,
+                                       const ModelRows* modelRows = nullptr, uint32_t modelRowsTexel = 0);
 
     // The table block of a patch, or -1 (flat): the configuration's block when
     // the patch's point count is the one the configuration has.

@@ -7,6 +7,7 @@
 #include "models/ViewSettings.h"
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionTable.h"
+#include "bft/ModelRows.h"
 #include "bft/PatchEvaluation.h"
 #include "bft/TrianglePattern.h"
 #include "framework/GLError.h"
@@ -39,6 +40,28 @@ DataAsTexture* createVertexTexture(int vertexCount)
     if (side > 0)
         texture->createFloat(GL_TEXTURE_2D, side, side, nullptr, false);
     return texture;
+}
+
+// A weight buffer holding the shared table (copied on the GPU) followed by the
+// model's own rows; null when GL refuses.
+BufferTexture* createWeights(const BufferTexture& shared, const ModelRows& rows)
+{
+    const size_t sharedBytes = shared.getBytes();
+    const size_t rowBytes = rows.weights.size() * sizeof(float);
+    BufferTexture* weights = new BufferTexture();
+    if (!weights->create(GL_RGBA32F, sharedBytes + rowBytes, nullptr)) {
+        delete weights;
+        return nullptr;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_COPY_WRITE_BUFFER_BINDING, &previous);
+    glBindBuffer(GL_COPY_READ_BUFFER, shared.getBuffer());
+    glBindBuffer(GL_COPY_WRITE_BUFFER, weights->getBuffer());
+    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, GLsizeiptr(sharedBytes));
+    glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(sharedBytes), GLsizeiptr(rowBytes), rows.weights.data());
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, GLuint(previous));
+    return weights;
 }
 
 // Copies an RGB float texture into the buffer of a buffer texture of the same
@@ -85,6 +108,10 @@ ModelBFT::ModelBFT()
 ModelBFT::~ModelBFT()
 {
     releaseEvaluation();
+    for (InstancedLevel& held : instanced) {
+        delete held.records;
+        delete held.weights;
+    }
     delete drawRecords;
     delete level1Buffers[1];
     delete level1Buffers[0];
@@ -121,11 +148,11 @@ bool ModelBFT::load(const char* path)
 
 bool ModelBFT::prepareGpuData(const char* path)
 {
-    BFTModelData data;
-    if (!data.build(path, refineFlag != 0))
+    if (!prepared.build(path, refineFlag != 0))
         return false;
-    patches1.swap(data.patches);
-    level1VertexCount = data.level1VertexCount;
+    patches1.swap(prepared.patches);
+    prepared.seams.clear();
+    level1VertexCount = prepared.level1VertexCount;
     if (!layout.build(patches1, uint32_t(level1VertexCount)))
         return false;
 
@@ -176,6 +203,24 @@ DataAsTexture* ModelBFT::createWordTexture(const std::vector<uint32_t>& words)
     std::copy(words.begin(), words.end(), texels.begin());
     DataAsTexture* texture = new DataAsTexture();
     if (!texture->createUnsigned(GL_TEXTURE_2D, side, side, texels.data(), true)) {
+        delete texture;
+        return nullptr;
+    }
+    return texture;
+}
+
+// Floats, four per texel, in a zero-filled RGBA32F 2D texture of near-square
+// size; null for no floats or when GL refuses.
+DataAsTexture* ModelBFT::createFloatTexture(const std::vector<float>& values)
+{
+    int width = 0, height = 0;
+    nearSquareSize(values.size(), true, width, height);
+    if (values.empty() || width == 0 || height == 0)
+        return nullptr;
+    std::vector<float> texels(size_t(width) * size_t(height) * 4, 0.0f);
+    std::copy(values.begin(), values.end(), texels.begin());
+    DataAsTexture* texture = new DataAsTexture();
+    if (!texture->createFloat(GL_TEXTURE_2D, width, height, texels.data(), true)) {
         delete texture;
         return nullptr;
     }
@@ -339,32 +384,49 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
                 smoothness, false);
 }
 
-// The patch records and seam owners only the instanced route reads, made
-// when it first draws.
-bool ModelBFT::prepareInstancedInputs()
+// What only the instanced route reads, made when it first draws a level: the
+// patch list and seam owners, the level's patch evaluation records and the
+// weights they address.
+bool ModelBFT::prepareInstancedInputs(int level)
 {
+    if (level < 0 || level >= levelCount)
+        return false;
     if (!patchTexture1)
         patchTexture1 = createPatchTexture(patches1);
     if (!seamTexture1)
         seamTexture1 = createWordTexture(BFTModelData::buildSeams(patches1));
-    return patchTexture1 && seamTexture1;
+    InstancedLevel& held = instanced[level];
+    if (!held.records) {
+        BFTPool* pool = BFTPool::instance();
+        BasisFunctionTable* table = pool ? pool->getTable(level) : nullptr;
+        std::vector<float> weights = SurfaceResources::instance()->sharedTableValues(level);
+        if (!table || weights.empty())
+            return false;
+        const ModelRows rows = buildModelRows(level, table->maxValence);
+        const uint32_t rowsTexel = uint32_t(weights.size() / 4);
+        weights.insert(weights.end(), rows.weights.begin(), rows.weights.end());
+        held.records = createWordTexture(PatchEvaluation::build(patches1, level, table->maxValence, &rows, rowsTexel));
+        held.weights = createFloatTexture(weights);
+    }
+    return patchTexture1 && seamTexture1 && held.records && held.weights;
 }
 
 bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, int lightingModel,
                            float smoothness, bool asPoints)
 {
     BFTPool* pool = BFTPool::instance();
-    if (!program || !pool || !positions1 || !normals1 || patches1.empty() || !prepareInstancedInputs())
+    if (!program || !pool || !positions1 || !normals1 || patches1.empty() || !prepareInstancedInputs(level))
         return false;
     BasisFunctionTable* table = pool->getTable(level);
     TrianglePattern* pattern = pool->getTrianglePattern(level);
     if (!table || !table->texture || !pattern)
         return false;
 
+    const InstancedLevel& held = instanced[level];
     program->use();
     const int units = 5;
-    const DataAsTexture* inputs[units] = {positions1, normals1, patchTexture1, table->texture, seamTexture1};
-    const char* samplers[units] = {"VerticesSampler", "NormalsSampler", "PatchSampler", "BFTSampler",
+    const DataAsTexture* inputs[units] = {positions1, normals1, held.records, held.weights, seamTexture1};
+    const char* samplers[units] = {"VerticesSampler", "NormalsSampler", "RecordSampler", "WeightSampler",
                                    "SeamSampler"};
     for (int unit = 0; unit < units; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
@@ -372,13 +434,10 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
         program->setUniform1i(samplers[unit], unit);
     }
     program->setUniform1i("VerticesSamplerSize", positions1->getHeight());
-    program->setUniform1i("PatchSamplerSize", patchTexture1->getHeight());
+    program->setUniform1i("RecordSamplerSize", held.records->getWidth());
+    program->setUniform1i("WeightSamplerWidth", held.weights->getWidth());
     program->setUniform1i("SeamSamplerSize", seamTexture1->getHeight());
-    program->setUniform1i("iOneRingSize", 6);
-    program->setUniform1i("iPatchSize", 8);
-    program->setUniform1i("BFTSamplerWidth", table->texture->getWidth());
-    program->setUniform1i("iTableSize", pattern->vertexCount * table->oneRingSize / 4);
-    program->setUniform1i("iMaxValenceGenerated", table->maxValence);
+    program->setUniform1i("iSegments", 1 << level);
     program->setUniform1i("iLightingModel", lightingModel);
     program->setUniform1f("fSurfaceSmoothness", smoothness);
     program->setUniform1i("bDrawNormals", showNormals ? 1 : 0);
@@ -419,6 +478,7 @@ void ModelBFT::releaseLevel(EvaluatedLevel& level)
     delete level.jobs;
     delete level.records;
     delete level.surface;
+    delete level.weights;
     level = EvaluatedLevel();
 }
 
@@ -462,8 +522,15 @@ bool ModelBFT::prepareEvaluation(int level)
             return false;
         }
     }
+    const BufferTexture* shared = SurfaceResources::instance()->sharedTable(level, maxValence);
+    const ModelRows rows = buildModelRows(level, maxValence);
+    const uint32_t rowsTexel = uint32_t(shared->getBytes() / 16);
+    if (rows.ownPatchCount() > 0 && !(held.weights = createWeights(*shared, rows))) {
+        std::printf("Failed to create the surface buffers of level %d!\n", level);
+        return false;
+    }
     const std::vector<uint32_t> jobs = layout.jobs(level);
-    const std::vector<uint32_t> records = PatchEvaluation::build(patches1, level, maxValence);
+    const std::vector<uint32_t> records = PatchEvaluation::build(patches1, level, maxValence, &rows, rowsTexel);
     held.vertexCount = uint32_t(jobs.size());
     held.jobs = new BufferTexture();
     held.records = new BufferTexture();
@@ -478,6 +545,17 @@ bool ModelBFT::prepareEvaluation(int level)
     return true;
 }
 
+// The patch list goes back into the kept preparation while the rows are built.
+ModelRows ModelBFT::buildModelRows(int level, int maxValence)
+{
+    ModelRows rows;
+    prepared.patches.swap(patches1);
+    if (!rows.build(prepared, level, maxValence))
+        std::printf("Patches without table rows are drawn flat at level %d.\n", level);
+    prepared.patches.swap(patches1);
+    return rows;
+}
+
 bool ModelBFT::evaluateSurface(int level)
 {
     if (level < 0 || level >= levelCount || !mesh)
@@ -490,7 +568,7 @@ bool ModelBFT::evaluateSurface(int level)
     if (held.generation == controlPointGeneration && held.programs == resources->getProgramGeneration())
         return true;
     int maxValence = 0;
-    const BufferTexture* table = resources->sharedTable(level, maxValence);
+    const BufferTexture* table = held.weights ? held.weights : resources->sharedTable(level, maxValence);
 
     if (level1Generation != controlPointGeneration) {
         copyTextureToBuffer(positions1, level1Buffers[0]);
@@ -582,7 +660,7 @@ size_t ModelBFT::getEvaluationBytes() const
         if (buffer)
             bytes += buffer->getBytes();
     for (const EvaluatedLevel& held : evaluated)
-        for (const BufferTexture* buffer : {held.jobs, held.records, held.surface})
+        for (const BufferTexture* buffer : {held.jobs, held.records, held.surface, held.weights})
             if (buffer)
                 bytes += buffer->getBytes();
     return bytes;

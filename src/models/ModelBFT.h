@@ -23,6 +23,7 @@
 //   whose vertex program sums the weights for every pattern vertex.
 
 #include "models/IModel.h"
+#include "prep/BFTModelData.h"
 #include "prep/PatchTriangle.h"
 #include "prep/SurfaceLayout.h"
 
@@ -30,6 +31,7 @@
 
 class BufferObject;
 class BufferTexture;
+class ModelRows;
 class DataAsTexture;
 class Model3D;
 class ProgramObject;
@@ -140,7 +142,7 @@ private:
     void gpuStep(int programSlot, bool suSh);
     void drawStepPoints();
     void controlPointsChanged();
-    bool prepareInstancedInputs();
+    bool prepareInstancedInputs(int level);
     bool prepareEvaluation(int level);
 
     // Inputs of the control points at the last update by draw: a draw with the
@@ -164,11 +166,22 @@ private:
         BufferTexture* jobs = nullptr;     // per surface vertex: owner patch << 8 | row
         BufferTexture* records = nullptr;  // PatchEvaluation records
         BufferTexture* surface = nullptr;  // per surface vertex: position, normal
+        BufferTexture* weights = nullptr;  // shared table and the model's own rows, when it has any
         uint32_t vertexCount = 0;
         unsigned generation = ~0u;         // control points it was evaluated from
         int programs = 0;                  // program generation it was evaluated with
     };
     void releaseLevel(EvaluatedLevel& level);
+    // The instanced route's per-level inputs: PatchEvaluation records and the
+    // weights they address (shared table, flat block, own rows) as textures.
+    struct InstancedLevel {
+        DataAsTexture* records = nullptr;
+        DataAsTexture* weights = nullptr;
+    };
+    InstancedLevel instanced[levelCount];
+    // Rows of the patches the shared table cannot express, for the level;
+    // empty (after a message) when they cannot be built.
+    ModelRows buildModelRows(int level, int maxValence);
 
     Model3D* mesh;
     SkinningData* animation;  // owned by the AnimationRegistry
@@ -188,11 +201,15 @@ private:
     BufferObject* pointBuffer;
     BufferObject* identityIndices;
     static DataAsTexture* createWordTexture(const std::vector<uint32_t>& words);
+    static DataAsTexture* createFloatTexture(const std::vector<float>& values);
 
     SubdivisionStencil* stencil01;  // the GPU step 0 -> 1
     int level1VertexCount;
 
     SurfaceLayout layout;
+    // What preparation kept for building the model's own rows when a level is
+    // first drawn (its patch list lives in patches1).
+    BFTModelData prepared;
     BufferTexture* drawRecords;     // SurfaceLayout draw records, built with the first evaluation
     BufferTexture* level1Buffers[2];  // positions1 and normals1 copied for the evaluation
     unsigned level1Generation;        // control points the copies hold

@@ -119,10 +119,10 @@ bool SurfaceResources::buildLevel(int level)
     glBindTexture(texture->getTarget(), texture->getId());
     glGetTexImage(texture->getTarget(), 0, GL_RGBA, GL_FLOAT, values.data());
     glBindTexture(texture->getTarget(), GLuint(previous));
-    const std::vector<float> packed = PatchEvaluation::repackSharedTable(values, table->maxValence, level);
+    held.values = PatchEvaluation::repackSharedTable(values, table->maxValence, level);
     held.maxValence = table->maxValence;
     held.table = new BufferTexture();
-    if (!held.table->create(GL_RGBA32F, packed.size() * sizeof(float), packed.data()))
+    if (!held.table->create(GL_RGBA32F, held.values.size() * sizeof(float), held.values.data()))
         return false;
 
     const std::vector<int> features = SurfaceLayout::patternFeatures(level);
@@ -147,6 +147,16 @@ const BufferTexture* SurfaceResources::sharedTable(int level, int& maxValence)
     }
     maxValence = levels[level].maxValence;
     return levels[level].table;
+}
+
+const std::vector<float>& SurfaceResources::sharedTableValues(int level)
+{
+    static const std::vector<float> none;
+    if (level < 0 || level >= levelCount)
+        return none;
+    int maxValence = 0;
+    sharedTable(level, maxValence);
+    return levels[level].values;
 }
 
 const BufferObject* SurfaceResources::featureBuffer(int level)

@@ -8,6 +8,7 @@
 // GL context current.
 
 #include <string>
+#include <vector>
 
 class BufferObject;
 class BufferTexture;
@@ -41,6 +42,8 @@ public:
     // The level's shared table with padded rows and its maximum valence;
     // null when the pool has no table for the level.
     const BufferTexture* sharedTable(int level, int& maxValence);
+    // The same table on the CPU (empty when the pool has none).
+    const std::vector<float>& sharedTableValues(int level);
     // Per pattern vertex (feature, index, 0) as three floats.
     const BufferObject* featureBuffer(int level);
     // Bytes of everything held for the level (for memory figures).
@@ -65,6 +68,7 @@ private:
         bool built = false;
         int maxValence = 0;
         BufferTexture* table = nullptr;
+        std::vector<float> values;
         BufferObject* features = nullptr;
     };
     Level levels[levelCount];

@@ -37,8 +37,7 @@ namespace {
 struct SurfaceCase {
     TestMesh mesh;
     // No boundary vertex above valence 7: there the crease weights apply,
-    // which OpenSubdiv does not use, and which the tables know only at the
-    // patch's own corners.
+    // which OpenSubdiv does not use.
     bool withoutCreases;
 };
 
@@ -54,6 +53,8 @@ std::vector<SurfaceCase> surfaceCases()
     cases.push_back({TestMeshes::disc(9, false), false});
     cases.push_back({TestMeshes::disc(9, true), true});
     cases.push_back({TestMeshes::creasePair(7, 5), false});
+    for (const TestMesh& mesh : TestMeshes::creaseSet())
+        cases.push_back({mesh, false});
     return cases;
 }
 
@@ -63,40 +64,6 @@ CpuMesh level1Of(const ModelBFT& model)
     CpuMesh mesh = copyOf(*model.getMesh());
     refine(mesh, 1);
     return mesh;
-}
-
-// Level-1 vertices on the boundary with valence above 7: the crease weights
-// apply around them.
-std::vector<bool> creaseVertices(const std::vector<uint32_t>& indices, size_t vertexCount)
-{
-    std::vector<bool> crease(vertexCount, false);
-    TriangleTopology topology;
-    std::vector<MeshTriangle*> triangles;
-    topology.buildTopology(indices, triangles);
-    for (const MeshTriangle* t : triangles)
-        for (int i = 0; i < 3; ++i)
-            if (t->cornerType[i] != CornerInterior && t->valence[i] > 7)
-                crease[t->vertex[i]] = true;
-    TriangleTopology::deleteTriangles(triangles);
-    return crease;
-}
-
-// A table configuration assumes ordinary rules beyond the patch's corners: a
-// crease vertex among the ring points (not a corner) is outside what it holds.
-bool nextToCrease(const PatchTriangle& patch, const std::vector<bool>& crease)
-{
-    for (uint32_t k = 3; k < patch.controlPointCount; ++k)
-        if (crease[patch.controlPoints[k]])
-            return true;
-    return false;
-}
-
-// The table block of a patch, as the surface program chooses it (-1: drawn flat).
-int blockOf(const PatchTriangle& patch, int maxValence)
-{
-    const int types[3] = {int(patch.cornerType[0]), int(patch.cornerType[1]), int(patch.cornerType[2])};
-    const int valences[3] = {int(patch.valence[0]), int(patch.valence[1]), int(patch.valence[2])};
-    return TableLayout::patchBlockIndex(types, valences, int(patch.boundaryOffset), maxValence);
 }
 
 // OpenSubdiv's uniform Loop refinement (boundary interpolation edge-only).
@@ -190,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Routes, SurfaceGLTest,
                          });
 
 // Pattern vertex r of patch p against the CPU-refined vertex behind it (the
-// inside of a patch without a table block against the flat interpolation of
-// its corners), and every copy of a vertex that several patches emit
-// bit-identical to the first.
+// patches the shared tables cannot express read rows of their own), and
+// every copy of a vertex that several patches emit bit-identical to the
+// first.
 TEST_P(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
 {
     float largestSeam = 0.0f;  // relative to the mesh size
@@ -203,8 +170,6 @@ TEST_P(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
         model->captureControlMesh();
         model->firstStepSuSh();
         const CpuMesh level1 = level1Of(*model);
-        const std::vector<bool> crease = creaseVertices(level1.indices, level1.positions.size());
-        const int maxValence = BFTPool::instance()->getTable(0)->maxValence;
         for (int level = 0; level <= 4; ++level) {
             SCOPED_TRACE(testing::Message() << "level " << level);
             std::vector<Vec3> positions, normals;
@@ -214,31 +179,12 @@ TEST_P(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
             const std::vector<uint32_t> map = patternVertexMap(level1.indices, model->getPatches(),
                                                                refined.indices, level);
             ASSERT_EQ(map.size(), positions.size());
-            const float tolerance = 2e-5f * diagonal(refined.positions);
-            const size_t rows = map.size() / model->getPatches().size();
-            const int m = 1 << level;
+            const float tolerance = 1e-6f * diagonal(refined.positions);
 
             float error = 0.0f;
             std::vector<int> firstCopy(refined.positions.size(), -1);
             for (size_t e = 0; e < map.size(); ++e) {
-                const PatchTriangle& patch = model->getPatches()[e / rows];
-                Vec3 expected = refined.positions[map[e]];
-                const size_t r = e % rows;
-                size_t i = 0;
-                while ((i + 1) * (2 * size_t(m) + 2 - i) / 2 <= r)
-                    ++i;
-                const size_t j = r - i * size_t(m + 1) + i * (i + 1) / 2;
-                const bool inside = i > 0 && j < size_t(m) && i < j;
-                if (blockOf(patch, maxValence) < 0 && inside) {
-                    // Drawn flat: the pattern's barycentrics over the patch
-                    // corners (its border comes from its neighbours).
-                    const float u = float(j - i) / float(m), v = float(i) / float(m);
-                    expected = level1.positions[patch.controlPoints[0]] * ((1.0f - u) - v) +
-                               level1.positions[patch.controlPoints[1]] * u +
-                               level1.positions[patch.controlPoints[2]] * v;
-                }
-                if (!nextToCrease(patch, crease))
-                    error = std::max(error, distance(positions[e], expected));
+                error = std::max(error, distance(positions[e], refined.positions[map[e]]));
                 int& first = firstCopy[map[e]];
                 if (first < 0)
                     first = int(e);

@@ -89,6 +89,10 @@ const CliCase kCases[] = {
     // The PNG holds the frame the window shows, rows and channels in place.
     {"ScreenshotEqualsTheWindow", {"--single-view", "--level", "3"}, nullptr, {}, 0, true, {e2e::kHelpEnd}, {},
      {"--single-view", "--level", "3", "--screenshot", "single-l3.png"}, kWindowButFrameRate, kNoRegion},
+    // A screenshot that cannot be written ends the program with code 1.
+    {"UnwritableScreenshotExitsWithOne", {"--screenshot", "no-such-folder/shot.png"}, nullptr, {}, 1, true,
+     {e2e::kHelpEnd, "Could not write the image file no-such-folder/shot.png!\n"}, {"Saved the screenshot"}, {}, {},
+     kNoRegion},
     // Level 4 draws as level 2 (the same surface and counts), with a longer
     // label; the level slider shows the level asked for.
     {"LevelAboveTheBudgetIsCapped", {"octa.obj", "--level", "4", "--max-triangles", "600", "--screenshot", "capped.png"},
@@ -242,7 +246,7 @@ TEST_P(CommandLineRun, Case)
     for (const std::string& text : c.notInConsole)
         EXPECT_EQ(out.find(text), std::string::npos) << text << "\n" << out;
     EXPECT_EQ(out.find("glError"), std::string::npos) << out;
-    if (!png.empty()) {
+    if (!png.empty() && c.exitCode == 0) {
         ASSERT_TRUE(readPng(tree->root() + "/" + png, image)) << "no PNG " << png;
     }
     if (c.compareWith.empty())

@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   libglew-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
   xvfb xauth x11-utils xdotool imagemagick
-  libgtest-dev libgmock-dev libosd-dev libimgui-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libosd-dev libimgui-dev libstb-dev fonts-dejavu-core
   clang libclang-rt-14-dev
 )
 missing=()

@@ -1,10 +1,13 @@
 #pragma once
+#include "app/CommandLine.h"
 #include "app/GlutExamine.h"
 #include "app/WidgetPanel.h"
 #include "framework/OGLBaseApp.h"
 #include "framework/Viewport.h"
 #include "models/ViewSettings.h"
 
+#include <deque>
+#include <string>
 #include <vector>
 
 class BitmapFont;
@@ -18,14 +21,16 @@ class ShaderPool;
 class Timer;
 class VSync;
 
-// The demonstration application: the fifteen catalogue meshes, each held as a
-// subdivision surface (ModelBFT) and as its coarse input mesh (ModelCoarse),
-// shown in one view or two side by side, with labels, counts, frame rate and
-// widget panels, driven by keyboard and mouse.
+// The demonstration application: the fifteen catalogue meshes and the mesh
+// files given on the command line, each held as a subdivision surface
+// (ModelBFT) and as its coarse input mesh (ModelCoarse), shown in one view or
+// two side by side, with labels, counts, frame rate and widget panels, driven
+// by keyboard and mouse.
 //
 // Source files: OGLAppInit.cpp (start-up, catalogue, tear-down),
-// OGLAppFrame.cpp (display, idle, overlays), OGLAppInput.cpp (reshape, mouse
-// and keys), OGLAppPanel.cpp (the widget panels).
+// OGLAppOptions.cpp (mesh files given, start options, triangle budget,
+// screenshot), OGLAppFrame.cpp (display, idle, overlays), OGLAppInput.cpp
+// (reshape, mouse and keys), OGLAppPanel.cpp (the widget panels).
 class OGLApp : public OGLBaseApp {
 public:
     static const int catalogueSize = 15;
@@ -35,6 +40,9 @@ public:
     static const char* catalogueName(int i);
 
     OGLApp();
+    // Starts as the command line asks (mesh files, first view, budget,
+    // screenshot).
+    explicit OGLApp(const StartOptions& options);
     ~OGLApp() override;
 
     bool init(int argc, char** argv) override;
@@ -52,6 +60,9 @@ public:
     // The model a view shows (coarse or surface of the selected entry); null
     // for another kind, an index past the lists or an entry that failed to load.
     IModel* modelFor(const ViewSettings& settings) const;
+    // The settings a view is drawn and counted with: its own, with the level
+    // lowered to the highest whose GPU triangles fit the budget.
+    ViewSettings drawnView(const ViewSettings& settings) const;
     // view: examiner, auto-rotation and camera back to the start; stats: the
     // frame statistics restart.
     void resetView(bool view, bool stats);
@@ -69,6 +80,14 @@ private:
     bool loadEntry(int i);
     void printHelp() const;
 
+    // Command-line start (OGLAppOptions.cpp).
+    bool loadMeshFile(const std::string& path);
+    void applyStartOptions();
+    int findModel(const std::string& name) const;
+    // Counts a drawn frame; on the last frame of a screenshot run saves the
+    // back buffer and returns true with the exit code to end with.
+    bool takeScreenshotIfDue(int& exitCode);
+
     // Frame (OGLAppFrame.cpp).
     void drawViews(float time, bool wire);
     bool setupScene(bool wire);
@@ -78,6 +97,7 @@ private:
     void drawPanelBackground() const;
     void beginTextOverlay() const;
     void drawLabels() const;
+    void bftLabel(const ViewSettings& view, char* text, size_t size) const;
     void drawFrameRate() const;
     void drawCounts() const;
 
@@ -123,10 +143,16 @@ private:
     ViewSettings leftView;
     ViewSettings rightView;
     std::vector<const char*> modelNames;
+    std::vector<std::string> modelPaths;    // file of each model list entry
+    std::deque<std::string> meshFileNames;  // display names of the mesh files given (stable addresses)
 
     bool viewPanelsVisible;
     bool settingsPanelVisible;
     ShaderPool* shaderPool;  // process-wide, not owned; null when it failed to build
     bool previousTimeSet;
     float previousTime;      // animation time of the last shaded pass (auto-rotation)
+
+    StartOptions startOptions;
+    int firstMeshFileEntry = -1;  // model list index of the first mesh file given that loaded
+    int drawnFrames = 0;          // frames drawn so far, for the screenshot
 };

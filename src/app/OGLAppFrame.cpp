@@ -103,8 +103,12 @@ void OGLApp::display()
     glEnable(GL_DEPTH_TEST);
     drawPanels();
 
+    int exitCode = 0;
+    const bool lastFrame = takeScreenshotIfDue(exitCode);
     glutSwapBuffers();
     checkGLError(kSource, __LINE__);
+    if (lastFrame)
+        quit(exitCode);
 }
 
 void OGLApp::drawViews(float time, bool wire)
@@ -188,7 +192,8 @@ void OGLApp::drawModel(float time, bool wire, const ViewSettings& settings)
     } else {
         MaterialPresets::apply(*material);
     }
-    model->draw(time, animate, lightingModel, surfaceSmoothness, wire, &settings);
+    const ViewSettings drawn = drawnView(settings);
+    model->draw(time, animate, lightingModel, surfaceSmoothness, wire, &drawn);
     glPopMatrix();
 }
 
@@ -262,7 +267,7 @@ void OGLApp::drawLabels() const
         if (!modelFor(view))
             std::snprintf(text, sizeof(text), "N/A");
         else if (view.geometryKind == ViewSettings::GeometryBFT)
-            std::snprintf(text, sizeof(text), "BFT-Level %d (+1)", view.getLevel());
+            bftLabel(view, text, sizeof(text));
         else
             std::snprintf(text, sizeof(text), "Input/Coarse-Mesh");
         const int halfLength = static_cast<int>(std::strlen(text)) / 2;
@@ -271,6 +276,16 @@ void OGLApp::drawLabels() const
         labelFont->drawOutlinedText(text, x, kLabelY, 0.0f);
     }
     labelFont->deselect();
+}
+
+void OGLApp::bftLabel(const ViewSettings& view, char* text, size_t size) const
+{
+    // A level lowered by the triangle budget names the level asked for.
+    const int drawnLevel = drawnView(view).getLevel();
+    if (drawnLevel < view.getLevel())
+        std::snprintf(text, size, "BFT-Level %d (+1), capped from %d", drawnLevel, view.getLevel());
+    else
+        std::snprintf(text, size, "BFT-Level %d (+1)", view.getLevel());
 }
 
 void OGLApp::drawFrameRate() const
@@ -304,13 +319,14 @@ void OGLApp::drawCounts() const
             continue;
         const float x = singleViewport ? static_cast<float>(viewports[0].width) - kCountsRightInset
                                        : static_cast<float>(i + 1) * halfWidth - kCountsRightInset;
+        const ViewSettings drawn = drawnView(view);
         char text[64];
         if (view.geometryKind != ViewSettings::GeometryCoarse)
-            std::snprintf(text, sizeof(text), "#Patches: %d", model->getPatchCount(&view));
+            std::snprintf(text, sizeof(text), "#Patches: %d", model->getPatchCount(&drawn));
         else
-            std::snprintf(text, sizeof(text), "#%s: %d", "Triangles", model->getPatchCount(&view));
+            std::snprintf(text, sizeof(text), "#%s: %d", "Triangles", model->getPatchCount(&drawn));
         statsFont->drawText(x, kCountsY, 0.0f, text);
-        std::snprintf(text, sizeof(text), "#GPU Triangles: %d", model->getGpuTriangleCount(&view));
+        std::snprintf(text, sizeof(text), "#GPU Triangles: %d", model->getGpuTriangleCount(&drawn));
         statsFont->drawText(x, kCountsY - lineHeight, 0.0f, text);
     }
     statsFont->deselect();

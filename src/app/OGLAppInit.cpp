@@ -143,6 +143,7 @@ bool OGLApp::init(int, char**)
         return false;
     // Without pools or models the program still runs and shows "N/A".
     loadCatalogue();
+    applyStartOptions();
     printHelp();
 
     frameStats = new (std::nothrow) FrameStats();
@@ -288,6 +289,10 @@ bool OGLApp::loadCatalogue()
         if (!loadEntry(i))
             return false;
     }
+    for (const std::string& path : startOptions.meshFiles) {
+        if (!loadMeshFile(path))
+            return false;
+    }
     std::printf("Done!\n%s", kSeparator);
     std::fflush(stdout);
     return true;
@@ -324,6 +329,7 @@ bool OGLApp::loadEntry(int i)
     }
     coarseModels.push_back(coarse);
     modelNames.push_back(kCatalogue[i].name);
+    modelPaths.push_back(path);
     return true;
 }
 

@@ -111,11 +111,15 @@ void OGLApp::changeLevel(int delta)
     }
     if (!modelFor(*view))
         return;
+    // + asks for the next level, which the triangle budget may hold at its
+    // cap (the label then says so); - lowers the level drawn, so it always
+    // shows a change.
     const int level = view->getLevel();
+    const int drawnLevel = drawnView(*view).getLevel();
     if (delta > 0 && level < view->maxLevel())
         view->setLevel(level + 1);
-    else if (delta < 0 && level > 0)
-        view->setLevel(level - 1);
+    else if (delta < 0 && drawnLevel > 0)
+        view->setLevel(drawnLevel - 1);
 }
 
 void OGLApp::moveLight(float dx, float dy, float dz)

@@ -9,8 +9,8 @@ OGLBaseApp::OGLBaseApp()
 
 OGLBaseApp::~OGLBaseApp() = default;
 
-void OGLBaseApp::quit()
+void OGLBaseApp::quit(int exitCode)
 {
     if (framework)
-        framework->release();
+        framework->release(exitCode);
 }

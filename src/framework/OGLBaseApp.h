@@ -47,7 +47,7 @@ public:
     // Function, arrow and page keys as GLUT key codes.
     virtual void special(int key, int x, int y) = 0;
 
-    // Orderly exit through the framework's release (which does not return);
-    // does nothing when no framework is attached.
-    void quit();
+    // Orderly exit through the framework's release (which does not return)
+    // with the given exit code; does nothing when no framework is attached.
+    void quit(int exitCode = 0);
 };

@@ -105,7 +105,7 @@ void OGLFramework::run()
         glutMainLoop();
 }
 
-bool OGLFramework::release()
+bool OGLFramework::release(int exitCode)
 {
     if (application) {
         application->release();
@@ -116,7 +116,7 @@ bool OGLFramework::release()
     initialized = false;
     released = true;
     std::fflush(stdout);
-    std::exit(0);
+    std::exit(exitCode);
 }
 
 void OGLFramework::setModifierSource(int (*source)())

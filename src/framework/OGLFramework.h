@@ -18,9 +18,9 @@ public:
               int height, bool fullscreen);
     // Enters the GLUT main loop; does not return in normal operation.
     void run();
-    // Releases and deletes the application, then ends the process with exit
-    // code 0. Does not return.
-    bool release();
+    // Releases and deletes the application, then ends the process with
+    // exitCode (0 for a normal end). Does not return.
+    bool release(int exitCode = 0);
 
     // Links application and framework both ways (init does this once the
     // window exists). Events reach the application from then on.

@@ -233,8 +233,15 @@ std::string ContentTree::shaderFile(const std::string& relative) const
 
 // ---------------------------------------------------------------- Veltria
 
-Veltria::Veltria(const ContentTree& tree) : consolePath(tree.root() + "/console.txt"), workDir(tree.root())
+Veltria::Veltria(const ContentTree& tree, const std::vector<std::string>& args, bool withDisplay)
+    : consolePath(tree.root() + "/console.txt"), workDir(tree.root())
 {
+    std::vector<std::string> all = {"veltria"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
     const int child = fork();
     if (child == 0) {
         if (chdir(workDir.c_str()) != 0)
@@ -242,7 +249,9 @@ Veltria::Veltria(const ContentTree& tree) : consolePath(tree.root() + "/console.
         const int out = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(out, 2);
-        execl(VELTRIA_BINARY, "veltria", static_cast<char*>(nullptr));
+        if (!withDisplay)
+            unsetenv("DISPLAY");
+        execv(VELTRIA_BINARY, argv.data());
         _exit(127);
     }
     pid = child;

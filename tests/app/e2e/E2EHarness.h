@@ -80,7 +80,9 @@ private:
 
 class Veltria {
 public:
-    explicit Veltria(const ContentTree& tree);
+    // Starts the program in the tree's folder with the given arguments;
+    // without the display it has no X server to open a window on.
+    explicit Veltria(const ContentTree& tree, const std::vector<std::string>& args = {}, bool withDisplay = true);
     ~Veltria();
 
     bool running();

@@ -106,6 +106,10 @@ private:
     void moveLight(float dx, float dy, float dz);
     bool clickBelongsToPanels(int x, int y) const;
 
+    // The evaluated surfaces of a model no longer shown are freed (they are
+    // rebuilt when it is shown again).
+    void releaseSurfaceBuffers(int index);
+
     // Panels (OGLAppPanel.cpp).
     void drawPanels();
     void drawViewPanel(WidgetPanel& panel, ViewSettings& view);

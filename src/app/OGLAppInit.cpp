@@ -214,6 +214,10 @@ void OGLApp::printInformation() const
     std::printf("One Loop step by render-to-texture, then basis function tables\n");
     std::printf("evaluated over instanced tessellation patterns, level 0 to 4.\n");
     std::printf("Coarse mesh on the left, subdivision surface on the right.\n");
+    std::printf("Surface route\t\t: %s\n",
+                ModelBFT::activeRoute() == ModelBFT::routeEvaluated
+                    ? "evaluated (compute shader, once per change)"
+                    : "instanced (table sums per pattern vertex)");
     std::printf("%s", kSeparator);
 }
 

@@ -3,6 +3,7 @@
 // smoothness). Widgets are issued every frame; their state lives in the
 // application's fields.
 #include "app/OGLApp.h"
+#include "models/ModelBFT.h"
 
 #include "app/MaterialPresets.h"
 #include "framework/FrameStats.h"
@@ -101,6 +102,7 @@ void OGLApp::drawSettingsPanel()
     int chosenModel = modelIndex;
     settingsPanel.comboBox(modelNames.data(), static_cast<int>(modelNames.size()), &chosenModel);
     if (chosenModel != modelIndex) {
+        releaseSurfaceBuffers(modelIndex);
         modelIndex = chosenModel;
         resetView(true, true);
     }
@@ -124,4 +126,11 @@ void OGLApp::drawSettingsPanel()
     }
     settingsPanel.end();
     settingsPanel.setWindow(r);
+}
+
+void OGLApp::releaseSurfaceBuffers(int index)
+{
+    if (index >= 0 && index < static_cast<int>(bftModels.size()))
+        if (ModelBFT* model = dynamic_cast<ModelBFT*>(bftModels[index]))
+            model->releaseEvaluation();
 }

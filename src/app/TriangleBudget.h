@@ -6,12 +6,13 @@
 
 class TriangleBudget {
 public:
-    // Default budget. With llvmpipe on two busy shared cores a two-view frame
-    // costs about 0.7 s at 0.65 million surface triangles, 1.3 s at 1 million
-    // and 2 s at 1.4 million (half of that when the machine is quiet): one
-    // million keeps a frame at about a second. Raise it where the surface
-    // evaluation is faster.
-    static const long long defaultMaxTriangles = 1000000;
+    // Default budget. With the surface evaluated once per change by a compute
+    // shader, a still two-view frame on llvmpipe (two cores) costs about
+    // 0.4 s at 1.4 and at 2.6 million surface triangles (guy3_quad and
+    // head_quad at level 4), so four million keeps a frame below about a
+    // second: every catalogue mesh fits at level 4, a 5,500-triangle mesh
+    // (5.7 million at level 4) is drawn at level 3.
+    static const long long defaultMaxTriangles = 4000000;
 
     // The level drawn when level is asked of a model that draws
     // trianglesAtLevel0 triangles at level 0: level itself when it fits,

@@ -495,6 +495,16 @@ bool ModelBFT::prepareEvaluation(int level)
     EvaluatedLevel& held = evaluated[level];
     if (held.surface)
         return true;
+    int heldLevels = 0, oldest = -1;
+    for (int other = 0; other < levelCount; ++other) {
+        if (!evaluated[other].surface)
+            continue;
+        ++heldLevels;
+        if (oldest < 0 || evaluated[other].lastUse < evaluated[oldest].lastUse)
+            oldest = other;
+    }
+    if (heldLevels >= levelsKept)
+        releaseLevel(evaluated[oldest]);
     int maxValence = 0;
     if (!SurfaceResources::instance()->sharedTable(level, maxValence) || !positions1 || patches1.empty())
         return false;
@@ -565,6 +575,7 @@ bool ModelBFT::evaluateSurface(int level)
     if (!program || !prepareEvaluation(level))
         return false;
     EvaluatedLevel& held = evaluated[level];
+    held.lastUse = ++evaluationClock;
     if (held.generation == controlPointGeneration && held.programs == resources->getProgramGeneration())
         return true;
     int maxValence = 0;

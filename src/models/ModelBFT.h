@@ -170,7 +170,12 @@ private:
         uint32_t vertexCount = 0;
         unsigned generation = ~0u;         // control points it was evaluated from
         int programs = 0;                  // program generation it was evaluated with
+        unsigned lastUse = 0;              // evaluationClock at the last evaluateSurface
     };
+    // Levels kept at once: two views may show two levels; a third level
+    // frees the one used longest ago.
+    static constexpr int levelsKept = 2;
+    unsigned evaluationClock = 0;
     void releaseLevel(EvaluatedLevel& level);
     // The instanced route's per-level inputs: PatchEvaluation records and the
     // weights they address (shared table, flat block, own rows) as textures.

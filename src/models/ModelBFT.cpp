@@ -42,6 +42,17 @@ DataAsTexture* createVertexTexture(int vertexCount)
     return texture;
 }
 
+// Runs the program in use with count invocations: work groups of 64, in
+// rows of at most 65535 groups.
+void dispatchInvocations(uint32_t count)
+{
+    const GLuint groups = (count + 63) / 64;
+    if (groups == 0)
+        return;
+    const GLuint columns = std::min<GLuint>(groups, 65535);
+    glDispatchCompute(columns, (groups + columns - 1) / columns, 1);
+}
+
 // A weight buffer holding the shared table (copied on the GPU) followed by the
 // model's own rows; null when GL refuses.
 BufferTexture* createWeights(const BufferTexture& shared, const ModelRows& rows)
@@ -539,9 +550,12 @@ bool ModelBFT::prepareEvaluation(int level)
         std::printf("Failed to create the surface buffers of level %d!\n", level);
         return false;
     }
-    const std::vector<uint32_t> jobs = layout.jobs(level);
-    const std::vector<uint32_t> records = PatchEvaluation::build(patches1, level, maxValence, &rows, rowsTexel);
+    // Jobs of the corner and edge vertices only: the inside vertices follow
+    // from their number (SurfaceLayout::insideRows).
+    std::vector<uint32_t> jobs = layout.jobs(level);
     held.vertexCount = uint32_t(jobs.size());
+    jobs.resize(std::max<size_t>(layout.getInsideBase(level), 1));
+    const std::vector<uint32_t> records = PatchEvaluation::build(patches1, level, maxValence, &rows, rowsTexel);
     held.jobs = new BufferTexture();
     held.records = new BufferTexture();
     held.surface = new BufferTexture();
@@ -586,29 +600,44 @@ bool ModelBFT::evaluateSurface(int level)
         copyTextureToBuffer(normals1, level1Buffers[1]);
         level1Generation = controlPointGeneration;
     }
-    program->use();
-    const int units = 5;
-    const BufferTexture* buffers[units] = {held.jobs, held.records, table, level1Buffers[0], level1Buffers[1]};
-    const char* samplers[units] = {"JobSampler", "RecordSampler", "TableSampler", "VerticesSampler",
-                                   "NormalsSampler"};
-    for (int unit = 0; unit < units; ++unit) {
-        buffers[unit]->bind(unit);
-        program->setUniform1i(samplers[unit], unit);
-    }
-    program->setUniform1i("iVertexCount", int(held.vertexCount));
+    // The corner and edge vertices, one invocation each, by their jobs ...
+    const BufferTexture* inputs[4] = {held.records, table, level1Buffers[0], level1Buffers[1]};
+    const char* inputSamplers[4] = {"RecordSampler", "TableSampler", "VerticesSampler", "NormalsSampler"};
     held.surface->bindStorage(0);
-    // Work groups of 64 invocations, in rows of at most 65535 groups.
-    const GLuint groups = (held.vertexCount + 63) / 64;
-    const GLuint columns = std::min<GLuint>(std::max<GLuint>(groups, 1), 65535);
-    glDispatchCompute(columns, (groups + columns - 1) / columns, 1);
+    program->use();
+    held.jobs->bind(0);
+    program->setUniform1i("JobSampler", 0);
+    for (int k = 0; k < 4; ++k) {
+        inputs[k]->bind(1 + k);
+        program->setUniform1i(inputSamplers[k], 1 + k);
+    }
+    const uint32_t insideBase = layout.getInsideBase(level);
+    program->setUniform1i("iVertexCount", int(insideBase));
+    dispatchInvocations(insideBase);
+    // ... and the inside vertices, sixteen of one patch per invocation.
+    const uint32_t insideCount = SurfaceLayout::insideCount(level);
+    ProgramObject* inside = resources->insideEvaluationProgram();
+    if (insideCount > 0) {
+        const uint32_t chunks = (insideCount + 15) / 16;
+        inside->use();
+        for (int k = 0; k < 4; ++k)
+            inside->setUniform1i(inputSamplers[k], 1 + k);
+        resources->insideRows(level)->bind(0);
+        inside->setUniform1i("InsideRowSampler", 0);
+        inside->setUniform1i("iPatchCount", int(patches1.size()));
+        inside->setUniform1i("iInsideCount", int(insideCount));
+        inside->setUniform1i("iChunks", int(chunks));
+        inside->setUniform1i("iInsideBase", int(insideBase));
+        dispatchInvocations(uint32_t(patches1.size()) * chunks);
+    }
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT
                     | GL_TRANSFORM_FEEDBACK_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
-    for (int unit = units - 1; unit >= 0; --unit) {
+    for (int unit = 4; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }
-    program->unuse();
+    glUseProgram(0);
     checkGLError("ModelBFT", __LINE__);
     held.generation = controlPointGeneration;
     held.programs = resources->getProgramGeneration();

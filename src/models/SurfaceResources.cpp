@@ -18,6 +18,7 @@
 #include <vector>
 
 const char* const SurfaceResources::evaluationFile = "content/shader/bft_evaluate/bft_evaluate.comp";
+const char* const SurfaceResources::insideEvaluationFile = "content/shader/bft_evaluate/bft_evaluate_inside.comp";
 const char* const SurfaceResources::drawVertexFile = "content/shader/bft_draw/bft_draw.vert";
 const char* const SurfaceResources::drawFragmentFile = "content/shader/bft_draw/bft_draw.frag";
 
@@ -34,6 +35,7 @@ SurfaceResources::~SurfaceResources()
     releasePrograms();
     for (Level& level : levels) {
         delete level.features;
+        delete level.insideRows;
         delete level.table;
     }
 }
@@ -42,11 +44,15 @@ void SurfaceResources::releasePrograms()
 {
     delete evaluation;
     delete evaluationShader;
+    delete insideEvaluation;
+    delete insideShader;
     delete drawing;
     delete drawVertex;
     delete drawFragment;
     evaluation = nullptr;
     evaluationShader = nullptr;
+    insideEvaluation = nullptr;
+    insideShader = nullptr;
     drawing = nullptr;
     drawVertex = nullptr;
     drawFragment = nullptr;
@@ -73,28 +79,36 @@ void SurfaceResources::refreshPrograms()
 bool SurfaceResources::buildPrograms()
 {
     evaluationShader = new ComputeShader();
+    insideShader = new ComputeShader();
     drawVertex = new VertexShader();
     drawFragment = new FragmentShader();
-    if (!evaluationShader->loadFromFile(evaluationFile) || !drawVertex->loadFromFile(drawVertexFile)
-        || !drawFragment->loadFromFile(drawFragmentFile))
+    if (!evaluationShader->loadFromFile(evaluationFile) || !insideShader->loadFromFile(insideEvaluationFile)
+        || !drawVertex->loadFromFile(drawVertexFile) || !drawFragment->loadFromFile(drawFragmentFile))
         return false;
     evaluation = new ProgramObject();
     evaluation->attach(evaluationShader);
+    insideEvaluation = new ProgramObject();
+    insideEvaluation->attach(insideShader);
     drawing = new ProgramObject();
     drawing->attach(drawVertex);
     drawing->attach(drawFragment);
-    return evaluation->link() && drawing->link();
+    return evaluation->link() && insideEvaluation->link() && drawing->link();
 }
 
 bool SurfaceResources::evaluationAvailable()
 {
     refreshPrograms();
-    return evaluation != nullptr && drawing != nullptr;
+    return evaluation != nullptr && insideEvaluation != nullptr && drawing != nullptr;
 }
 
 ProgramObject* SurfaceResources::evaluationProgram()
 {
     return evaluationAvailable() ? evaluation : nullptr;
+}
+
+ProgramObject* SurfaceResources::insideEvaluationProgram()
+{
+    return evaluationAvailable() ? insideEvaluation : nullptr;
 }
 
 ProgramObject* SurfaceResources::drawingProgram()
@@ -134,7 +148,11 @@ bool SurfaceResources::buildLevel(int level)
     }
     held.features = createBuffer(GL_ARRAY_BUFFER, int(features.size() / 2), featureVertices.size() * sizeof(float),
                                  featureVertices.data(), GL_FLOAT);
-    return held.features != nullptr;
+    // At least one entry, so that the buffer texture exists at levels 0 and 1.
+    std::vector<uint32_t> rows = SurfaceLayout::insideRows(level);
+    rows.push_back(0);
+    held.insideRows = new BufferTexture();
+    return held.features != nullptr && held.insideRows->create(GL_R32UI, rows.size() * sizeof(uint32_t), rows.data());
 }
 
 const BufferTexture* SurfaceResources::sharedTable(int level, int& maxValence)
@@ -159,6 +177,12 @@ const std::vector<float>& SurfaceResources::sharedTableValues(int level)
     return levels[level].values;
 }
 
+const BufferTexture* SurfaceResources::insideRows(int level)
+{
+    int maxValence = 0;
+    return sharedTable(level, maxValence) ? levels[level].insideRows : nullptr;
+}
+
 const BufferObject* SurfaceResources::featureBuffer(int level)
 {
     int maxValence = 0;
@@ -175,5 +199,7 @@ size_t SurfaceResources::levelBytes(int level) const
         bytes += held.table->getBytes();
     if (held.features)
         bytes += size_t(held.features->getCount()) * 3 * sizeof(float);
+    if (held.insideRows)
+        bytes += held.insideRows->getBytes();
     return bytes;
 }

@@ -21,6 +21,7 @@ class SurfaceResources {
 public:
     static constexpr int levelCount = 5;
     static const char* const evaluationFile;
+    static const char* const insideEvaluationFile;
     static const char* const drawVertexFile;
     static const char* const drawFragmentFile;
 
@@ -35,6 +36,9 @@ public:
     bool evaluationAvailable();
     // Null when not available; rebuilt first when the shader pool reloaded.
     ProgramObject* evaluationProgram();
+    // The evaluation of the vertices inside the patches, one invocation per
+    // eight of them (bft_evaluate_inside.comp).
+    ProgramObject* insideEvaluationProgram();
     ProgramObject* drawingProgram();
     // Changes whenever the programs are rebuilt.
     int getProgramGeneration() const { return programGeneration; }
@@ -44,6 +48,8 @@ public:
     const BufferTexture* sharedTable(int level, int& maxValence);
     // The same table on the CPU (empty when the pool has none).
     const std::vector<float>& sharedTableValues(int level);
+    // The pattern rows of the inside vertices of a patch (SurfaceLayout::insideRows).
+    const BufferTexture* insideRows(int level);
     // Per pattern vertex (feature, index, 0) as three floats.
     const BufferObject* featureBuffer(int level);
     // Bytes of everything held for the level (for memory figures).
@@ -60,6 +66,8 @@ private:
     bool programsBuilt = false;
     ComputeShader* evaluationShader = nullptr;
     ProgramObject* evaluation = nullptr;
+    ComputeShader* insideShader = nullptr;
+    ProgramObject* insideEvaluation = nullptr;
     VertexShader* drawVertex = nullptr;
     FragmentShader* drawFragment = nullptr;
     ProgramObject* drawing = nullptr;
@@ -70,6 +78,7 @@ private:
         BufferTexture* table = nullptr;
         std::vector<float> values;
         BufferObject* features = nullptr;
+        BufferTexture* insideRows = nullptr;
     };
     Level levels[levelCount];
 };

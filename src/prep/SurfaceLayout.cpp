@@ -11,12 +11,6 @@ int segments(int level)
     return 1 << level;
 }
 
-uint32_t insideCount(int level)
-{
-    const uint32_t m = uint32_t(segments(level));
-    return (m - 1) * (m - 2) / 2;
-}
-
 uint64_t edgeKey(uint32_t a, uint32_t b)
 {
     return uint64_t(std::min(a, b)) << 32 | std::max(a, b);
@@ -66,6 +60,22 @@ bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t le
         }
     }
     return true;
+}
+
+uint32_t SurfaceLayout::insideCount(int level)
+{
+    const uint32_t m = uint32_t(segments(level));
+    return (m - 1) * (m - 2) / 2;
+}
+
+std::vector<uint32_t> SurfaceLayout::insideRows(int level)
+{
+    const int m = segments(level);
+    std::vector<uint32_t> rows;
+    for (int i = 1; i < m; ++i)
+        for (int j = i + 1; j < m; ++j)
+            rows.push_back(uint32_t(rowOf(i, j, level)));
+    return rows;
 }
 
 uint32_t SurfaceLayout::insideBase(int level) const
@@ -171,12 +181,9 @@ std::vector<uint32_t> SurfaceLayout::jobs(int level) const
             result.push_back(owner.patch << 8 | uint32_t(gridRowOfEdgePoint(owner.feature, own, level)));
         }
     }
-    std::vector<uint32_t> insideRows;
-    for (int i = 1; i < m; ++i)
-        for (int j = i + 1; j < m; ++j)
-            insideRows.push_back(uint32_t(rowOf(i, j, level)));
+    const std::vector<uint32_t> rows = insideRows(level);
     for (uint32_t p = 0; p < getPatchCount(); ++p)
-        for (uint32_t row : insideRows)
+        for (uint32_t row : rows)
             result.push_back(p << 8 | row);
     return result;
 }

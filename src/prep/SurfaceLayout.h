@@ -41,6 +41,12 @@ public:
     bool build(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount);
 
     uint32_t getVertexCount(int level) const;
+    // First surface vertex inside a patch; the inside vertices of patch p
+    // follow at getInsideBase + p * insideCount, in the order of insideRows.
+    uint32_t getInsideBase(int level) const { return insideBase(level); }
+    static uint32_t insideCount(int level);
+    // The pattern rows of the inside vertices of a patch, in their order.
+    static std::vector<uint32_t> insideRows(int level);
     uint32_t getEdgeCount() const { return edgeCount; }
     uint32_t getPatchCount() const { return uint32_t(drawRecords.size() / drawWordsPerPatch); }
     // Per patch: corners c0 c1 c2, 0, then the numbers of edges 0-2, 0.

@@ -1,7 +1,9 @@
 #version 430
-// Evaluates every vertex of the subdivision surface once: invocation i sums
-// the weights of its job's table row times the patch's control points, for the
-// position and, with the same weights, the normal, and stores both in
+// Evaluates the vertices of the subdivision surface on patch corners and
+// edges once (bft_evaluate_inside.comp takes those inside the patches):
+// invocation i sums the weights of its job's table row times the patch's
+// control points, for the position and, with the same weights, the normal,
+// and stores both in
 // Surface (six floats per vertex: position, then normal, written as three
 // pairs: fewer stores, which cost more than the sums on a CPU driver).
 //
@@ -15,7 +17,7 @@
 //                   patches without table rows read with their three corners
 //   VerticesSampler, NormalsSampler  level-1 positions and normals, vertex i
 //                   in texel i
-//   iVertexCount    surface vertices; invocations past it do nothing
+//   iVertexCount    corner and edge vertices; invocations past it do nothing
 // Invocations are numbered across a two-dimensional grid of work groups, so
 // that more than 65535 groups can run.
 

@@ -32,14 +32,36 @@
 
 namespace {
 
-// An empty RGB float render target of side(n) x side(n) texels for n vertices.
+// An empty RGB float render target of side(n) x side(n) texels for n
+// vertices; null when no side fits or GL refuses the texture.
 DataAsTexture* createVertexTexture(int vertexCount)
 {
     const int side = powerOfTwoSide(3 * size_t(vertexCount), false);
     DataAsTexture* texture = new DataAsTexture();
-    if (side > 0)
-        texture->createFloat(GL_TEXTURE_2D, side, side, nullptr, false);
+    if (side == 0 || !texture->createFloat(GL_TEXTURE_2D, side, side, nullptr, false)) {
+        delete texture;
+        return nullptr;
+    }
     return texture;
+}
+
+// The vertex attributes of the skinned captures, in the order they are bound.
+const char* const kSkinningAttributes[4] = {"vWeight", "vIndex", "fNumBones", "fVertexID"};
+
+// A skinned capture program (when the catalogue has it) that does not use one
+// of the skinning attributes would capture nothing: say which one is missing.
+bool skinnedCaptureUsable(int slot)
+{
+    const ProgramObject* program = catalogueProgram(slot);
+    if (!program)
+        return true;
+    for (const char* name : kSkinningAttributes) {
+        if (program->getAttribLocation(name) < 0) {
+            std::printf("The skinned capture program does not use the attribute %s!\n", name);
+            return false;
+        }
+    }
+    return true;
 }
 
 // Runs the program in use with count invocations: work groups of 64, in
@@ -176,6 +198,14 @@ bool ModelBFT::prepareGpuData(const char* path)
     normals0 = createVertexTexture(v0);
     positions1 = createVertexTexture(level1VertexCount);
     normals1 = createVertexTexture(level1VertexCount);
+    if (!positions0 || !normals0 || !positions1 || !normals1) {
+        std::printf("Failed to create the vertex textures of %s (%d and %d vertices)!\n", path, v0,
+                    level1VertexCount);
+        return false;
+    }
+    if (!skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinned)
+        || !skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinnedSingle))
+        return false;
 
     stencil01 = buildSubdivisionStencil(mesh);
     if (!stencil01)
@@ -767,15 +797,16 @@ void ModelBFT::captureSkinned(bool withNormals)
     ProgramObject* program = pass.getProgram();
     if (!program)
         return;
-    const char* names[4] = {"vWeight", "vIndex", "fNumBones", "fVertexID"};
     const int sizes[4] = {4, 4, 1, 1};
     const float* arrays[4] = {animation->getWeights(), animation->getBoneIndices(),
                               animation->getBoneCounts(), animation->getVertexIds()};
     GLint locations[4];
     for (int a = 0; a < 4; ++a) {
-        locations[a] = program->getAttribLocation(names[a]);
-        if (locations[a] < 0)
+        locations[a] = program->getAttribLocation(kSkinningAttributes[a]);
+        if (locations[a] < 0) {
+            std::printf("The skinned capture program does not use the attribute %s!\n", kSkinningAttributes[a]);
             return;
+        }
     }
     animation->computeMatrices();
     if (!pass.begin())

@@ -274,6 +274,29 @@ TEST_F(FaultRun, MeshRefusedByPreparationStillDrawsCoarse)
     pressKeysAndEscape();
 }
 
+// A skinned capture program that no longer uses one of its four attributes
+// would capture nothing while the animation runs: the surface models refuse
+// to load with the attribute's name, the coarse models still draw.
+TEST_F(FaultRun, SkinnedCaptureWithoutAnAttributeRefusesTheSurface)
+{
+    tree.reset(new ContentTree(ContentTree::Fixtures, true));
+    const std::string file = tree->shaderFile("buffers_to_texture_skinned/buffers_to_texture_skinned.vert");
+    std::string source = readFile(file);
+    const size_t use = source.find("int vertex = int(fVertexID + 0.5);");
+    ASSERT_NE(use, std::string::npos);
+    source.replace(use, std::string("int vertex = int(fVertexID + 0.5);").size(), "int vertex = gl_VertexID;");
+    writeFile(file, source);
+    ASSERT_TRUE(start()) << app->console();
+    const std::string out = app->console();
+    const size_t refused = out.find("The skinned capture program does not use the attribute fVertexID!\n");
+    ASSERT_NE(refused, std::string::npos) << out;
+    EXPECT_LT(refused, out.find(kFirstBftFailed)) << out;
+    EXPECT_FALSE(contains(out, kFirstCoarseFailed)) << out;
+    EXPECT_GT(e2e::countColoured(shot, kLeftModel), 2000) << "the coarse view still draws";
+    EXPECT_TRUE(showsNA(shot, kRightLabel));
+    pressKeysAndEscape();
+}
+
 // ------------------------------------------------------------ window size
 
 // Runs the probe program in the tree; returns its exit code (-1 on timeout).

@@ -116,9 +116,12 @@ int run(const Options& options)
     }
     model.updateControlPoints(options.animate, !options.suSh);
 
+    // What the program draws: the evaluated route where the driver runs
+    // compute shaders (unless VELTRIA_SURFACE_ROUTE=instanced), else the
+    // instanced one.
     SurfaceCapture capture;
     std::vector<Vec3> positions, normals;
-    if (!capture.init() || !capture.capture(model, options.level, positions, normals)) {
+    if (!capture.init(ModelBFT::activeRoute()) || !capture.capture(model, options.level, positions, normals)) {
         std::printf("Could not record the surface\n");
         return 1;
     }

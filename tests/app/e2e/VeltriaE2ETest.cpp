@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -358,6 +362,64 @@ TEST_F(DefaultRun, EscapeEndsWithExitCodeZero)
     app->key("Escape");
     EXPECT_EQ(app->waitForExit(30.0), 0);
     EXPECT_EQ(app->console().find("glError"), std::string::npos) << app->console();
+}
+
+// ------------------------------------------------------------ missing GL features
+
+// Mesa's MESA_EXTENSION_OVERRIDE removes extensions from the driver's list;
+// the program must notice from that list, report every check it fails and end.
+struct FeatureCase {
+    const char* override;
+    std::vector<std::string> messages;  // in check order; none: the program runs
+};
+
+const char* const kShader4 = "Shader Version 4 not supported by your graphics card!\n";
+
+TEST(MissingFeatures, EachFailedCheckIsReportedAndStartUpEndsOrRunsOn)
+{
+    ASSERT_TRUE(e2e::Display::instance().ok()) << "no Xvfb";
+    const FeatureCase cases[] = {
+        {"-GL_EXT_gpu_shader4", {kShader4}},
+        {"-GL_ARB_fragment_program", {"Shaders are not supported by your graphics card!\n"}},
+        {"-GL_EXT_texture_integer", {"Unsigned int textures are not supported by your graphics card!!\n"}},
+        {"-GL_EXT_framebuffer_object", {"FrameBufferObjects are not suported by your graphics card!\n"}},
+        {"-GL_ARB_uniform_buffer_object", {"Your graphics card does not support bindable uniforms!\n"}},
+        {"-GL_ARB_texture_rectangle -GL_EXT_gpu_shader4",
+         {kShader4, "Rectangular textures are not supported by your graphics card!\n"}},
+        // The gpu_shader4 samplers read rectangle textures without the ARB extension.
+        {"-GL_ARB_texture_rectangle", {}},
+    };
+    for (const FeatureCase& c : cases) {
+        SCOPED_TRACE(c.override);
+        ContentTree tree(ContentTree::NoModels, false);
+        setenv("MESA_EXTENSION_OVERRIDE", c.override, 1);
+        Veltria app(tree);
+        unsetenv("MESA_EXTENSION_OVERRIDE");
+        if (c.messages.empty()) {
+            EXPECT_TRUE(app.waitForConsole(kHelpEnd, 60.0)) << app.console();
+            EXPECT_TRUE(app.running());
+            EXPECT_EQ(app.console().find("graphics card"), std::string::npos) << app.console();
+            continue;
+        }
+        EXPECT_EQ(app.waitForExit(60.0), 0);
+        const std::string out = app.console();
+        size_t at = 0;
+        for (const std::string& message : c.messages) {
+            const size_t found = out.find(message, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << message << out;
+            at = found + message.size();
+        }
+        EXPECT_EQ(count(out, "graphics card"), int(c.messages.size())) << "only the failed checks\n" << out;
+        // The information block still follows, then start-up ends.
+        const char* const after[] = {"GLEW Version\t\t: ", "OpenGL-Version\t\t: ",
+                                     "Application could not be initialized!\n"};
+        for (const char* text : after) {
+            const size_t found = out.find(text, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << out;
+            at = found;
+        }
+        EXPECT_EQ(out.find("Compiling Shaders"), std::string::npos) << out;
+    }
 }
 
 // ------------------------------------------------------------ no meshes

@@ -266,10 +266,17 @@ TEST_F(DefaultRun, CullingHidesOnlyBackFacesOfClosedMeshes)
 
 TEST_F(DefaultRun, SpaceRunsTheAnimation)
 {
-    const Image moving = shotAfter("space", kModelRows);
-    EXPECT_GT(e2e::countDifferent(moving, reference, kModelRows), kChanged);
-    lastShot = app->waitForChange(moving, kModelRows, kChanged, 10.0);
-    EXPECT_GT(e2e::countDifferent(lastShot, moving, kModelRows), kChanged) << "the pose changes over time";
+    // Each view on its own: the coarse view is skinned by its drawing
+    // program, the surface view by the skinned capture, and either can fail alone.
+    app->key("space");
+    for (const Region& view : {kLeftModel, kRightModel}) {
+        SCOPED_TRACE(view.x0 == 0 ? "coarse view" : "surface view");
+        const Image moving = app->waitForChange(reference, view, kChanged, 10.0);
+        lastShot = moving;
+        EXPECT_GT(e2e::countDifferent(moving, reference, view), kChanged);
+        lastShot = app->waitForChange(moving, view, kChanged, 10.0);
+        EXPECT_GT(e2e::countDifferent(lastShot, moving, view), kChanged) << "the pose changes over time";
+    }
     EXPECT_LE(differenceAfter("space", kModelRows), kSameImage) << "stopped: the rest pose again";
 }
 

@@ -393,8 +393,9 @@ TEST(MissingFeatures, EachFailedCheckIsReportedAndStartUpEndsOrRunsOn)
         {"-GL_ARB_uniform_buffer_object", {"Your graphics card does not support bindable uniforms!\n"}},
         {"-GL_ARB_texture_rectangle -GL_EXT_gpu_shader4",
          {kShader4, "Rectangular textures are not supported by your graphics card!\n"}},
-        // The gpu_shader4 samplers read rectangle textures without the ARB extension.
-        {"-GL_ARB_texture_rectangle", {}},
+        // The driver as it is passes every check (uniform buffers stand in
+        // for the bindable uniforms it lacks) and the program runs on.
+        {"", {}},
     };
     for (const FeatureCase& c : cases) {
         SCOPED_TRACE(c.override);

@@ -1,25 +1,31 @@
 # Sourced by the scripts: when no X display is reachable, start a private Xvfb
 # (24-bit, 1280 x 1024) and export DISPLAY; it is stopped when the shell exits.
+#
+# Xvfb chooses a free display number itself (-displayfd) and writes it once it
+# accepts connections. Picking a number here from the lock files would race
+# with other servers starting at the same time, and a number whose server has
+# just been stopped may still be unusable for a moment.
 veltria_ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     return 0
   fi
-  local n
-  for n in $(seq 91 140); do
-    [ -e "/tmp/.X${n}-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    VELTRIA_XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 50); do
-      xdpyinfo >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-    if xdpyinfo >/dev/null 2>&1; then
-      trap 'kill $VELTRIA_XVFB_PID 2>/dev/null || true' EXIT
-      return 0
-    fi
-    kill "$VELTRIA_XVFB_PID" 2>/dev/null || true
+  local number_file number=""
+  number_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  VELTRIA_XVFB_PID=$!
+  for _ in $(seq 1 100); do
+    number="$(head -n 1 "$number_file" 2>/dev/null | tr -dc '0-9')"
+    [ -n "$number" ] && break
+    kill -0 "$VELTRIA_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$number_file"
+  if [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
+    export DISPLAY=":$number"
+    trap 'kill $VELTRIA_XVFB_PID 2>/dev/null || true' EXIT
+    return 0
+  fi
+  kill "$VELTRIA_XVFB_PID" 2>/dev/null || true
   echo "Could not start Xvfb" >&2
   return 1
 }

@@ -10,6 +10,7 @@
 #include "framework/Material.h"
 #include "framework/Timer.h"
 #include "framework/VSync.h"
+#include "gpu/GLExtensions.h"
 #include "gpu/ShaderPool.h"
 #include "gpu/TextureCapabilities.h"
 #include "models/ModelBFT.h"
@@ -156,6 +157,9 @@ bool OGLApp::init(int, char**)
     return true;
 }
 
+// Every check is decided from what the driver itself reports (its extension
+// list and limits): with glewExperimental GLEW also claims extensions whose
+// entry points merely resolve, so its flags cannot refuse a driver.
 bool OGLApp::checkCapabilities()
 {
     glewExperimental = GL_TRUE;
@@ -165,19 +169,19 @@ bool OGLApp::checkCapabilities()
         return false;
     }
     bool ok = true;
-    if (!glewIsSupported("GL_ARB_vertex_program") || !glewIsSupported("GL_ARB_fragment_program")) {
+    if (!hasGLExtension("GL_ARB_vertex_program") || !hasGLExtension("GL_ARB_fragment_program")) {
         std::printf("Shaders are not supported by your graphics card!\n");
         ok = false;
     }
-    if (!glewIsSupported("GL_EXT_gpu_shader4")) {
+    if (!hasGLExtension("GL_EXT_gpu_shader4")) {
         std::printf("Shader Version 4 not supported by your graphics card!\n");
         ok = false;
     }
-    if (!glewIsSupported("GL_EXT_texture_integer")) {
+    if (!hasGLExtension("GL_EXT_texture_integer")) {
         std::printf("Unsigned int textures are not supported by your graphics card!!\n");
         ok = false;
     }
-    if (!glewIsSupported("GL_EXT_framebuffer_object")) {
+    if (!hasGLExtension("GL_EXT_framebuffer_object")) {
         std::printf("FrameBufferObjects are not suported by your graphics card!\n");
         ok = false;
     }
@@ -194,7 +198,7 @@ bool OGLApp::checkCapabilities()
     // No program uses bindable uniforms; their standard successor, uniform
     // buffer objects, counts as well, so drivers without the vendor extension
     // are not refused.
-    if (!glewIsSupported("GL_EXT_bindable_uniform") && !glewIsSupported("GL_ARB_uniform_buffer_object")) {
+    if (!hasGLExtension("GL_EXT_bindable_uniform") && !hasGLExtension("GL_ARB_uniform_buffer_object")) {
         std::printf("Your graphics card does not support bindable uniforms!\n");
         ok = false;
     }

@@ -33,8 +33,7 @@ TEST(BitmapFontGLTest, NewFontHasNoLists)
 // lists are gone after the font.
 TEST(BitmapFontGLTest, DrawsTextAndDeletesItsLists)
 {
-    if (!requireGLContext())
-        GTEST_SKIP() << "no OpenGL context";
+    ASSERT_TRUE(requireGLContext());
     GLuint firstList = 0;
     {
         BitmapFont font;

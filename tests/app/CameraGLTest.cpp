@@ -14,8 +14,7 @@ namespace {
 
 TEST(CameraGLTest, FreeViewMatchesGluLookAt)
 {
-    if (!requireGLContext())
-        GTEST_SKIP() << "no OpenGL context";
+    ASSERT_TRUE(requireGLContext());
     const struct {
         float yaw, pitch, roll;
         Vec3 position;
@@ -40,8 +39,7 @@ TEST(CameraGLTest, FreeViewMatchesGluLookAt)
 
 TEST(CameraGLTest, ProjectionTakesTheAspectOfTheViewport)
 {
-    if (!requireGLContext())
-        GTEST_SKIP() << "no OpenGL context";
+    ASSERT_TRUE(requireGLContext());
     Camera c;
     c.setPerspective(45.0f, 0.1f, 3.4028235e38f);
     glViewport(0, 0, 512, 768);  // left half of a 1024 x 768 window

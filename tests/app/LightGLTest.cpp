@@ -14,8 +14,7 @@ class LightGLTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!requireGLContext())
-            GTEST_SKIP() << "no OpenGL context";
+        ASSERT_TRUE(requireGLContext());
         glViewport(0, 0, 64, 64);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

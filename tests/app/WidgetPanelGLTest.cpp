@@ -17,8 +17,7 @@ class WidgetPanelGLTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!requireGLContext())
-            GTEST_SKIP() << "no OpenGL context";
+        ASSERT_TRUE(requireGLContext());
         glViewport(0, 0, kSize, kSize);
     }
 };

@@ -287,8 +287,7 @@ void startWithFailingApp()
 
 TEST_F(FrameworkExitDeathTest, FailedApplicationStartWarnsAtExit)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no X display for the window";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display for the window";
     EXPECT_EXIT(startWithFailingApp(), ::testing::ExitedWithCode(0),
                 AllOf(HasSubstr("app init failed\nApplication could not be initialized!\n"
                                 "The framework has not been initialized!\n"),

@@ -136,8 +136,8 @@ class VeltriaExitGLTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
+        // A GL test without a display fails rather than passing with nothing run.
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no X display";
     }
 };
 

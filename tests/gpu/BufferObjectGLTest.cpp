@@ -20,8 +20,7 @@ class BufferObjectGLTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!requireGLContext())
-            GTEST_SKIP() << "no OpenGL context";
+        ASSERT_TRUE(requireGLContext());
     }
 };
 

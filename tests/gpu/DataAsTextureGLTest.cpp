@@ -65,8 +65,7 @@ class DataAsTextureGLTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!requireGLContext())
-            GTEST_SKIP() << "no OpenGL context";
+        ASSERT_TRUE(requireGLContext());
     }
 };
 

@@ -51,8 +51,7 @@ class FBOPackageGLTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!requireGLContext())
-            GTEST_SKIP() << "no OpenGL context";
+        ASSERT_TRUE(requireGLContext());
     }
 };
 

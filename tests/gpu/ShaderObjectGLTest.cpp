@@ -38,8 +38,7 @@ class ShaderObjectGLTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!requireGLContext())
-            GTEST_SKIP() << "no OpenGL context";
+        ASSERT_TRUE(requireGLContext());
         ASSERT_FALSE(files.path().empty());
     }
 

@@ -95,8 +95,7 @@ class ShaderPoolGLTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!requireGLContext())
-            GTEST_SKIP() << "no OpenGL context";
+        ASSERT_TRUE(requireGLContext());
         ASSERT_FALSE(files.path().empty());
         for (const char* path : kVertexFiles)
             files.write(path, kPlainVertexSource);

@@ -40,8 +40,7 @@ protected:
     void SetUp() override
     {
         MeshFileTest::SetUp();
-        if (!requireGLContext())
-            GTEST_SKIP() << "no OpenGL context";
+        ASSERT_TRUE(requireGLContext());
     }
 };
 

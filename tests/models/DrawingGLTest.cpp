@@ -11,12 +11,18 @@
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
 #include "models/ModelCoarse.h"
+#include "models/SkinningData.h"
 #include "models/ViewSettings.h"
+#include "gpu/ProgramObject.h"
+#include "gpu/ShaderPackage.h"
+#include "gpu/ShaderPool.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace ModelGLTestSupport;
 
@@ -29,25 +35,6 @@ ViewSettings surfaceSettings(int level, bool withoutSuSh = true)
     settings.setLevel(level);
     settings.firstStepWithoutSuSh = withoutSuSh;
     return settings;
-}
-
-// Fills a vertex texture with a value no pass writes.
-void fillTexture(const DataAsTexture* texture, float value)
-{
-    FBOPackage* fbo = FBOPackage::getInstance();
-    fbo->bindTarget(texture->getId(), texture->getWidth(), texture->getHeight());
-    glClearColor(value, value, value, value);
-    glClear(GL_COLOR_BUFFER_BIT);
-    fbo->unbind(0);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-}
-
-bool allEqual(const std::vector<Vec3>& values, float value)
-{
-    for (const Vec3& v : values)
-        if (v != Vec3(value, value, value))
-            return false;
-    return true;
 }
 
 // An offscreen colour and depth target for the image check.
@@ -279,6 +266,100 @@ TEST_F(DrawingGLTest, CoarseModelDrawsFlatAndSkinned)
     EXPECT_GT(covered, ImageTarget::size * ImageTarget::size / 8);
     EXPECT_EQ(differing, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// The coarse mesh skinned by the GPU at a pose where the bones have turned,
+// against the same mesh skinned on the CPU with the same bone matrices and
+// drawn with the coarse program. The normals are shown as colours, so wrong
+// skinned normals show as well as wrong positions.
+TEST_F(DrawingGLTest, CoarseSkinnedDrawingEqualsCpuSkinningOfAMovedPose)
+{
+    const TestMesh mesh = TestMeshes::closedDisc(6);
+    ModelCoarse coarse;
+    ASSERT_TRUE(coarse.load(writeObj(mesh).c_str()));
+    ASSERT_TRUE(coarse.initAnimation());
+    const SkinningData* data = coarse.getAnimation();
+    ASSERT_NE(data, nullptr);
+    // 3.0001 t near a quarter turn: the turning bones stand at their full 10 degrees.
+    coarse.updateAnimation(0.5236f);
+    ProgramObject* program = ShaderPool::getInstance()->getPackage(ShaderPool::slotCoarse)->getProgram();
+    ASSERT_NE(program, nullptr);
+    ViewSettings settings;
+    settings.geometryKind = ViewSettings::GeometryCoarse;
+    settings.showNormals = true;
+
+    ImageTarget target;
+    ASSERT_TRUE(target.complete());
+    const Model3D& model = *coarse.getMesh();
+    const float radius = 0.35f * diagonal(model.positions);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-radius, radius, -radius, radius, -4.0f * radius, 4.0f * radius);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    coarse.draw(0.0f, true, 0, 0.5f, false, &settings);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const std::vector<unsigned char> gpu = target.read();
+
+    // The references: the CPU-skinned pose and the rest pose, with the
+    // file's vertex normals, drawn by the unskinned coarse program.
+    std::vector<unsigned char> references[2];
+    for (int skinned = 0; skinned < 2; ++skinned) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        program->use();
+        program->setUniform1i("iLightingModel", 0);
+        program->setUniform1f("fSurfaceSmoothness", 0.5f);
+        program->setUniform1i("bDrawNormals", 1);
+        glBegin(GL_TRIANGLES);
+        for (uint32_t v : model.indices) {
+            const Vec3 n = skinned ? skinnedPoint(*data, v, model.normals[v], true) : model.normals[v];
+            const Vec3 p = skinned ? skinnedPoint(*data, v, model.positions[v], false) : model.positions[v];
+            glNormal3f(n.x, n.y, n.z);
+            glVertex3f(p.x, p.y, p.z);
+        }
+        glEnd();
+        program->unuse();
+        references[skinned] = target.read();
+    }
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+
+    auto covered = [](const std::vector<unsigned char>& image, size_t p) {
+        return image[p] + image[p + 1] + image[p + 2] > 0;
+    };
+    const std::vector<unsigned char>& cpu = references[1];
+    const std::vector<unsigned char>& rest = references[0];
+    int area = 0, outline = 0, largestColour = 0, moved = 0;
+    for (size_t p = 0; p + 2 < gpu.size(); p += 3) {
+        area += covered(cpu, p) ? 1 : 0;
+        outline += covered(cpu, p) != covered(gpu, p) ? 1 : 0;
+        if (covered(cpu, p) && covered(gpu, p))
+            for (int c = 0; c < 3; ++c)
+                largestColour = std::max(largestColour, std::abs(int(cpu[p + c]) - int(gpu[p + c])));
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(rest[p + c]) - int(gpu[p + c])) > 8) {
+                ++moved;
+                break;
+            }
+    }
+    EXPECT_GT(area, ImageTarget::size * ImageTarget::size / 8);
+    // The pose differs clearly from the rest pose, so a skinning that is skipped shows.
+    EXPECT_GT(moved, area / 10);
+    // Pixel centres within rounding of an edge may fall either way.
+    EXPECT_LE(outline, 20);
+    // Normals equal to float rounding: colour steps of 1 in 255 at most.
+    EXPECT_LE(largestColour, 2);
+    if (HasFailure()) {
+        const std::string path = testing::TempDir() + "veltria_coarse_skinned.ppm";
+        savePpm(path, gpu, ImageTarget::size);
+        std::printf("Image saved to %s\n", path.c_str());
+    }
 }
 
 TEST_F(DrawingGLTest, LoadRefusesMissingFilesAndUnsupportedMeshes)

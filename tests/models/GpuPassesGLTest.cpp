@@ -33,22 +33,6 @@ std::vector<TestMesh> stepMeshes()
     return meshes;
 }
 
-Vec3 skinPoint(const SkinningData& data, size_t v, const Vec3& p, bool asDirection)
-{
-    const float* w = data.getWeights() + 4 * v;
-    const float* b = data.getBoneIndices() + 4 * v;
-    const int bones = data.getBoneCounts()[v] > 1.5f ? 2 : 1;
-    Vec3 sum;
-    for (int k = 0; k < bones; ++k) {
-        const Mat4& m = data.getBoneMatrixList()[size_t(b[k])];
-        const float h = asDirection ? 0.0f : 1.0f;
-        sum += Vec3(m.at(0, 0) * p.x + m.at(0, 1) * p.y + m.at(0, 2) * p.z + m.at(0, 3) * h,
-                    m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3) * h,
-                    m.at(2, 0) * p.x + m.at(2, 1) * p.y + m.at(2, 2) * p.z + m.at(2, 3) * h) * w[k];
-    }
-    return sum;
-}
-
 // The normal of refined vertex v from its ring in the normal rows: the sum of
 // the cross products of consecutive ring edges, normalised.
 Vec3 ringNormal(const StencilRows& rows, const std::vector<Vec3>& positions, size_t v)
@@ -82,12 +66,19 @@ TEST_F(GpuPassesGLTest, CapturesWriteVertexIToTexelI)
     const size_t count = mesh.positions.size();
     ASSERT_GT(count, size_t(model->getPositions0()->getWidth()));
 
+    // Each pass starts on poisoned targets, so it is seen to write them itself.
+    const float poison = 7.0f;
+    fillTexture(model->getPositions0(), poison);
+    fillTexture(model->getNormals0(), poison);
     model->captureControlMesh();
     EXPECT_EQ(readTexture(model->getPositions0(), count), mesh.positions);
     EXPECT_EQ(readTexture(model->getNormals0(), count), mesh.normals);
 
+    fillTexture(model->getPositions0(), poison);
+    fillTexture(model->getNormals0(), poison);
     model->captureControlPositions();
     EXPECT_EQ(readTexture(model->getPositions0(), count), mesh.positions);
+    EXPECT_TRUE(allEqual(readTexture(model->getNormals0(), count), poison)) << "positions only";
 }
 
 TEST_F(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
@@ -102,8 +93,13 @@ TEST_F(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
     const size_t count = mesh.positions.size();
     const float tolerance = 1e-5f * diagonal(mesh.positions);
 
+    // Each pass starts on poisoned targets, so it is seen to write them itself,
+    // and the pose is measured on what it wrote.
+    const float poison = 7.0f;
     for (bool withNormals : {true, false}) {
         SCOPED_TRACE(withNormals ? "positions and normals" : "positions");
+        fillTexture(model->getPositions0(), poison);
+        fillTexture(model->getNormals0(), poison);
         if (withNormals)
             model->captureSkinnedControlMesh();
         else
@@ -112,14 +108,16 @@ TEST_F(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
         const std::vector<Vec3> normals = readTexture(model->getNormals0(), count);
         float largest = 0.0f, moved = 0.0f;
         for (size_t v = 0; v < count; ++v) {
-            const Vec3 expected = skinPoint(*data, v, mesh.positions[v], false);
+            const Vec3 expected = skinnedPoint(*data, v, mesh.positions[v], false);
             largest = std::max(largest, distance(positions[v], expected));
-            moved = std::max(moved, distance(expected, mesh.positions[v]));
+            moved = std::max(moved, distance(positions[v], mesh.positions[v]));
             if (withNormals)
-                largest = std::max(largest, distance(normals[v], skinPoint(*data, v, mesh.normals[v], true)));
+                largest = std::max(largest, distance(normals[v], skinnedPoint(*data, v, mesh.normals[v], true)));
         }
         EXPECT_LE(largest, tolerance);
         EXPECT_GT(moved, 100.0f * tolerance);  // the pose is not the rest pose
+        if (!withNormals)
+            EXPECT_TRUE(allEqual(normals, poison)) << "positions only";
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ModelGLTestSupport.h"
 #include "models/ModelBFT.h"
+#include "models/SkinningData.h"
 #include "gpu/DataAsTexture.h"
+#include "gpu/FBOPackage.h"
 #include "mesh/Model3D.h"
 #include "prep/LoopRefinement.h"
 #include "prep/PatchTriangle.h"
@@ -57,6 +59,40 @@ std::vector<Vec3> readTexture(const DataAsTexture* texture, size_t count)
     for (size_t i = 0; i < count && 3 * i + 2 < texels.size(); ++i)
         values.push_back(Vec3(texels[3 * i], texels[3 * i + 1], texels[3 * i + 2]));
     return values;
+}
+
+void fillTexture(const DataAsTexture* texture, float value)
+{
+    FBOPackage* fbo = FBOPackage::getInstance();
+    fbo->bindTarget(texture->getId(), texture->getWidth(), texture->getHeight());
+    glClearColor(value, value, value, value);
+    glClear(GL_COLOR_BUFFER_BIT);
+    fbo->unbind(0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+bool allEqual(const std::vector<Vec3>& values, float value)
+{
+    for (const Vec3& v : values)
+        if (v != Vec3(value, value, value))
+            return false;
+    return true;
+}
+
+Vec3 skinnedPoint(const SkinningData& data, size_t v, const Vec3& p, bool asDirection)
+{
+    const float* w = data.getWeights() + 4 * v;
+    const float* b = data.getBoneIndices() + 4 * v;
+    const int bones = data.getBoneCounts()[v] > 1.5f ? 2 : 1;
+    const float h = asDirection ? 0.0f : 1.0f;
+    Vec3 sum;
+    for (int k = 0; k < bones; ++k) {
+        const Mat4& m = data.getBoneMatrixList()[size_t(b[k])];
+        sum += Vec3(m.at(0, 0) * p.x + m.at(0, 1) * p.y + m.at(0, 2) * p.z + m.at(0, 3) * h,
+                    m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3) * h,
+                    m.at(2, 0) * p.x + m.at(2, 1) * p.y + m.at(2, 2) * p.z + m.at(2, 3) * h) * w[k];
+    }
+    return sum;
 }
 
 CpuMesh copyOf(const Model3D& model)

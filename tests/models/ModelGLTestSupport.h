@@ -15,6 +15,7 @@
 class DataAsTexture;
 class ModelBFT;
 class Model3D;
+class SkinningData;
 struct PatchTriangle;
 
 namespace ModelGLTestSupport {
@@ -27,6 +28,15 @@ std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh);
 
 // The first count texels of a 2D RGB float texture, row by row.
 std::vector<Vec3> readTexture(const DataAsTexture* texture, size_t count);
+// Fills every texel of a vertex texture with value (one no pass writes), so a
+// pass that does not run leaves it visible.
+void fillTexture(const DataAsTexture* texture, float value);
+bool allEqual(const std::vector<Vec3>& values, float value);
+
+// Vertex v of the skinned data's model at p, blended on the CPU from the
+// current bone matrices as the skinning programs blend it (directions
+// without the translation).
+Vec3 skinnedPoint(const SkinningData& data, size_t v, const Vec3& p, bool asDirection);
 
 // A mesh as plain arrays, refined on the CPU.
 struct CpuMesh {

@@ -25,6 +25,11 @@ bool requireGLContext()
         state = -1;
         return false;
     }
+    if (glGetString(GL_VERSION) == nullptr) {
+        std::printf("no current OpenGL context\n");
+        state = -1;
+        return false;
+    }
     while (glGetError() != GL_NO_ERROR) {
     }
     state = 1;

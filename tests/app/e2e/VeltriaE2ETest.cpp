@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,16 @@ const Region kViewPanels = {0, 0, 1024, 110};
 // Rows holding the first settings row (checks and combo boxes).
 const int kSettingsRowTop = 700;
 const int kSettingsRowBottom = 740;
+// The second settings row (the smoothness slider), left of the frame-rate text.
+const Region kSecondSettingsRow = {0, 742, 660, 768};
+// A point on the label of the surface view's "1st Subdivision w/o SuSh" check button.
+struct Point {
+    int x, y;
+};
+const Point kSuShCheck = {590, 52};
+// Right end of the "Min FPS" line: empty while a minimum has been measured,
+// covered by the huge "no minimum yet" value for a second after a reset.
+const Region kMinFpsTail = {950, 724, 1024, 742};
 
 // A few hundred pixels: more than anti-aliasing noise, far less than a change
 // of what is drawn.
@@ -240,6 +254,7 @@ TEST_F(DefaultRun, KeysChangeTheImageAndTheirCounterpartsRestoreIt)
         {"u", "u i", kModelRows},    // auto-rotation; i takes the angle back to 0
         {"F11", "F11", kBandLeft},   // settings panel, labels and counts hidden
         {"F12", "F12", kViewPanels}, // per-view panels hidden
+        {"l", "l l l l l", kSecondSettingsRow},  // Schlick hides the smoothness slider
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -262,10 +277,17 @@ TEST_F(DefaultRun, CullingHidesOnlyBackFacesOfClosedMeshes)
 
 TEST_F(DefaultRun, SpaceRunsTheAnimation)
 {
-    const Image moving = shotAfter("space", kModelRows);
-    EXPECT_GT(e2e::countDifferent(moving, reference, kModelRows), kChanged);
-    lastShot = app->waitForChange(moving, kModelRows, kChanged, 10.0);
-    EXPECT_GT(e2e::countDifferent(lastShot, moving, kModelRows), kChanged) << "the pose changes over time";
+    // Each view on its own: the coarse view is skinned by its drawing
+    // program, the surface view by the skinned capture, and either can fail alone.
+    app->key("space");
+    for (const Region& view : {kLeftModel, kRightModel}) {
+        SCOPED_TRACE(view.x0 == 0 ? "coarse view" : "surface view");
+        const Image moving = app->waitForChange(reference, view, kChanged, 10.0);
+        lastShot = moving;
+        EXPECT_GT(e2e::countDifferent(moving, reference, view), kChanged);
+        lastShot = app->waitForChange(moving, view, kChanged, 10.0);
+        EXPECT_GT(e2e::countDifferent(lastShot, moving, view), kChanged) << "the pose changes over time";
+    }
     EXPECT_LE(differenceAfter("space", kModelRows), kSameImage) << "stopped: the rest pose again";
 }
 
@@ -329,6 +351,194 @@ ComboBox findModelCombo(const Image& shot)
     return box;
 }
 
+TEST_F(DefaultRun, OAndPSwitchTheSingleViewAndWrapAround)
+{
+    EXPECT_LE(differenceAfter("o p", kModelRows), kSameImage) << "two views: o and p do nothing";
+    app->key("F1");
+    const Image coarse = app->waitForSteady(kModelRows, 10.0);
+    // o: coarse (1) + 1 wraps to the surface (0), o again gives coarse;
+    // p: coarse - 1 gives the surface, p again wraps from -1 to coarse.
+    for (const char* key : {"o", "p"}) {
+        SCOPED_TRACE(key);
+        app->key(key);
+        lastShot = app->waitForChange(coarse, kModelRows, kChanged, 10.0);
+        EXPECT_GT(e2e::countDifferent(lastShot, coarse, kModelRows), kChanged);
+        EXPECT_GT(e2e::countColoured(lastShot, kModelRows), 2000) << "the surface, not an empty view";
+        app->key(key);
+        lastShot = app->waitForMatch(coarse, kModelRows, kSameImage, 10.0);
+        EXPECT_LE(e2e::countDifferent(lastShot, coarse, kModelRows), kSameImage) << "back to the coarse mesh";
+    }
+    EXPECT_LE(differenceAfter("F1", kModelRows), kSameImage);
+}
+
+struct StatsResetCase {
+    const char* keys;
+    const char* undo;  // empty: the statistics refill by themselves
+    bool wireframe;
+};
+
+TEST_F(DefaultRun, F2AndF5ResetTheFrameStatistics)
+{
+    const StatsResetCase cases[] = {
+        {"F5", "", false},
+        {"F2", "F2", true},
+    };
+    for (const StatsResetCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        lastShot = app->waitForMatch(reference, kMinFpsTail, 0, 10.0);
+        ASSERT_EQ(e2e::countDark(lastShot, kMinFpsTail), 0) << "a measured minimum is short";
+        app->key(c.keys);
+        lastShot = app->waitForChange(reference, kMinFpsTail, 30, 10.0);
+        EXPECT_GT(e2e::countDark(lastShot, kMinFpsTail), 30) << "the minimum starts again";
+        if (c.wireframe) {
+            lastShot = app->waitForChange(reference, kModelRows, kChanged, 10.0);
+            EXPECT_GT(e2e::countDark(lastShot, kModelRows), e2e::countDark(reference, kModelRows) + 500);
+        }
+        if (*c.undo)
+            app->key(c.undo);
+        lastShot = app->waitForMatch(reference, kModelRows, kSameImage, 10.0);
+        EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
+        lastShot = app->waitForMatch(reference, kMinFpsTail, 0, 10.0);
+        EXPECT_EQ(e2e::countDark(lastShot, kMinFpsTail), 0) << "refilled after a second";
+    }
+}
+
+TEST_F(DefaultRun, F4TogglesSwapControlAndTheProgramRunsOn)
+{
+    // Xvfb offers no swap control, so the toggle has nothing to change: the
+    // program must not touch the driver's interval query then (it crashes
+    // inside the driver) and keeps drawing and answering keys.
+    app->key("F4");
+    lastShot = app->waitForSteady(kModelRows, 10.0);
+    EXPECT_TRUE(app->running());
+    EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
+    const Image wire = shotAfter("w", kModelRows);
+    EXPECT_GT(e2e::countDifferent(wire, reference, kModelRows), kChanged) << "still drawing";
+    EXPECT_LE(differenceAfter("w F4", kModelRows), kSameImage);
+    EXPECT_TRUE(app->running());
+}
+
+// The light sphere: pure yellow, drawn unlit.
+int countYellow(const Image& image, const Region& r)
+{
+    int n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x) {
+            const unsigned char* p = image.at(x, y);
+            n += p[0] > 200 && p[1] > 200 && p[2] < 60 ? 1 : 0;
+        }
+    return n;
+}
+
+TEST_F(DefaultRun, F6HidesAndShowsTheLightSource)
+{
+    // The light starts behind the camera; 20 steps forward bring it into both views.
+    const std::string forward = "Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up";
+    const std::string back = "Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down "
+                             "Down Down Down";
+    EXPECT_EQ(countYellow(reference, kModelRows), 0);
+    app->key(forward);
+    app->waitForChange(reference, kModelRows, kChanged, 10.0);
+    lastShot = app->waitForSteady(kModelRows, 10.0);
+    const int shown = countYellow(lastShot, kModelRows);
+    EXPECT_GT(shown, 200) << "the light sphere in view";
+    app->key("F6");
+    lastShot = app->waitForSteady(kModelRows, 10.0);
+    EXPECT_EQ(countYellow(lastShot, kModelRows), 0) << "hidden";
+    app->key("F6");
+    lastShot = app->waitForSteady(kModelRows, 10.0);
+    EXPECT_EQ(countYellow(lastShot, kModelRows), shown) << "shown again";
+    EXPECT_LE(differenceAfter(back, kModelRows), kSameImage);
+}
+
+// The combo box of the settings row whose arrow button is the index-th from
+// the left (a run of columns holding bluish pixels).
+ComboBox findSettingsCombo(const Image& shot, int index)
+{
+    ComboBox box;
+    int run = -1;
+    bool previous = false;
+    for (int x = 0; x < 1024; ++x) {
+        int top = -1, bottom = -1;
+        for (int y = kSettingsRowTop; y < kSettingsRowBottom; ++y) {
+            const unsigned char* p = shot.at(x, y);
+            if (p[2] > 200 && p[2] > p[0] + 50) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        const bool bluish = top >= 0;
+        if (bluish && !previous && ++run == index)
+            box = ComboBox{x, top, bottom};
+        if (bluish && run == index) {
+            box.top = std::min(box.top, top);
+            box.bottom = std::max(box.bottom, bottom);
+        }
+        previous = bluish;
+    }
+    return box;
+}
+
+// Opens the combo box, picks the entry `fromBottom` places above the last
+// one (the list opens upwards) and waits for the list to close.
+void pickFromList(Veltria& app, const ComboBox& combo, int fromBottom, int optionCount)
+{
+    const Image closed = app.screenshot();
+    const int column = combo.arrowX - 40;
+    app.click(column, (combo.top + combo.bottom) / 2);
+    const Region above = {column - 5, 0, column + 5, combo.top - 2};
+    const Image open = app.waitForChange(closed, above, 30, 10.0);
+    // The list's top edge: the highest changed row above the box.
+    int listTop = combo.top;
+    for (int y = combo.top - 2; y > 0; --y)
+        if (e2e::countDifferent(open, closed, Region{column - 5, y, column + 5, y + 1}) > 0)
+            listTop = y;
+    const double step = double(combo.top - listTop) / optionCount;
+    const int y = int(combo.top - (fromBottom + 0.5) * step - 2);
+    app.click(column, y);
+    app.waitForMatch(closed, above, kSameImage, 10.0);
+}
+
+struct ListCase {
+    const char* name;
+    int comboIndex;  // 1 specular term, 2 material (0 is the model list)
+    int optionCount;
+    int pick;        // entries above the last one
+    int back;        // the starting entry, counted the same way
+    Region region;
+};
+
+TEST_F(DefaultRun, SpecularTermAndMaterialListsChangeTheShading)
+{
+    const ListCase cases[] = {
+        {"specular term: Schlick, then Cook-Torrance", 1, 6, 0, 1, kRightModel},
+        {"material: YELLOW_RUBBER, then JADE", 2, 24, 0, 22, kModelRows},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ComboBox combo = findSettingsCombo(reference, c.comboIndex);
+        ASSERT_GT(combo.arrowX, 100);
+        pickFromList(*app, combo, c.pick, c.optionCount);
+        lastShot = app->waitForChange(reference, c.region, kChanged, 10.0);
+        EXPECT_GT(e2e::countDifferent(lastShot, reference, c.region), kChanged);
+        pickFromList(*app, combo, c.back, c.optionCount);
+        lastShot = app->waitForMatch(reference, kModelRows, kSameImage, 10.0);
+        EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
+    }
+}
+
+TEST_F(DefaultRun, SuShCheckboxChangesTheSurfaceNormals)
+{
+    // The check button of the surface view's panel, below its geometry list.
+    app->click(kSuShCheck.x, kSuShCheck.y);
+    lastShot = app->waitForChange(reference, kRightModel, kChanged, 10.0);
+    EXPECT_GT(e2e::countDifferent(lastShot, reference, kRightModel), kChanged);
+    EXPECT_LE(e2e::countDifferent(lastShot, reference, kLeftModel), kSameImage) << "the coarse view stays";
+    app->click(kSuShCheck.x, kSuShCheck.y);
+    lastShot = app->waitForMatch(reference, kModelRows, kSameImage, 10.0);
+    EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
+}
+
 TEST_F(DefaultRun, ChoosingAModelInThePanelResetsTheView)
 {
     app->drag(300, 400, 380, 430);
@@ -358,6 +568,65 @@ TEST_F(DefaultRun, EscapeEndsWithExitCodeZero)
     app->key("Escape");
     EXPECT_EQ(app->waitForExit(30.0), 0);
     EXPECT_EQ(app->console().find("glError"), std::string::npos) << app->console();
+}
+
+// ------------------------------------------------------------ missing GL features
+
+// Mesa's MESA_EXTENSION_OVERRIDE removes extensions from the driver's list;
+// the program must notice from that list, report every check it fails and end.
+struct FeatureCase {
+    const char* override;
+    std::vector<std::string> messages;  // in check order; none: the program runs
+};
+
+const char* const kShader4 = "Shader Version 4 not supported by your graphics card!\n";
+
+TEST(MissingFeatures, EachFailedCheckIsReportedAndStartUpEndsOrRunsOn)
+{
+    ASSERT_TRUE(e2e::Display::instance().ok()) << "no Xvfb";
+    const FeatureCase cases[] = {
+        {"-GL_EXT_gpu_shader4", {kShader4}},
+        {"-GL_ARB_fragment_program", {"Shaders are not supported by your graphics card!\n"}},
+        {"-GL_EXT_texture_integer", {"Unsigned int textures are not supported by your graphics card!!\n"}},
+        {"-GL_EXT_framebuffer_object", {"FrameBufferObjects are not suported by your graphics card!\n"}},
+        {"-GL_ARB_uniform_buffer_object", {"Your graphics card does not support bindable uniforms!\n"}},
+        {"-GL_ARB_texture_rectangle -GL_EXT_gpu_shader4",
+         {kShader4, "Rectangular textures are not supported by your graphics card!\n"}},
+        // The driver as it is passes every check (uniform buffers stand in
+        // for the bindable uniforms it lacks) and the program runs on.
+        {"", {}},
+    };
+    for (const FeatureCase& c : cases) {
+        SCOPED_TRACE(c.override);
+        ContentTree tree(ContentTree::NoModels, false);
+        setenv("MESA_EXTENSION_OVERRIDE", c.override, 1);
+        Veltria app(tree);
+        unsetenv("MESA_EXTENSION_OVERRIDE");
+        if (c.messages.empty()) {
+            EXPECT_TRUE(app.waitForConsole(kHelpEnd, 60.0)) << app.console();
+            EXPECT_TRUE(app.running());
+            EXPECT_EQ(app.console().find("graphics card"), std::string::npos) << app.console();
+            continue;
+        }
+        EXPECT_EQ(app.waitForExit(60.0), 0);
+        const std::string out = app.console();
+        size_t at = 0;
+        for (const std::string& message : c.messages) {
+            const size_t found = out.find(message, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << message << out;
+            at = found + message.size();
+        }
+        EXPECT_EQ(count(out, "graphics card"), int(c.messages.size())) << "only the failed checks\n" << out;
+        // The information block still follows, then start-up ends.
+        const char* const after[] = {"GLEW Version\t\t: ", "OpenGL-Version\t\t: ",
+                                     "Application could not be initialized!\n"};
+        for (const char* text : after) {
+            const size_t found = out.find(text, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << out;
+            at = found;
+        }
+        EXPECT_EQ(out.find("Compiling Shaders"), std::string::npos) << out;
+    }
 }
 
 // ------------------------------------------------------------ no meshes

@@ -116,8 +116,9 @@ TEST_F(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
         }
         EXPECT_LE(largest, tolerance);
         EXPECT_GT(moved, 100.0f * tolerance);  // the pose is not the rest pose
-        if (!withNormals)
+        if (!withNormals) {
             EXPECT_TRUE(allEqual(normals, poison)) << "positions only";
+        }
     }
 }
 

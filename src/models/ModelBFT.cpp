@@ -127,6 +127,29 @@ void drawElementsInstanced(GLenum mode, int count, GLenum type, int instances)
         glDrawElementsInstanced(mode, count, type, nullptr, instances);
 }
 
+// One instance of the pattern per patch, its vertices from vertexBuffer (3
+// floats each): the strip, or with asPoints every pattern vertex as a point
+// inside a transform feedback (which starts after the program is in use and
+// ends before it is released).
+void drawPatternInstances(const TrianglePattern& pattern, GLuint vertexBuffer, int instances, bool asPoints)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    if (asPoints) {
+        glBeginTransformFeedback(GL_POINTS);
+        drawArraysInstanced(GL_POINTS, 0, pattern.vertexCount, instances);
+        glEndTransformFeedback();
+    } else {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pattern.indexBuffer->getId());
+        drawElementsInstanced(GL_TRIANGLE_STRIP, pattern.indexBuffer->getCount(), pattern.indexBuffer->getType(),
+                              instances);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 }  // namespace
 
 ModelBFT::ModelBFT()
@@ -483,24 +506,7 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
     program->setUniform1f("fSurfaceSmoothness", smoothness);
     program->setUniform1i("bDrawNormals", showNormals ? 1 : 0);
 
-    const int instances = int(patches1.size());
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, pattern->vertexBuffer->getId());
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    if (asPoints) {
-        // Transform feedback starts after the program is in use and ends
-        // before it is released.
-        glBeginTransformFeedback(GL_POINTS);
-        drawArraysInstanced(GL_POINTS, 0, pattern->vertexCount, instances);
-        glEndTransformFeedback();
-    } else {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pattern->indexBuffer->getId());
-        drawElementsInstanced(GL_TRIANGLE_STRIP, pattern->indexBuffer->getCount(),
-                              pattern->indexBuffer->getType(), instances);
-    }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    drawPatternInstances(*pattern, pattern->vertexBuffer->getId(), int(patches1.size()), asPoints);
     program->unuse();
     for (int unit = units - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
@@ -698,22 +704,7 @@ bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals
     program->setUniform1f("fSurfaceSmoothness", smoothness);
     program->setUniform1i("bDrawNormals", showNormals ? 1 : 0);
 
-    const int instances = int(patches1.size());
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, features->getId());
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    if (asPoints) {
-        glBeginTransformFeedback(GL_POINTS);
-        drawArraysInstanced(GL_POINTS, 0, pattern->vertexCount, instances);
-        glEndTransformFeedback();
-    } else {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pattern->indexBuffer->getId());
-        drawElementsInstanced(GL_TRIANGLE_STRIP, pattern->indexBuffer->getCount(),
-                              pattern->indexBuffer->getType(), instances);
-    }
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    drawPatternInstances(*pattern, features->getId(), int(patches1.size()), asPoints);
     program->unuse();
     for (int unit = 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);

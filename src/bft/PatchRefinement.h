@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+struct WeightMesh;
+
 class PatchRefinement {
 public:
     // level1Indices: the triangles of the once-refined mesh, the patches'
@@ -35,13 +37,9 @@ public:
     bool computeRows(const PatchTriangle& patch, uint32_t triangle, int level, int rowStride, float* out) const;
 
 private:
-    struct LocalMesh;
-
-    void gatherNeighbourhood(const PatchTriangle& patch, uint32_t triangle, int level, LocalMesh& mesh) const;
-    bool refineStep(LocalMesh& mesh) const;
-    static std::vector<bool> nearRegion(const LocalMesh& mesh);
-    static void keepNearRegion(LocalMesh& mesh);
-    static bool extractRows(const LocalMesh& mesh, int level, int rowStride, float* out);
+    void gatherNeighbourhood(const PatchTriangle& patch, uint32_t triangle, int level, WeightMesh& mesh) const;
+    static std::vector<bool> nearRegion(const WeightMesh& mesh);
+    static void keepNearRegion(WeightMesh& mesh);
 
     const std::vector<uint32_t>& indices;
     bool loopWeights;

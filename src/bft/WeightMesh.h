@@ -1,0 +1,35 @@
+#pragma once
+// A triangle mesh whose vertices carry weight vectors over a set of control
+// points instead of positions, refined with the Loop step of the CPU
+// refinement (loopStep and the masks of LoopMasks): each refined vertex gets
+// the same products and sums, term by term, that refineOnce forms for each
+// coordinate of a position. The table generator and the per-patch rows both
+// refine such meshes, so their rows and the CPU step agree bit for bit.
+//
+// The corners of the triangles of one region (the triangle whose rows are
+// wanted, then its children) carry their grid indices i * s + j in the
+// (s x s) grid of TableLayout.h; all other corners carry -1. Once refined L
+// times, the grid points of the region are the rows of one block.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct WeightMesh {
+    std::vector<uint32_t> indices; // three vertex numbers per triangle
+    std::vector<int> grid;         // three grid indices per triangle
+    std::vector<float> weights;    // width floats per vertex
+    size_t vertexCount = 0;
+    int width = 0;
+
+    // One Loop step with Loop's (true) or Warren's (false) weights; children
+    // in the triangle order of loopStep, grid indices halfway between their
+    // parent's. False, after the topology's message, when the mesh cannot be
+    // linked or a walk breaks off; the mesh is then unchanged.
+    bool refine(bool loopWeights);
+
+    // Writes the weight vector of every grid point of the region, in grid
+    // order (the tables' row order), as rows of rowStride >= width floats,
+    // zero past width; gridSide is s. Returns the number of rows written.
+    int extractRows(int gridSide, int rowStride, float* out) const;
+};

@@ -46,7 +46,7 @@ std::vector<uint8_t> BFTModelData::findCreaseVertices(const std::vector<PatchTri
     std::vector<uint8_t> crease(vertexCount, 0);
     for (const PatchTriangle& patch : patches)
         for (int i = 0; i < 3; ++i)
-            if (isCreaseCorner(int(patch.cornerType[i]), int(patch.valence[i])) && patch.valence[i] > 7)
+            if (usesCreaseWeights(int(patch.cornerType[i]), int(patch.valence[i])))
                 crease[patch.controlPoints[i]] = 1;
     return crease;
 }

@@ -49,9 +49,9 @@ bool LoopMasks::boundaryMask(const MeshTriangle& t, int i, std::vector<WeightedV
         return false;
     const uint32_t a = first->vertex[(topology.vertexIndexIn(*first, v) + 1) % 3];
     const uint32_t b = last->vertex[(topology.vertexIndexIn(*last, v) + 2) % 3];
-    mask.push_back({3.0f / 4.0f, v});
-    mask.push_back({1.0f / 8.0f, a});
-    mask.push_back({1.0f / 8.0f, b});
+    mask.push_back({boundaryCentreWeight, v});
+    mask.push_back({boundaryNeighbourWeight, a});
+    mask.push_back({boundaryNeighbourWeight, b});
     return true;
 }
 
@@ -62,14 +62,14 @@ void LoopMasks::edgeMask(const MeshTriangle& t, int j, std::vector<WeightedVerte
     const uint32_t b = t.vertex[(j + 1) % 3];
     const MeshTriangle* n = t.neighbour[j];
     if (!n) {
-        mask.push_back({0.5f, a});
-        mask.push_back({0.5f, b});
+        mask.push_back({boundaryEdgeWeight, a});
+        mask.push_back({boundaryEdgeWeight, b});
         return;
     }
     const uint32_t c = t.vertex[(j + 2) % 3];
     const uint32_t d = n->vertex[(topology.vertexIndexIn(*n, a) + 1) % 3];
-    mask.push_back({1.0f / 8.0f, c});
-    mask.push_back({1.0f / 8.0f, d});
+    mask.push_back({edgeOppositeWeight, c});
+    mask.push_back({edgeOppositeWeight, d});
     interiorEdgeEnds(t, j, mask);
 }
 
@@ -83,8 +83,8 @@ void LoopMasks::interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<Weigh
     const uint32_t b = t.vertex[jb];
     const int ka = t.valence[j];
     const int kb = t.valence[jb];
-    const bool creaseA = isCreaseCorner(t, j) && ka > 7;
-    const bool creaseB = isCreaseCorner(t, jb) && kb > 7;
+    const bool creaseA = usesCreaseWeights(t.cornerType[j], ka);
+    const bool creaseB = usesCreaseWeights(t.cornerType[jb], kb);
     if (creaseA && creaseB) {
         mask.push_back({0.5f * creaseWeightNear(ka, loopWeights), a});
         mask.push_back({0.5f * creaseWeightFar(ka, loopWeights), b});
@@ -97,7 +97,7 @@ void LoopMasks::interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<Weigh
         mask.push_back({creaseWeightNear(kb, loopWeights), b});
         mask.push_back({creaseWeightFar(kb, loopWeights), a});
     } else {
-        mask.push_back({3.0f / 8.0f, a});
-        mask.push_back({3.0f / 8.0f, b});
+        mask.push_back({edgeEndWeight, a});
+        mask.push_back({edgeEndWeight, b});
     }
 }

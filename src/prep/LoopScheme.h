@@ -44,10 +44,25 @@ inline float interiorCentreWeight(int k, bool loopWeights = useLoopWeights)
     return 1.0f - float(k) * interiorNeighbourWeight(k, loopWeights);
 }
 
-// Edge points on an interior edge whose end is a boundary vertex of high
-// valence (above 7) do not use 3/8, 3/8: the end vertex gets "near" and the
-// other end "far", which keeps the tangent plane at the crease well defined
-// for any valence. With Warren's weights the pair is 1/2, 1/4.
+// Boundary vertex, whatever its valence: 3/4 of itself and 1/8 of each of its
+// two boundary neighbours, the cubic B-spline mask along the boundary curve.
+// The boundary thus refines as a curve of its own, independent of the
+// interior, and two meshes sharing a boundary meet along the same curve.
+constexpr float boundaryCentreWeight = 3.0f / 4.0f;
+constexpr float boundaryNeighbourWeight = 1.0f / 8.0f;
+
+// Edge point of a boundary edge: its midpoint, the B-spline's edge mask.
+constexpr float boundaryEdgeWeight = 1.0f / 2.0f;
+
+// Edge point of an interior edge: 3/8 of each end and 1/8 of each of the two
+// vertices opposite the edge, the box-spline mask of regular regions.
+constexpr float edgeEndWeight = 3.0f / 8.0f;
+constexpr float edgeOppositeWeight = 1.0f / 8.0f;
+
+// Edge points on an interior edge whose end takes the crease weights (see
+// usesCreaseWeights) do not use 3/8, 3/8: that end gets "near" and the other
+// end "far", which keeps the tangent plane at the crease well defined for any
+// valence. With Warren's weights the pair is 1/2, 1/4.
 inline float creaseWeightNear(int k, bool loopWeights = useLoopWeights)
 {
     if (!loopWeights)
@@ -62,10 +77,10 @@ inline float creaseWeightFar(int k, bool loopWeights = useLoopWeights)
     return 0.5f - 0.25f * std::cos(2.0f * float(M_PI) / float(k - 1));
 }
 
-// A corner takes the crease weights when it lies on the boundary with an
-// interior leading or trailing edge and is not a regular boundary vertex
-// (valence 4). Callers also require valence > 7 before applying them.
-inline bool isCreaseCorner(int cornerType, int valence)
+// Whether a corner of the given type and valence takes the crease weights:
+// a boundary corner (on the boundary with an interior leading or trailing
+// edge) of valence above 7. Every user of the crease pair asks this.
+inline bool usesCreaseWeights(int cornerType, int valence)
 {
-    return (cornerType == CornerBoundary || cornerType == CornerBoundaryEdge) && valence != 4;
+    return (cornerType == CornerBoundary || cornerType == CornerBoundaryEdge) && valence > 7;
 }

@@ -1,7 +1,6 @@
 #include "prep/TriangleTopology.h"
 
 #include "mesh/Model3D.h"
-#include "prep/LoopScheme.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -449,11 +448,6 @@ bool TriangleTopology::boundaryOffset(const MeshTriangle& t, uint32_t& offset) c
 }
 
 // ---------------------------------------------------------------------------
-
-bool isCreaseCorner(const MeshTriangle& t, int i)
-{
-    return isCreaseCorner(t.cornerType[i], t.valence[i]);
-}
 
 bool indicesWithinVertexCount(const std::vector<uint32_t>& indices, size_t vertexCount)
 {

@@ -83,10 +83,5 @@ private:
     bool fillPatch(const MeshTriangle& t, PatchTriangle& patch, std::vector<uint32_t>& ring) const;
 };
 
-// True when corner i of t takes the crease weights of a boundary vertex:
-// a boundary corner (CornerBoundary or CornerBoundaryEdge) of valence other
-// than 4. Callers also require a valence above 7.
-bool isCreaseCorner(const MeshTriangle& t, int i);
-
 // True when every index is below vertexCount; prints the first bad index otherwise.
 bool indicesWithinVertexCount(const std::vector<uint32_t>& indices, size_t vertexCount);

@@ -1,6 +1,8 @@
 #include "bft/BasisFunctionGeneratorTriangle.h"
+#include "bft/PatchRefinement.h"
 #include "bft/TableFile.h"
 #include "bft/TableLayout.h"
+#include "bft/TriangleConfiguration.h"
 #include "prep/CornerType.h"
 #include "prep/LoopScheme.h"
 
@@ -11,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +95,45 @@ TEST(Generator, CreaseWeightsStartAboveValenceSeven)
     expectRow(table, block8, 3,
               {{0, creaseWeightNear(8)}, {2, creaseWeightFar(8)}, {1, 0.125f}, {7, 0.125f}});
     EXPECT_GT(std::fabs(creaseWeightNear(8) - 0.375f), 0.01f);
+}
+
+// The tables and the rows of a model's own patches come from the same Loop
+// step, so a configuration's central triangle, refined as a patch of its own
+// mesh, gets the block's rows float for float. The cases include boundary
+// vertices above valence 7 at either end of the interior edges, where the
+// crease weights come in.
+TEST(Generator, BlocksEqualTheRowsOfTheCentralPatchRefinedOnItsOwn)
+{
+    struct Case {
+        ConfigurationKind kind;
+        int parameter, faces;
+    };
+    const Case cases[] = {
+        {CornerTriangle, 0, 0},         {DoubleBoundaryVertex, 0, 0},  {InteriorExtraordinary, 3, 0},
+        {InteriorExtraordinary, 11, 0}, {BoundaryEdgeC0, 7, 0},        {BoundaryEdgeC0, 12, 0},
+        {BoundaryEdgeC1, 16, 0},        {BoundaryVertexC0, 8, 2},      {BoundaryVertexC0, 15, 3},
+        {BoundaryVertexC0, 18, 15},
+    };
+    const int level = 3;
+    const Table table(18, level);
+    const int rows = TableLayout::rowsPerBlock(level);
+    for (const Case& c : cases) {
+        const TriangleConfiguration configuration(c.kind, c.parameter, c.faces);
+        const std::vector<uint32_t> indices(configuration.triangles.begin(), configuration.triangles.end());
+        PatchTriangle patch;
+        patch.controlPointCount = uint32_t(configuration.pointCount);
+        for (int k = 0; k < configuration.pointCount; ++k)
+            patch.controlPoints[k] = uint32_t(k);
+        const PatchRefinement refinement(indices, size_t(configuration.pointCount), useLoopWeights);
+        std::vector<float> own(size_t(rows) * size_t(table.rowLength()));
+        ASSERT_TRUE(refinement.computeRows(patch, 0, level, table.rowLength(), own.data()));
+        const int block = TableLayout::blockIndex(c.kind, c.parameter, c.faces, 18);
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < table.rowLength(); ++k)
+                ASSERT_EQ(own[size_t(r) * table.rowLength() + k], table.row(block, r)[k])
+                    << "kind " << c.kind << " (" << c.parameter << ", " << c.faces << ") row " << r
+                    << " column " << k;
+    }
 }
 
 TEST(Generator, EveryRowSumsToOne)

@@ -1,8 +1,13 @@
 #include "gpu/ShaderObject.h"
 
+#include "gpu/ShaderPrelude.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+
+const char* const ShaderObject::defaultIncludeRoot = "content/shader";
 
 ShaderObject::~ShaderObject()
 {
@@ -67,12 +72,38 @@ bool ShaderObject::compile(const char* text)
     return compiled != 0;
 }
 
-bool ShaderObject::loadFromFile(const char* path)
+namespace {
+
+bool readIncludedFile(const std::string& path, std::string& text)
+{
+    char* content = ShaderObject::readFile(path.c_str());
+    if (content == nullptr)
+        return false;
+    text = content;
+    delete[] content;
+    return true;
+}
+
+}  // namespace
+
+bool ShaderObject::loadFromFile(const char* path, const char* includeRoot)
 {
     const char* shownPath = path != nullptr ? path : "(null)";
     char* text = readFile(path);
-    char* source = expandPercentSigns(text);
+    if (text == nullptr) {
+        std::printf("Could not retrieve FileContents from file %s!\n", shownPath);
+        return false;
+    }
+    std::string withIncludes;
+    std::string message;
+    const bool included = expandShaderIncludes(text, includeRoot != nullptr ? includeRoot : "",
+                                               readIncludedFile, withIncludes, message);
     delete[] text;
+    if (!included) {
+        std::printf("%s\nFailed to Load Shader: %s!\n", message.c_str(), shownPath);
+        return false;
+    }
+    char* source = expandPercentSigns(withIncludes.c_str());
     if (source == nullptr) {
         std::printf("Could not retrieve FileContents from file %s!\n", shownPath);
         return false;

@@ -24,9 +24,14 @@ public:
     // memory runs out; delete[] the result.
     static char* expandPercentSigns(const char* text);
 
-    // Reads the file, expands "%%", compiles, prints the log; false (with a
-    // message) when the file is unreadable or the source does not compile.
-    bool loadFromFile(const char* path);
+    // The shader root the programs run from: include names resolve below it.
+    static const char* const defaultIncludeRoot;
+
+    // Reads the file, inserts the shared files it includes (read from below
+    // includeRoot each time, so a reload sees their edits; see ShaderPrelude.h),
+    // expands "%%", compiles, prints the log; false (with a message) when the
+    // file or an included file is unreadable or the source does not compile.
+    bool loadFromFile(const char* path, const char* includeRoot = defaultIncludeRoot);
     // Compiles the given source and prints the log; false on null text or a
     // failed compile.
     bool compileSource(const char* text);

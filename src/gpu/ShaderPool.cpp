@@ -167,10 +167,12 @@ bool ShaderPool::loadEntry(const ShaderPoolEntry& entry)
     bool ok = program != nullptr && vertex != nullptr && fragment != nullptr
         && (entry.geometryPath == nullptr || geometry != nullptr);
     if (ok) {
-        ok = vertex->loadFromFile(pathOf(entry.vertexPath).c_str());
-        ok = fragment->loadFromFile(pathOf(entry.fragmentPath).c_str()) && ok;
+        // Shared files named by the shaders come from this pool's shader root too.
+        const std::string includeRoot = pathOf(ShaderObject::defaultIncludeRoot);
+        ok = vertex->loadFromFile(pathOf(entry.vertexPath).c_str(), includeRoot.c_str());
+        ok = fragment->loadFromFile(pathOf(entry.fragmentPath).c_str(), includeRoot.c_str()) && ok;
         if (geometry != nullptr) {
-            if (geometry->loadFromFile(pathOf(entry.geometryPath).c_str())) {
+            if (geometry->loadFromFile(pathOf(entry.geometryPath).c_str(), includeRoot.c_str())) {
                 program->setGeometryInputType(GL_TRIANGLES);
                 program->setGeometryVerticesOut(kGeometryVerticesOut);
                 program->setGeometryOutputType(GL_TRIANGLE_STRIP);

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 const char* const ShaderObject::defaultIncludeRoot = "content/shader";
@@ -27,7 +26,7 @@ char* ShaderObject::readFile(const char* path)
         length = std::ftell(file);
     char* text = nullptr;
     if (length >= 1 && std::fseek(file, 0, SEEK_SET) == 0)
-        text = new (std::nothrow) char[static_cast<std::size_t>(length) + 1];
+        text = new char[static_cast<std::size_t>(length) + 1];
     if (text != nullptr) {
         // Text mode may shorten the content (line-end translation), so the text
         // ends where reading stopped.
@@ -46,9 +45,7 @@ char* ShaderObject::expandPercentSigns(const char* text)
     if (text == nullptr)
         return nullptr;
     const std::size_t length = std::strlen(text);
-    char* expanded = new (std::nothrow) char[length + 1];
-    if (expanded == nullptr)
-        return nullptr;
+    char* expanded = new char[length + 1];
     std::size_t out = 0;
     for (std::size_t in = 0; in < length; ++in) {
         expanded[out++] = text[in];
@@ -104,10 +101,6 @@ bool ShaderObject::loadFromFile(const char* path, const char* includeRoot)
         return false;
     }
     char* source = expandPercentSigns(withIncludes.c_str());
-    if (source == nullptr) {
-        std::printf("Could not retrieve FileContents from file %s!\n", shownPath);
-        return false;
-    }
     const bool compiled = compile(source);
     delete[] source;
     if (!compiled) {
@@ -148,9 +141,7 @@ bool ShaderObject::printInfoLog() const
     glGetObjectParameterivARB(handle, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
     if (length < 2)
         return true;
-    char* log = new (std::nothrow) char[static_cast<std::size_t>(length) + 1];
-    if (log == nullptr)
-        return false;
+    char* log = new char[static_cast<std::size_t>(length) + 1];
     GLsizei written = 0;
     glGetInfoLogARB(handle, length, &written, log);
     log[written >= 0 && written <= length ? written : 0] = '\0';

@@ -16,12 +16,12 @@ public:
     ShaderObject& operator=(const ShaderObject&) = delete;
 
     // Whole file as zero-terminated text (delete[] it), or null when the path is
-    // null, the file cannot be opened or is empty, or memory runs out.
+    // null or the file cannot be opened or is empty.
     static char* readFile(const char* path);
 
     // Source text with every "%%" turned into "%"; all other characters, other
-    // percent sequences included, stay as they are. Null on null input or when
-    // memory runs out; delete[] the result.
+    // percent sequences included, stay as they are. Null on null input;
+    // delete[] the result.
     static char* expandPercentSigns(const char* text);
 
     // The shader root the programs run from: include names resolve below it.

@@ -3,6 +3,10 @@
 // from a file or a string, compiles it and prints a non-empty info log in a
 // framed block, so warnings appear too. Create a VertexShader, GeometryShader
 // FragmentShader or ComputeShader; the bare base has no GL object. Needs a current GL context.
+// A shader file takes shared helpers from other files with a line such as
+//     #pragma include "common/texel_addressing.glsl"
+// A pragma, because every GLSL compiler and tool must ignore one it does not
+// know: the file stays valid GLSL as it lies on disk (ShaderPrelude.h).
 
 #include <GL/glew.h>
 

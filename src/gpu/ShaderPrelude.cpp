@@ -82,9 +82,10 @@ IncludeLine parseInclude(const std::string& line, std::string& name)
     if (!isDirective(line, "pragma", &at))
         return IncludeLine::none;
     at = skipSpaces(line, at);
-    if (!wordAt(line, at, "include"))
+    const std::string include = "include";
+    if (!wordAt(line, at, include.c_str()))
         return IncludeLine::none;
-    at = skipSpaces(line, at + 7);
+    at = skipSpaces(line, at + include.size());
     if (at == line.size() || line[at] != '"')
         return IncludeLine::malformed;
     const std::size_t close = line.find('"', at + 1);

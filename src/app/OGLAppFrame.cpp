@@ -21,7 +21,6 @@
 
 namespace {
 
-const char* const kSource = "OGLAppFrame";
 // Every model is scaled so that its box diagonal has this length and lifted
 // so that its lowest point sits at kFloorHeight.
 const float kModelDiagonal = 28.0f;
@@ -65,7 +64,7 @@ void OGLApp::idle()
 
 void OGLApp::display()
 {
-    checkGLError(kSource, __LINE__);
+    VELTRIA_CHECK_GL();
     if (frameStats)
         frameStats->tick();
     if (width == 0 || height == 0)
@@ -85,14 +84,14 @@ void OGLApp::display()
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_1D);
     viewports[0].apply();
-    checkGLError(kSource, __LINE__);
+    VELTRIA_CHECK_GL();
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, width, 0.0, height, 1e-9, 9000.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    checkGLError(kSource, __LINE__);
+    VELTRIA_CHECK_GL();
 
     if (settingsPanelVisible) {
         drawPanelBackground();
@@ -106,7 +105,7 @@ void OGLApp::display()
     int exitCode = 0;
     const bool lastFrame = takeScreenshotIfDue(exitCode);
     glutSwapBuffers();
-    checkGLError(kSource, __LINE__);
+    VELTRIA_CHECK_GL();
     if (lastFrame)
         quit(exitCode);
 }
@@ -119,19 +118,19 @@ void OGLApp::drawViews(float time, bool wire)
         setupScene(wire);
         glColor3f(1.0f, 1.0f, 1.0f);
         drawModel(time, wire, leftView);
-        checkGLError(kSource, __LINE__);
+        VELTRIA_CHECK_GL();
         return;
     }
     viewports[1].apply();
     setupScene(wire);
     glColor3f(1.0f, 1.0f, 1.0f);
     drawModel(time, wire, leftView);
-    checkGLError(kSource, __LINE__);
+    VELTRIA_CHECK_GL();
     viewports[2].apply();
     setupScene(wire);
     glColor3f(1.0f, 1.0f, 1.0f);
     drawModel(time, wire, rightView);
-    checkGLError(kSource, __LINE__);
+    VELTRIA_CHECK_GL();
 }
 
 bool OGLApp::setupScene(bool wire)

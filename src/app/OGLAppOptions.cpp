@@ -15,10 +15,6 @@
 #include <new>
 #include <utility>
 
-namespace {
-const char* const kSource = "OGLAppOptions";
-}
-
 OGLApp::OGLApp(const StartOptions& options) : OGLApp()
 {
     startOptions = options;
@@ -126,7 +122,7 @@ bool OGLApp::takeScreenshotIfDue(int& exitCode)
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glReadBuffer(static_cast<GLenum>(readBuffer));
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    checkGLError(kSource, __LINE__);
+    VELTRIA_CHECK_GL();
 
     const std::string& path = startOptions.screenshotPath;
     const bool written = PngFile::writeBottomUpRgb(path, width, height, pixels.data());

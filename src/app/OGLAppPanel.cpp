@@ -14,7 +14,6 @@
 
 namespace {
 
-const char* const kSource = "OGLAppPanel";
 const char* const kGeometryOptions[] = {"BFT", "Coarse/Input-Mesh"};
 const char* const kLightingOptions[] = {"Phong", "Blinn", "Gaussian", "Beckmann", "Cook-Torrance", "Schlick"};
 const int kGaussian = 2;
@@ -24,7 +23,7 @@ const int kCookTorrance = 4;
 
 void OGLApp::drawPanels()
 {
-    checkGLError(kSource, __LINE__);
+    VELTRIA_CHECK_GL();
     const bool cullingWasOn = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -46,7 +45,7 @@ void OGLApp::drawPanels()
         drawViewPanel(leftPanel, leftView);
         if (!singleViewport)
             drawViewPanel(rightPanel, rightView);
-        checkGLError(kSource, __LINE__);
+        VELTRIA_CHECK_GL();
     }
     if (settingsPanelVisible)
         drawSettingsPanel();
@@ -57,7 +56,7 @@ void OGLApp::drawPanels()
     if (cullingWasOn)
         glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
-    checkGLError(kSource, __LINE__);
+    VELTRIA_CHECK_GL();
 }
 
 void OGLApp::drawViewPanel(WidgetPanel& panel, ViewSettings& view)

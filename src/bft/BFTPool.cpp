@@ -68,7 +68,7 @@ bool BFTPool::load()
         patterns.push_back(pattern);
     }
     loaded = true;
-    checkGLError("BFTPool", 250);
+    VELTRIA_CHECK_GL();
     return true;
 }
 

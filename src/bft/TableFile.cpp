@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <iomanip>
-#include <new>
 
 bool writeTableFile(const std::string& fileName, int maxValence, int polyType, int level,
                     const float* values, unsigned count)
@@ -51,9 +50,7 @@ bool TableFileContents::allocate(unsigned count)
         return false;
     nearSquareSize(count, true, width, height);
     const unsigned long long floats = 4ull * unsigned(width) * unsigned(height);
-    values = new (std::nothrow) float[floats]();
-    if (values == nullptr)
-        return false;
+    values = new float[floats]();
     capacity = unsigned(floats);
     return true;
 }

@@ -28,8 +28,7 @@ public:
     static constexpr unsigned maxNumFloats = 1u << 24;
 
     // Drops any previous buffer and allocates width * height * 4 zeros for
-    // count floats; false when count exceeds maxNumFloats or the memory is not
-    // available.
+    // count floats; false when count exceeds maxNumFloats.
     bool allocate(unsigned count);
 
     int maxValence = 0;

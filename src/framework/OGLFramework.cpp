@@ -112,7 +112,7 @@ bool OGLFramework::release(int exitCode)
         delete application;
         application = nullptr;
     }
-    checkGLError("OGLFramework.cpp", __LINE__);
+    VELTRIA_CHECK_GL();
     initialized = false;
     released = true;
     std::fflush(stdout);

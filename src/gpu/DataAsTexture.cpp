@@ -108,7 +108,7 @@ bool DataAsTexture::createFloat(GLenum newTarget, int newWidth, int newHeight, c
         return false;
     }
     const bool uploaded = uploadFloat(data);
-    checkGLError("DataAsTexture", __LINE__);
+    VELTRIA_CHECK_GL();
     return uploaded;
 }
 
@@ -127,7 +127,7 @@ bool DataAsTexture::createUnsigned(GLenum newTarget, int newWidth, int newHeight
                  four ? GL_RGBA_INTEGER_EXT : GL_RGB_INTEGER_EXT, GL_UNSIGNED_INT, data);
     // A refused upload is reported and returned so that callers do not sample
     // an empty texture.
-    return !checkGLError("DataAsTexture", __LINE__);
+    return !VELTRIA_CHECK_GL();
 }
 
 void DataAsTexture::bind() const

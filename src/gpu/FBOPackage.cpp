@@ -66,10 +66,10 @@ void FBOPackage::bindTargets(GLuint firstTexture, GLuint secondTexture, int widt
     glViewport(0, 0, width, height);
     attach(0, firstTexture);
     attach(1, secondTexture);
-    checkGLError("FBOPackage", __LINE__);
+    VELTRIA_CHECK_GL();
     const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0_EXT, GL_COLOR_ATTACHMENT1_EXT};
     glDrawBuffers(2, buffers);
-    checkGLError("FBOPackage", __LINE__);
+    VELTRIA_CHECK_GL();
     attachedCount = 2;
 }
 

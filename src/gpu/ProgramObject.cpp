@@ -4,7 +4,6 @@
 #include "gpu/ShaderObject.h"
 
 #include <cstdio>
-#include <new>
 
 ProgramObject::ProgramObject()
 {
@@ -30,9 +29,7 @@ static void printLinkLog(GLhandleARB handle)
     glGetObjectParameterivARB(handle, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
     if (length < 2)
         return;
-    char* log = new (std::nothrow) char[static_cast<std::size_t>(length) + 1];
-    if (log == nullptr)
-        return;
+    char* log = new char[static_cast<std::size_t>(length) + 1];
     GLsizei written = 0;
     glGetInfoLogARB(handle, length, &written, log);
     log[written >= 0 && written <= length ? written : 0] = '\0';

@@ -1,8 +1,12 @@
 #include "gpu/ShaderObject.h"
 
+#include "gpu/ShaderPrelude.h"
+
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <string>
+
+const char* const ShaderObject::defaultIncludeRoot = "content/shader";
 
 ShaderObject::~ShaderObject()
 {
@@ -22,7 +26,7 @@ char* ShaderObject::readFile(const char* path)
         length = std::ftell(file);
     char* text = nullptr;
     if (length >= 1 && std::fseek(file, 0, SEEK_SET) == 0)
-        text = new (std::nothrow) char[static_cast<std::size_t>(length) + 1];
+        text = new char[static_cast<std::size_t>(length) + 1];
     if (text != nullptr) {
         // Text mode may shorten the content (line-end translation), so the text
         // ends where reading stopped.
@@ -41,9 +45,7 @@ char* ShaderObject::expandPercentSigns(const char* text)
     if (text == nullptr)
         return nullptr;
     const std::size_t length = std::strlen(text);
-    char* expanded = new (std::nothrow) char[length + 1];
-    if (expanded == nullptr)
-        return nullptr;
+    char* expanded = new char[length + 1];
     std::size_t out = 0;
     for (std::size_t in = 0; in < length; ++in) {
         expanded[out++] = text[in];
@@ -67,16 +69,38 @@ bool ShaderObject::compile(const char* text)
     return compiled != 0;
 }
 
-bool ShaderObject::loadFromFile(const char* path)
+namespace {
+
+bool readIncludedFile(const std::string& path, std::string& text)
+{
+    char* content = ShaderObject::readFile(path.c_str());
+    if (content == nullptr)
+        return false;
+    text = content;
+    delete[] content;
+    return true;
+}
+
+}  // namespace
+
+bool ShaderObject::loadFromFile(const char* path, const char* includeRoot)
 {
     const char* shownPath = path != nullptr ? path : "(null)";
     char* text = readFile(path);
-    char* source = expandPercentSigns(text);
-    delete[] text;
-    if (source == nullptr) {
+    if (text == nullptr) {
         std::printf("Could not retrieve FileContents from file %s!\n", shownPath);
         return false;
     }
+    std::string withIncludes;
+    std::string message;
+    const bool included = expandShaderIncludes(text, includeRoot != nullptr ? includeRoot : "",
+                                               readIncludedFile, withIncludes, message);
+    delete[] text;
+    if (!included) {
+        std::printf("%s\nFailed to Load Shader: %s!\n", message.c_str(), shownPath);
+        return false;
+    }
+    char* source = expandPercentSigns(withIncludes.c_str());
     const bool compiled = compile(source);
     delete[] source;
     if (!compiled) {
@@ -117,9 +141,7 @@ bool ShaderObject::printInfoLog() const
     glGetObjectParameterivARB(handle, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
     if (length < 2)
         return true;
-    char* log = new (std::nothrow) char[static_cast<std::size_t>(length) + 1];
-    if (log == nullptr)
-        return false;
+    char* log = new char[static_cast<std::size_t>(length) + 1];
     GLsizei written = 0;
     glGetInfoLogARB(handle, length, &written, log);
     log[written >= 0 && written <= length ? written : 0] = '\0';

@@ -3,6 +3,10 @@
 // from a file or a string, compiles it and prints a non-empty info log in a
 // framed block, so warnings appear too. Create a VertexShader, GeometryShader
 // FragmentShader or ComputeShader; the bare base has no GL object. Needs a current GL context.
+// A shader file takes shared helpers from other files with a line such as
+//     #pragma include "common/texel_addressing.glsl"
+// A pragma, because every GLSL compiler and tool must ignore one it does not
+// know: the file stays valid GLSL as it lies on disk (ShaderPrelude.h).
 
 #include <GL/glew.h>
 
@@ -16,17 +20,22 @@ public:
     ShaderObject& operator=(const ShaderObject&) = delete;
 
     // Whole file as zero-terminated text (delete[] it), or null when the path is
-    // null, the file cannot be opened or is empty, or memory runs out.
+    // null or the file cannot be opened or is empty.
     static char* readFile(const char* path);
 
     // Source text with every "%%" turned into "%"; all other characters, other
-    // percent sequences included, stay as they are. Null on null input or when
-    // memory runs out; delete[] the result.
+    // percent sequences included, stay as they are. Null on null input;
+    // delete[] the result.
     static char* expandPercentSigns(const char* text);
 
-    // Reads the file, expands "%%", compiles, prints the log; false (with a
-    // message) when the file is unreadable or the source does not compile.
-    bool loadFromFile(const char* path);
+    // The shader root the programs run from: include names resolve below it.
+    static const char* const defaultIncludeRoot;
+
+    // Reads the file, inserts the shared files it includes (read from below
+    // includeRoot each time, so a reload sees their edits; see ShaderPrelude.h),
+    // expands "%%", compiles, prints the log; false (with a message) when the
+    // file or an included file is unreadable or the source does not compile.
+    bool loadFromFile(const char* path, const char* includeRoot = defaultIncludeRoot);
     // Compiles the given source and prints the log; false on null text or a
     // failed compile.
     bool compileSource(const char* text);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 // One program of the catalogue. No shipped program has a geometry stage; the
 // column stays so that one can be added by naming its file.
@@ -158,26 +157,22 @@ bool ShaderPool::loadEntry(const ShaderPoolEntry& entry)
 {
     if (!filesPresent(entry))
         return false;
-    ProgramObject* program = new (std::nothrow) ProgramObject();
-    VertexShader* vertex = new (std::nothrow) VertexShader();
-    FragmentShader* fragment = new (std::nothrow) FragmentShader();
-    GeometryShader* geometry = nullptr;
-    if (entry.geometryPath != nullptr)
-        geometry = new (std::nothrow) GeometryShader();
-    bool ok = program != nullptr && vertex != nullptr && fragment != nullptr
-        && (entry.geometryPath == nullptr || geometry != nullptr);
-    if (ok) {
-        ok = vertex->loadFromFile(pathOf(entry.vertexPath).c_str());
-        ok = fragment->loadFromFile(pathOf(entry.fragmentPath).c_str()) && ok;
-        if (geometry != nullptr) {
-            if (geometry->loadFromFile(pathOf(entry.geometryPath).c_str())) {
-                program->setGeometryInputType(GL_TRIANGLES);
-                program->setGeometryVerticesOut(kGeometryVerticesOut);
-                program->setGeometryOutputType(GL_TRIANGLE_STRIP);
-                program->attach(geometry);
-            } else {
-                ok = false;
-            }
+    ProgramObject* program = new ProgramObject();
+    VertexShader* vertex = new VertexShader();
+    FragmentShader* fragment = new FragmentShader();
+    GeometryShader* geometry = entry.geometryPath != nullptr ? new GeometryShader() : nullptr;
+    // Shared files named by the shaders come from this pool's shader root too.
+    const std::string includeRoot = pathOf(ShaderObject::defaultIncludeRoot);
+    bool ok = vertex->loadFromFile(pathOf(entry.vertexPath).c_str(), includeRoot.c_str());
+    ok = fragment->loadFromFile(pathOf(entry.fragmentPath).c_str(), includeRoot.c_str()) && ok;
+    if (geometry != nullptr) {
+        if (geometry->loadFromFile(pathOf(entry.geometryPath).c_str(), includeRoot.c_str())) {
+            program->setGeometryInputType(GL_TRIANGLES);
+            program->setGeometryVerticesOut(kGeometryVerticesOut);
+            program->setGeometryOutputType(GL_TRIANGLE_STRIP);
+            program->attach(geometry);
+        } else {
+            ok = false;
         }
     }
     if (!ok) {
@@ -193,16 +188,7 @@ bool ShaderPool::loadEntry(const ShaderPoolEntry& entry)
         delete program;
         program = nullptr;
     }
-    ShaderPackage* package = new (std::nothrow) ShaderPackage(vertex, geometry, fragment, program);
-    if (package == nullptr) {
-        std::fputs("Failed to allocate memory for new ShaderPackage!\n", stdout);
-        delete vertex;
-        delete geometry;
-        delete fragment;
-        delete program;
-        return false;
-    }
-    store(entry.slot, package);
+    store(entry.slot, new ShaderPackage(vertex, geometry, fragment, program));
     return true;
 }
 

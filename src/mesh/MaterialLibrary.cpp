@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <new>
 
 namespace {
 
@@ -16,18 +15,11 @@ bool startsWith(const char* line, const char* prefix)
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
-bool appendMaterial(const char* line, std::vector<NamedMaterial*>& list)
+void appendMaterial(const char* line, std::vector<NamedMaterial*>& list)
 {
     char name[lineSize] = "";
     std::sscanf(line, "newmtl %1023s", name);
-    Material* material = new (std::nothrow) Material();
-    NamedMaterial* named = material ? new (std::nothrow) NamedMaterial(name, material) : nullptr;
-    if (named == nullptr) {
-        delete material;
-        return false;
-    }
-    list.push_back(named);
-    return true;
+    list.push_back(new NamedMaterial(name, new Material()));
 }
 
 // A colour line keeps the alpha of the last "\td" line read, even one that
@@ -94,8 +86,7 @@ bool readMaterialLibrary(const std::string& path, std::vector<NamedMaterial*>& l
     char line[lineSize];
     while (readLine(in, line, lineSize) > 0) {
         if (startsWith(line, "newmtl")) {
-            if (!appendMaterial(line, list))
-                return false;
+            appendMaterial(line, list);
             current = list.back()->material;
         } else if (!applyKey(line, current, alpha)) {
             return false;

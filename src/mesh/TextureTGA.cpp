@@ -13,7 +13,7 @@ bool TextureTGA::load(const std::string& path)
     bytesPerPixel = image.bytesPerPixel;
     target = image.hasPowerOfTwoSides() ? GL_TEXTURE_2D : GL_TEXTURE_RECTANGLE_ARB;
     upload(image);
-    checkGLError("TextureTGA", 138);
+    VELTRIA_CHECK_GL();
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace {
@@ -103,11 +102,7 @@ bool TgaImage::readPixels(std::FILE* file)
         std::printf("Did not match memory image size!\n");
         return false;
     }
-    pixels = new (std::nothrow) unsigned char[byteCount];
-    if (pixels == nullptr) {
-        std::printf("Out of memory!\n");
-        return false;
-    }
+    pixels = new unsigned char[byteCount];
     if (std::fread(pixels, 1, byteCount, file) != byteCount) {
         std::printf("Did not match memory image size!\n");
         return false;

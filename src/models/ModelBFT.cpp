@@ -514,7 +514,7 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
         glDisable(GL_TEXTURE_RECTANGLE);
     }
     glActiveTexture(GL_TEXTURE0);
-    checkGLError("ModelBFT", __LINE__);
+    VELTRIA_CHECK_GL();
     return true;
 }
 
@@ -674,7 +674,7 @@ bool ModelBFT::evaluateSurface(int level)
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }
     glUseProgram(0);
-    checkGLError("ModelBFT", __LINE__);
+    VELTRIA_CHECK_GL();
     held.generation = controlPointGeneration;
     held.programs = resources->getProgramGeneration();
     return true;
@@ -710,7 +710,7 @@ bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }
-    checkGLError("ModelBFT", __LINE__);
+    VELTRIA_CHECK_GL();
     return true;
 }
 

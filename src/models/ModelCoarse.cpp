@@ -115,7 +115,7 @@ void ModelCoarse::drawFlat(int lightingModel, float smoothness, const ViewSettin
     glEnd();
     program->unuse();
     glPointSize(pointSize);
-    checkGLError("ModelCoarse", __LINE__);
+    VELTRIA_CHECK_GL();
 }
 
 void ModelCoarse::drawSkinned(int lightingModel, float smoothness, const ViewSettings& settings)
@@ -154,7 +154,7 @@ void ModelCoarse::drawSkinned(int lightingModel, float smoothness, const ViewSet
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     program->unuse();
-    checkGLError("ModelCoarse", __LINE__);
+    VELTRIA_CHECK_GL();
 }
 
 const BoundingBox* ModelCoarse::getBoundingBox() const

@@ -108,7 +108,7 @@ bool SurfaceCapture::capture(ModelBFT& model, int level, std::vector<Vec3>& posi
     glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, 0);
     glDeleteQueries(1, &query);
     glDeleteBuffers(1, &buffer);
-    checkGLError("SurfaceCapture", __LINE__);
+    VELTRIA_CHECK_GL();
     if (!drawn || written != vertexCount)
         return false;
 

@@ -74,5 +74,5 @@ void TexturePass::end()
         glEnable(GL_DEPTH_TEST);
     if (lightingWasOn)
         glEnable(GL_LIGHTING);
-    checkGLError("ModelBFT", __LINE__);
+    VELTRIA_CHECK_GL();
 }

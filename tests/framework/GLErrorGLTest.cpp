@@ -53,4 +53,33 @@ TEST(GLErrorGLTest, ReportsProvokedErrorsAndClearsThem)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
+// The macro names the file it is written in, without folders, and its own line.
+TEST(GLErrorGLTest, CheckMacroNamesItsFileAndLine)
+{
+    ASSERT_TRUE(requireGLContext());
+    glEnable(0x7FFF);
+    ::testing::internal::CaptureStdout();
+    const int line = __LINE__ + 1;
+    const bool found = VELTRIA_CHECK_GL();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "glError in file GLErrorGLTest.cpp @ line " + std::to_string(line) + ": invalid enumerant\n");
+    EXPECT_TRUE(found);
+}
+
+TEST(GLErrorTest, SourceNameDropsTheFolders)
+{
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"/work/src/gpu/FBOPackage.cpp", "FBOPackage.cpp"},
+        {"gpu/FBOPackage.cpp", "FBOPackage.cpp"},
+        {"FBOPackage.cpp", "FBOPackage.cpp"},
+        {"C:\\src\\gpu\\FBOPackage.cpp", "FBOPackage.cpp"},
+        {"src/gpu/", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(glErrorSourceName(c.path), c.name) << c.path;
+}
+
 }  // namespace

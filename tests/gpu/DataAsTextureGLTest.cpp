@@ -155,7 +155,7 @@ TEST_F(DataAsTextureGLTest, RefusedUploadsReturnFalse)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(texture.createUnsigned(GL_TEXTURE_2D, -1, 2, nullptr, true));
     std::fflush(stdout);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("glError in file DataAsTexture @ line "),
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("glError in file DataAsTexture.cpp @ line "),
               std::string::npos);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

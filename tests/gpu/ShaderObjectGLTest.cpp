@@ -131,6 +131,59 @@ TEST_F(ShaderObjectGLTest, PercentSignsInShaderFilesAreHarmless)
     EXPECT_TRUE(loaded) << output;
 }
 
+// Files naming shared files below an include root. The compile log's
+// "source:line(column)" must point into the file where the error is.
+TEST_F(ShaderObjectGLTest, IncludedFilesAreCompiledWithTheShader)
+{
+    const std::string root = files.path() + "/shader";
+    files.write("shader/common/helper.glsl", "// a shared helper\nvec4 helper() { return vec4(1.0); }\n");
+    files.write("shader/common/broken.glsl", "// a shared helper\n\nvec4 broken() { return vec4(1.0) }\n");
+    const std::string header = "#version 120\n#extension GL_EXT_gpu_shader4 : require\n";
+    const std::string uses = files.write(
+        "shader/a/uses.vert", header + "#pragma include \"common/helper.glsl\"\n"
+                                       "void main() { gl_Position = helper(); }\n");
+    const std::string missing = files.write(
+        "shader/a/missing.vert", header + "#pragma include \"common/gone.glsl\"\nvoid main() {}\n");
+    const std::string errorBelow = files.write(
+        "shader/a/below.vert", header + "#pragma include \"common/helper.glsl\"\n\n"
+                                        "void main() { gl_Position = helper() }\n");
+    const std::string errorInside = files.write(
+        "shader/a/inside.vert", header + "#pragma include \"common/broken.glsl\"\n"
+                                         "void main() { gl_Position = broken(); }\n");
+    const std::string errorBelowNewer = files.write(
+        "shader/a/newer.vert", "#version 330 compatibility\n#pragma include \"common/helper.glsl\"\n\n"
+                               "void main() { gl_Position = helper() }\n");
+    const struct {
+        const char* name;
+        const std::string& path;
+        bool expectedResult;
+        std::string expectedText;  // the whole output when the load succeeds or never compiles
+        const char* logPosition;   // "source:line(" the compile log names
+    } cases[] = {
+        {"helper found", uses, true, "", nullptr},
+        {"missing include", missing, false,
+         "Could not read include file " + root + "/common/gone.glsl!\nFailed to Load Shader: " + missing + "!\n",
+         nullptr},
+        {"error in the shader keeps its line", errorBelow, false, "", "0:5("},
+        {"error in the included file names it", errorInside, false, "", "1:3("},
+        {"error below a newer header keeps its line", errorBelowNewer, false, "", "0:4("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VertexShader shader;
+        bool result = !c.expectedResult;
+        const std::string output =
+            capturedOutput([&] { result = shader.loadFromFile(c.path.c_str(), root.c_str()); });
+        EXPECT_EQ(result, c.expectedResult);
+        if (c.logPosition == nullptr) {
+            EXPECT_EQ(output, c.expectedText);
+        } else {
+            EXPECT_NE(output.find(c.logPosition), std::string::npos) << output;
+            EXPECT_TRUE(endsWith(output, "Failed to Load Shader: " + c.path + "!\n")) << output;
+        }
+    }
+}
+
 TEST_F(ShaderObjectGLTest, CompileSourceNeedsText)
 {
     VertexShader shader;

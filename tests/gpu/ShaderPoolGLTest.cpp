@@ -86,6 +86,12 @@ PoolSnapshot snapshot(const ShaderPool& pool)
     return s;
 }
 
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool inTable(int slot)
 {
     return std::find(kTableOrder.begin(), kTableOrder.end(), slot) != kTableOrder.end();
@@ -246,6 +252,36 @@ TEST_F(ShaderPoolGLTest, FailedReloadKeepsOldPackagesBehindTheFailure)
             EXPECT_EQ(pool.getPackage(slot), before.packages[slot]);
         }
     }
+}
+
+// Shared files resolve below the pool's own root and are read again on every
+// load, so F9 picks up their edits.
+TEST_F(ShaderPoolGLTest, IncludesComeFromThePoolRootOnEveryLoad)
+{
+    directory.reset();  // back in the original working directory
+    const std::string shader = "content/shader/coarse/coarse_skinned.vert";
+    files.write(shader, "#version 120\n#pragma include \"common/helper.glsl\"\n"
+                        "void main() { gl_Position = helper(); }\n");
+    files.write("content/shader/common/helper.glsl", "vec4 helper() { return ftransform(); }\n");
+    ShaderPool pool(files.path());
+    ASSERT_TRUE(pool.load());
+    ASSERT_NE(pool.coarseSkinned()->getProgram(), nullptr);
+
+    files.write("content/shader/common/helper.glsl", "vec4 helper() { return ftransform() }\n");
+    std::string output = capturedOutput([&] { pool.reload(); });
+    EXPECT_TRUE(endsWith(output, "Failed to Load Shader: " + files.path() + "/" + shader + "!\nError!\n"))
+        << output;
+    EXPECT_FALSE(pool.isLoaded());
+
+    files.remove("content/shader/common/helper.glsl");
+    output = capturedOutput([&] { pool.reload(); });
+    EXPECT_EQ(output, "Shaders unloaded. Recompiling...Could not read include file " + files.path()
+                          + "/content/shader/common/helper.glsl!\nFailed to Load Shader: " + files.path()
+                          + "/" + shader + "!\nError!\n");
+
+    files.write("content/shader/common/helper.glsl", "vec4 helper() { return ftransform(); }\n");
+    EXPECT_EQ(capturedOutput([&] { pool.reload(); }), "Shaders unloaded. Recompiling...Done!\n");
+    EXPECT_TRUE(pool.isLoaded());
 }
 
 TEST_F(ShaderPoolGLTest, DestructionFreesEveryProgramAndShader)

@@ -83,6 +83,6 @@ bool LitTriangles::drawArrays(GLuint positionBuffer, GLuint normalBuffer, GLsize
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     program->unuse();
-    checkGLError("LitTriangles", __LINE__);
+    VELTRIA_CHECK_GL();
     return true;
 }

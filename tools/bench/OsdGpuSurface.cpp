@@ -112,7 +112,7 @@ bool OsdGpuSurface::build(const Model3D& mesh, int levels)
         return false;
     }
     triangles.setIndices(indices);
-    checkGLError("OsdGpuSurface::build", __LINE__);
+    VELTRIA_CHECK_GL();
     return true;
 }
 
@@ -169,7 +169,7 @@ double OsdGpuSurface::compareWith(const OsdSurface& cpu, bool normalsToo) const
     glBindBuffer(GL_ARRAY_BUFFER, refinedBuffer->BindVBO());
     glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(evaluated.size() * sizeof(float)), evaluated.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    checkGLError("OsdGpuSurface::compareWith", __LINE__);
+    VELTRIA_CHECK_GL();
     double largest = largestDifference(evaluated.data(), cpu.positions());
     if (normalsToo)
         largest = std::max(largest, largestDifference(evaluated.data() + 3, cpu.normals()));

@@ -1,5 +1,6 @@
 #version 120
 #extension GL_EXT_gpu_shader4 : require
+#pragma include "common/texel_addressing.glsl"
 // The subdivision surface, summed per pattern vertex: one instance of the
 // tessellation pattern per level-1 patch (gl_InstanceID = patch number).
 // Pattern vertex r, gl_Vertex = (r, u, v) with barycentrics (1 - u - v, u, v)
@@ -48,16 +49,6 @@ varying vec3 vEyeNormal;
 // The sums of the pattern vertex: position and normal.
 vec3 sumPosition = vec3(0.0);
 vec3 sumNormal = vec3(0.0);
-
-// Texel i of a texture side texels wide. The row, i div side, is computed in
-// float: (i + 0.5) / side lies at least 0.5 / side away from an integer, more
-// than the division's rounding error for every i below 2^23, so it is exact,
-// and the vector units divide floats but not integers.
-ivec2 texelOf(int i, int side)
-{
-    int row = int((float(i) + 0.5) / float(side));
-    return ivec2(i - row * side, row);
-}
 
 uvec4 recordTexel(int texel)
 {

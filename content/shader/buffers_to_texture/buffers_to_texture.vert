@@ -1,5 +1,6 @@
 #version 120
 #extension GL_EXT_gpu_shader4 : require
+#pragma include "common/texel_addressing.glsl"
 // Capture of the level-0 mesh into float textures. Drawn as indexed points
 // through an identity element buffer, so gl_VertexID is the vertex number i;
 // the point lands on the centre of texel i (column i mod size, row i div size)
@@ -16,8 +17,7 @@ flat varying vec3 vOutput1;
 
 void main()
 {
-    int row = gl_VertexID / iOutputSamplerSize;
-    vec2 centre = vec2(float(gl_VertexID - row * iOutputSamplerSize), float(row)) + 0.5;
+    vec2 centre = texelCentre(gl_VertexID, iOutputSamplerSize);
     gl_Position = gl_ModelViewProjectionMatrix * vec4(centre, 0.0, 1.0);
     vOutput0 = gl_Vertex.xyz;
     vOutput1 = gl_Normal;

@@ -1,5 +1,6 @@
 #version 120
 #extension GL_EXT_gpu_shader4 : require
+#pragma include "common/texel_addressing.glsl"
 // One Loop subdivision step with subdivision shading: instance i applies
 // stencil row i to the input positions and, with the same weights, to the
 // input normals (not renormalised), and draws one point on the centre of
@@ -18,12 +19,6 @@ uniform int iOutputSamplerSize;
 
 flat varying vec3 vOutput0;
 flat varying vec3 vOutput1;
-
-ivec2 texelOf(int i, int side)
-{
-    int row = i / side;
-    return ivec2(i - row * side, row);
-}
 
 void addTerm(float weight, float vertex, inout vec3 position, inout vec3 normal)
 {
@@ -47,7 +42,7 @@ void main()
             break;
         addTerm(pairs.z, pairs.w, position, normal);
     }
-    vec2 centre = vec2(texelOf(vertex, iOutputSamplerSize)) + 0.5;
+    vec2 centre = texelCentre(vertex, iOutputSamplerSize);
     gl_Position = gl_ModelViewProjectionMatrix * vec4(centre, 0.0, 1.0);
     vOutput0 = position;
     vOutput1 = normal;

@@ -1,5 +1,6 @@
 #version 120
 #extension GL_EXT_gpu_shader4 : require
+#pragma include "common/texel_addressing.glsl"
 // Normals of the refined mesh from its positions: instance i reads the ring
 // of refined vertex i from row i of the normal stencil, sums the cross
 // products of consecutive ring edges (area-weighted face normals of the fan
@@ -21,12 +22,6 @@ uniform int iInputSamplerSize;
 uniform int iOutputSamplerSize;
 
 flat varying vec3 vOutput0;
-
-ivec2 texelOf(int i, int side)
-{
-    int row = i / side;
-    return ivec2(i - row * side, row);
-}
 
 float stencilWord(int row, int word)
 {
@@ -62,7 +57,7 @@ void main()
             normal += cross(previous, first);
     }
     float size = length(normal);
-    vec2 texel = vec2(texelOf(vertex, iOutputSamplerSize)) + 0.5;
+    vec2 texel = texelCentre(vertex, iOutputSamplerSize);
     gl_Position = gl_ModelViewProjectionMatrix * vec4(texel, 0.0, 1.0);
     vOutput0 = size > 0.0 ? normal / size : vec3(0.0);
 }

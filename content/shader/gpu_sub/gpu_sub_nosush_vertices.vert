@@ -1,5 +1,6 @@
 #version 120
 #extension GL_EXT_gpu_shader4 : require
+#pragma include "common/texel_addressing.glsl"
 // One Loop subdivision step, positions: instance i computes refined vertex i
 // as stencil row i applied to the input vertices and draws one point on the
 // centre of texel i of the output texture.
@@ -18,12 +19,6 @@ uniform int iInputSamplerSize;
 uniform int iOutputSamplerSize;
 
 flat varying vec3 vOutput0;
-
-ivec2 texelOf(int i, int side)
-{
-    int row = i / side;
-    return ivec2(i - row * side, row);
-}
 
 vec3 inputPosition(float vertex)
 {
@@ -44,7 +39,7 @@ void main()
             break;
         position += pairs.z * inputPosition(pairs.w);
     }
-    vec2 centre = vec2(texelOf(vertex, iOutputSamplerSize)) + 0.5;
+    vec2 centre = texelCentre(vertex, iOutputSamplerSize);
     gl_Position = gl_ModelViewProjectionMatrix * vec4(centre, 0.0, 1.0);
     vOutput0 = position;
 }

@@ -328,7 +328,10 @@ bool OGLApp::loadEntry(int i)
         std::printf("Out of memory!\n");
         return false;
     }
-    if (coarse->load(path)) {
+    // The surface's mesh serves the coarse model too; where the surface
+    // failed, the coarse model reads the file itself and says why.
+    const bool coarseLoaded = bft ? coarse->load(*bft->getMesh()) : coarse->load(path);
+    if (coarseLoaded) {
         coarse->initAnimation();
     } else {
         std::printf("Failed to load model for Hybrid %s!\n", path);

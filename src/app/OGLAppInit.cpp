@@ -22,33 +22,25 @@
 #include <cfloat>
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
 const char* const kSeparator = "========================================================================\n";
 
-struct CatalogueEntry {
-    const char* path;
-    const char* name;
-};
-
-const CatalogueEntry kCatalogue[OGLApp::catalogueSize] = {
-    {"content//models//guy3_quad.obj", "Guy (quad)"},
-    {"content//models//bigguy_00_quad.obj", "Bigguy (quad)"},
-    {"content//models//cube_quad.obj", "Cube (quad)"},
-    {"content//models//head_quad.obj", "Head (quad)"},
-    {"content//models//monsterfrog_mapped_00_quad.obj", "MonsterFrog (quad)"},
-    {"content//models//shipquads_quad.obj", "Ship (quad)"},
-    {"content//models//subdbox_quad.obj", "SubDBox (quad)"},
-    {"content//models//tree_quad.obj", "Tree (quad)"},
-    {"content//models//hose_quad.obj", "Hose (quad)"},
-    {"content//models//geosphere.obj", "Geosphere (tri)"},
-    {"content//models//sphereval5.obj", "Sphere (tri)"},
-    {"content//models//teapot.obj", "Teapot (tri)"},
-    {"content//models//hand.off", "Hand (tri)"},
-    {"content//models//tweety.obj", "Tweety (tri)"},
-    {"content//models//robot.obj", "Robot (tri)"},
-};
+// Paths of the catalogue files relative to the working directory, in the
+// list's order.
+const std::vector<std::string>& cataloguePaths()
+{
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> list;
+        for (const catalogue::Entry& entry : catalogue::entries)
+            list.push_back(std::string("content//models//") + entry.file);
+        return list;
+    }();
+    return paths;
+}
 
 const int kLabelGlyphs = 130;
 
@@ -62,12 +54,12 @@ const char* glString(GLenum name)
 
 const char* OGLApp::cataloguePath(int i)
 {
-    return i >= 0 && i < catalogueSize ? kCatalogue[i].path : nullptr;
+    return i >= 0 && i < catalogueSize ? cataloguePaths()[size_t(i)].c_str() : nullptr;
 }
 
 const char* OGLApp::catalogueName(int i)
 {
-    return i >= 0 && i < catalogueSize ? kCatalogue[i].name : nullptr;
+    return i >= 0 && i < catalogueSize ? catalogue::entries[i].name : nullptr;
 }
 
 OGLApp::OGLApp()
@@ -308,7 +300,7 @@ bool OGLApp::loadCatalogue()
 
 bool OGLApp::loadEntry(int i)
 {
-    const char* path = kCatalogue[i].path;
+    const char* path = cataloguePath(i);
     ModelBFT* bft = new (std::nothrow) ModelBFT();
     if (!bft) {
         std::printf("Out of memory!\n");
@@ -339,7 +331,7 @@ bool OGLApp::loadEntry(int i)
         coarse = nullptr;
     }
     coarseModels.push_back(coarse);
-    modelNames.push_back(kCatalogue[i].name);
+    modelNames.push_back(catalogueName(i));
     modelPaths.push_back(path);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "E2EHarness.h"
 
+#include "CatalogueList.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,12 +19,6 @@
 namespace e2e {
 
 namespace {
-
-const char* const kCatalogueFiles[] = {
-    "guy3_quad.obj",  "bigguy_00_quad.obj", "cube_quad.obj",   "head_quad.obj", "monsterfrog_mapped_00_quad.obj",
-    "shipquads_quad.obj", "subdbox_quad.obj", "tree_quad.obj", "hose_quad.obj", "geosphere.obj",
-    "sphereval5.obj", "teapot.obj", "hand.off", "tweety.obj", "robot.obj",
-};
 
 // The screen grab shows the pointer: after every action it is parked on the
 // screen outside the 1024 x 768 window.
@@ -203,8 +199,8 @@ ContentTree::ContentTree(Models models, bool copyShaders)
     // VELTRIA_E2E_FIXTURES=1 runs on the fixtures even when the catalogue exists.
     const char* forced = std::getenv("VELTRIA_E2E_FIXTURES");
     bool catalogue = models == CatalogueOrFixtures && !(forced && std::string(forced) == "1");
-    for (const char* file : kCatalogueFiles)
-        catalogue = catalogue && exists(source + "/content/models/" + file);
+    for (const catalogue::Entry& entry : catalogue::entries)
+        catalogue = catalogue && exists(source + "/content/models/" + entry.file);
     if (catalogue) {
         if (symlink((source + "/content/models").c_str(), (content + "/models").c_str()) != 0)
             std::perror("symlink models");

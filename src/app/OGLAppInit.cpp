@@ -3,6 +3,7 @@
 
 #include "app/BitmapFont.h"
 #include "app/Camera.h"
+#include "app/ExaminerSettings.h"
 #include "app/MaterialPresets.h"
 #include "app/PointLight.h"
 #include "bft/BFTPool.h"
@@ -217,16 +218,16 @@ void OGLApp::printInformation() const
     std::printf("%s", kSeparator);
 }
 
+// The manipulator receives GLUT's own button numbers and modifier masks.
+static_assert(ExaminerSettings::leftButton == GLUT_LEFT_BUTTON && ExaminerSettings::middleButton == GLUT_MIDDLE_BUTTON &&
+                  ExaminerSettings::rightButton == GLUT_RIGHT_BUTTON,
+              "GLUT button numbers");
+static_assert(ExaminerSettings::shiftMask == GLUT_ACTIVE_SHIFT && ExaminerSettings::ctrlMask == GLUT_ACTIVE_CTRL,
+              "GLUT modifier masks");
+
 void OGLApp::configureExaminer()
 {
-    examiner.setDollyActivate(GLUT_RIGHT_BUTTON, 0);
-    examiner.setPanActivate(GLUT_LEFT_BUTTON, GLUT_ACTIVE_CTRL);
-    examiner.setDollyPosition(0.0f);
-    examiner.setDollyScale(0.05f);
-    examiner.setPanScale(0.05f);
-    examiner.setTrackballScale(1.3f);
-    // Together with the half turn of every frame the model shows as in its file.
-    examiner.setInitialRotation(Vec4::quaternionFromAxisAngle(Vec3(0.0f, 1.0f, 0.0f), 180.0f));
+    ExaminerSettings::apply(examiner);
 }
 
 void OGLApp::setupLight()

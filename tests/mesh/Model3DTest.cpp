@@ -6,17 +6,6 @@
 
 #include <cmath>
 
-namespace {
-
-void expectVec(const Vec3& actual, float x, float y, float z)
-{
-    EXPECT_FLOAT_EQ(actual.x, x);
-    EXPECT_FLOAT_EQ(actual.y, y);
-    EXPECT_FLOAT_EQ(actual.z, z);
-}
-
-}  // namespace
-
 TEST(BoundingBox, AlwaysContainsTheOrigin)
 {
     BoundingBox box;

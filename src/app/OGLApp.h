@@ -6,6 +6,8 @@
 #include "framework/Viewport.h"
 #include "models/ViewSettings.h"
 
+#include "CatalogueList.h"
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -33,9 +35,9 @@ class VSync;
 // (reshape, mouse and keys), OGLAppPanel.cpp (the widget panels).
 class OGLApp : public OGLBaseApp {
 public:
-    static const int catalogueSize = 15;
-    // File path and display name of catalogue entry i (paths relative to the
-    // working directory).
+    // The catalogue of content/catalogue.txt: file path and display name of
+    // entry i (paths relative to the working directory), null past the list.
+    static const int catalogueSize = catalogue::size;
     static const char* cataloguePath(int i);
     static const char* catalogueName(int i);
 

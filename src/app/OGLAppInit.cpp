@@ -3,6 +3,7 @@
 
 #include "app/BitmapFont.h"
 #include "app/Camera.h"
+#include "app/ExaminerSettings.h"
 #include "app/MaterialPresets.h"
 #include "app/PointLight.h"
 #include "bft/BFTPool.h"
@@ -22,33 +23,25 @@
 #include <cfloat>
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
 const char* const kSeparator = "========================================================================\n";
 
-struct CatalogueEntry {
-    const char* path;
-    const char* name;
-};
-
-const CatalogueEntry kCatalogue[OGLApp::catalogueSize] = {
-    {"content//models//guy3_quad.obj", "Guy (quad)"},
-    {"content//models//bigguy_00_quad.obj", "Bigguy (quad)"},
-    {"content//models//cube_quad.obj", "Cube (quad)"},
-    {"content//models//head_quad.obj", "Head (quad)"},
-    {"content//models//monsterfrog_mapped_00_quad.obj", "MonsterFrog (quad)"},
-    {"content//models//shipquads_quad.obj", "Ship (quad)"},
-    {"content//models//subdbox_quad.obj", "SubDBox (quad)"},
-    {"content//models//tree_quad.obj", "Tree (quad)"},
-    {"content//models//hose_quad.obj", "Hose (quad)"},
-    {"content//models//geosphere.obj", "Geosphere (tri)"},
-    {"content//models//sphereval5.obj", "Sphere (tri)"},
-    {"content//models//teapot.obj", "Teapot (tri)"},
-    {"content//models//hand.off", "Hand (tri)"},
-    {"content//models//tweety.obj", "Tweety (tri)"},
-    {"content//models//robot.obj", "Robot (tri)"},
-};
+// Paths of the catalogue files relative to the working directory, in the
+// list's order.
+const std::vector<std::string>& cataloguePaths()
+{
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> list;
+        for (const catalogue::Entry& entry : catalogue::entries)
+            list.push_back(std::string("content//models//") + entry.file);
+        return list;
+    }();
+    return paths;
+}
 
 const int kLabelGlyphs = 130;
 
@@ -62,12 +55,12 @@ const char* glString(GLenum name)
 
 const char* OGLApp::cataloguePath(int i)
 {
-    return i >= 0 && i < catalogueSize ? kCatalogue[i].path : nullptr;
+    return i >= 0 && i < catalogueSize ? cataloguePaths()[size_t(i)].c_str() : nullptr;
 }
 
 const char* OGLApp::catalogueName(int i)
 {
-    return i >= 0 && i < catalogueSize ? kCatalogue[i].name : nullptr;
+    return i >= 0 && i < catalogueSize ? catalogue::entries[i].name : nullptr;
 }
 
 OGLApp::OGLApp()
@@ -225,16 +218,16 @@ void OGLApp::printInformation() const
     std::printf("%s", kSeparator);
 }
 
+// The manipulator receives GLUT's own button numbers and modifier masks.
+static_assert(ExaminerSettings::leftButton == GLUT_LEFT_BUTTON && ExaminerSettings::middleButton == GLUT_MIDDLE_BUTTON &&
+                  ExaminerSettings::rightButton == GLUT_RIGHT_BUTTON,
+              "GLUT button numbers");
+static_assert(ExaminerSettings::shiftMask == GLUT_ACTIVE_SHIFT && ExaminerSettings::ctrlMask == GLUT_ACTIVE_CTRL,
+              "GLUT modifier masks");
+
 void OGLApp::configureExaminer()
 {
-    examiner.setDollyActivate(GLUT_RIGHT_BUTTON, 0);
-    examiner.setPanActivate(GLUT_LEFT_BUTTON, GLUT_ACTIVE_CTRL);
-    examiner.setDollyPosition(0.0f);
-    examiner.setDollyScale(0.05f);
-    examiner.setPanScale(0.05f);
-    examiner.setTrackballScale(1.3f);
-    // Together with the half turn of every frame the model shows as in its file.
-    examiner.setInitialRotation(Vec4::quaternionFromAxisAngle(Vec3(0.0f, 1.0f, 0.0f), 180.0f));
+    ExaminerSettings::apply(examiner);
 }
 
 void OGLApp::setupLight()
@@ -308,7 +301,7 @@ bool OGLApp::loadCatalogue()
 
 bool OGLApp::loadEntry(int i)
 {
-    const char* path = kCatalogue[i].path;
+    const char* path = cataloguePath(i);
     ModelBFT* bft = new (std::nothrow) ModelBFT();
     if (!bft) {
         std::printf("Out of memory!\n");
@@ -328,7 +321,10 @@ bool OGLApp::loadEntry(int i)
         std::printf("Out of memory!\n");
         return false;
     }
-    if (coarse->load(path)) {
+    // The surface's mesh serves the coarse model too; where the surface
+    // failed, the coarse model reads the file itself and says why.
+    const bool coarseLoaded = bft ? coarse->load(*bft->getMesh()) : coarse->load(path);
+    if (coarseLoaded) {
         coarse->initAnimation();
     } else {
         std::printf("Failed to load model for Hybrid %s!\n", path);
@@ -336,7 +332,7 @@ bool OGLApp::loadEntry(int i)
         coarse = nullptr;
     }
     coarseModels.push_back(coarse);
-    modelNames.push_back(kCatalogue[i].name);
+    modelNames.push_back(catalogueName(i));
     modelPaths.push_back(path);
     return true;
 }

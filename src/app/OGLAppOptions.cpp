@@ -21,9 +21,9 @@ OGLApp::OGLApp(const StartOptions& options) : OGLApp()
 }
 
 // A mesh file joins the model list only when its surface and its coarse mesh
-// both load; otherwise the readers have said why and it is left out, so the
-// list never holds an entry that shows nothing. Returns false only when
-// memory runs out.
+// both load (the coarse model takes the mesh the surface has read);
+// otherwise the readers have said why and it is left out, so the list never
+// holds an entry that shows nothing. Returns false only when memory runs out.
 bool OGLApp::loadMeshFile(const std::string& path)
 {
     ModelBFT* bft = new (std::nothrow) ModelBFT();
@@ -38,7 +38,7 @@ bool OGLApp::loadMeshFile(const std::string& path)
     if (!loaded) {
         std::printf("Failed to load model for BFT %s!\n", path.c_str());
     } else {
-        loaded = coarse->load(path.c_str());
+        loaded = coarse->load(*bft->getMesh());
         if (!loaded)
             std::printf("Failed to load model for Hybrid %s!\n", path.c_str());
     }

@@ -50,6 +50,15 @@ void Model3D::toQuadIndices(std::vector<uint32_t>& quads) const
     }
 }
 
+void Model3D::copyGeometryTo(Model3D& out) const
+{
+    out.indices = indices;
+    out.positions = positions;
+    out.polyType = polyType;
+    out.normals = normals;
+    *out.boundingBox = *boundingBox;
+}
+
 void Model3D::computeNormals()
 {
     normals.assign(positions.size(), Vec3());

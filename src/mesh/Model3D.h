@@ -41,6 +41,10 @@ public:
     // (the latter prints "Model Indices could not be converted!").
     void toQuadIndices(std::vector<uint32_t>& quads) const;
     void setIndices(const std::vector<uint32_t>& list) { indices = list; }
+    // Gives out the mesh as read: indices, positions, normals, face type and
+    // bounding box (materials and user values stay as they are in out), so a
+    // mesh read once can serve several owners.
+    void copyGeometryTo(Model3D& out) const;
     // Area-weighted vertex normals; a vertex used by no triangle gets a zero
     // normal. Every index must be below the vertex count.
     void computeNormals();

@@ -17,6 +17,7 @@
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
 #include "gpu/ShaderPool.h"
+#include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 #include "mesh/TextHelpers.h"
 #include "prep/BFTModelData.h"
@@ -204,7 +205,12 @@ bool ModelBFT::load(const char* path)
 
 bool ModelBFT::prepareGpuData(const char* path)
 {
-    if (!prepared.build(path, refineFlag != 0))
+    if (!mesh)
+        return false;
+    // The preparation refines a copy of the mesh read in place.
+    Model3D level1;
+    mesh->copyGeometryTo(level1);
+    if (!prepared.build(level1, refineFlag != 0))
         return false;
     patches1.swap(prepared.patches);
     prepared.seams.clear();

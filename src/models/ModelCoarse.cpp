@@ -8,6 +8,7 @@
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
 #include "gpu/ShaderPool.h"
+#include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 #include "mesh/TextHelpers.h"
 
@@ -52,6 +53,14 @@ bool ModelCoarse::load(const char* path)
     mesh = ModelLoader::instance()->createModel(path);
     if (!mesh)
         return false;
+    return createBuffers();
+}
+
+bool ModelCoarse::load(const Model3D& loaded)
+{
+    delete mesh;
+    mesh = new Model3D();
+    loaded.copyGeometryTo(*mesh);
     return createBuffers();
 }
 

@@ -19,6 +19,8 @@ public:
     // Reads the mesh file and uploads its buffers. Prints "File does not exist"
     // for a missing file; false on any failure.
     bool load(const char* path);
+    // The same on a mesh another model has read already: uploads a copy of it.
+    bool load(const Model3D& loaded);
     // Position, normal and index buffers and the skinning attribute locations.
     bool createBuffers();
 

@@ -1,8 +1,9 @@
 #pragma once
 // The CPU side of preparing a mesh for GPU subdivision: the level-1 topology
 // and patches, and the flat arrays a BFT model uploads. A private copy of the
-// mesh is read again and refined once, only to learn the level-1 vertex count
-// and triangles; the level-1 positions themselves are computed on the GPU.
+// mesh (one the caller has read already, or one read from its file) is
+// refined once, only to learn the level-1 vertex count and triangles; the
+// level-1 positions themselves are computed on the GPU.
 
 #include "prep/PatchTriangle.h"
 

@@ -1,24 +1,22 @@
-// The examine manipulator as start-up configures it: which drag does what,
-// the direction of the trackball, the half-turn start and the reset.
+// The examine manipulator as the application configures it (ExaminerSettings):
+// which drag does what, the direction of the trackball, the half-turn start
+// and the reset.
+#include "app/ExaminerSettings.h"
 #include "app/GlutExamine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const int kLeft = 0, kMiddle = 1, kRight = 2;
+const int kLeft = ExaminerSettings::leftButton, kMiddle = ExaminerSettings::middleButton,
+          kRight = ExaminerSettings::rightButton;
 const int kDown = 0, kUp = 1;
-const int kShift = 1, kCtrl = 2;
+const int kShift = ExaminerSettings::shiftMask, kCtrl = ExaminerSettings::ctrlMask;
 
+// The manipulator exactly as the application sets it up, in its window.
 void configure(GlutExamine& e)
 {
-    e.setDollyActivate(kRight, 0);
-    e.setPanActivate(kLeft, kCtrl);
-    e.setDollyPosition(0.0f);
-    e.setDollyScale(0.05f);
-    e.setPanScale(0.05f);
-    e.setTrackballScale(1.3f);
-    e.setInitialRotation(Vec4::quaternionFromAxisAngle(Vec3(0, 1, 0), 180.0f));
+    ExaminerSettings::apply(e);
     e.reshape(1024, 768);
 }
 

@@ -1,4 +1,5 @@
 #include "GLTestContext.h"
+#include "TextureReadBack.h"
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionGeneratorTriangle.h"
 #include "bft/BasisFunctionTable.h"
@@ -18,20 +19,6 @@ namespace {
 std::string tempPrefix(const std::string& name)
 {
     return testing::TempDir() + "veltria_bftgl_" + name + "_";
-}
-
-// The float texels of a table texture, read back.
-std::vector<float> readBack(const DataAsTexture& texture)
-{
-    std::vector<float> texels(size_t(texture.getWidth()) * texture.getHeight() * 4);
-    GLint previous = 0;
-    const GLenum binding = texture.getTarget() == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D
-                                                                : GL_TEXTURE_BINDING_RECTANGLE;
-    glGetIntegerv(binding, &previous);
-    glBindTexture(texture.getTarget(), texture.getId());
-    glGetTexImage(texture.getTarget(), 0, GL_RGBA, GL_FLOAT, texels.data());
-    glBindTexture(texture.getTarget(), GLuint(previous));
-    return texels;
 }
 
 std::string captured()
@@ -74,7 +61,7 @@ TEST(BasisFunctionTableGLTest, ReadTableUploadsANearSquareRectangle)
         EXPECT_EQ(table->oneRingSize, 12);
         TableFileContents contents;
         ASSERT_TRUE(readTableFileContents(path, contents));
-        EXPECT_EQ(readBack(*table->texture),
+        EXPECT_EQ(readTexels(*table->texture),
                   std::vector<float>(contents.values, contents.values + contents.capacity));
         delete table;
     }
@@ -95,7 +82,7 @@ TEST(BasisFunctionTableGLTest, GeneratedTextureIsAPowerOfTwoSquare)
     std::vector<float> expected(32 * 32 * 4, 0.0f);
     std::copy_n(values, count, expected.begin());
     delete[] values;
-    EXPECT_EQ(readBack(*table->texture), expected);
+    EXPECT_EQ(readTexels(*table->texture), expected);
     delete table;
 
     testing::internal::CaptureStdout();

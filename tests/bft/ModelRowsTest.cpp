@@ -15,14 +15,7 @@
 
 namespace {
 
-BFTModelData prepared(const TestMesh& mesh, bool loopWeights = true)
-{
-    Model3D model;
-    TestMeshes::fillModel(mesh, model);
-    BFTModelData data;
-    EXPECT_TRUE(data.build(model, loopWeights)) << mesh.name;
-    return data;
-}
+using TestMeshes::prepared;
 
 bool hasCorner(const PatchTriangle& p, uint32_t v)
 {

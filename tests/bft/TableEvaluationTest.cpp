@@ -134,16 +134,6 @@ struct Outcome {
     int nextToCreases = 0;    // a crease vertex among the ring points
 };
 
-float diagonal(const std::vector<Vec3>& positions)
-{
-    Vec3 low = positions[0], high = positions[0];
-    for (const Vec3& p : positions) {
-        low = Vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-        high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-    }
-    return (high - low).length();
-}
-
 void countReasons(const BFTModelData& data, const PatchTriangle& p, int valence, Outcome& outcome)
 {
     const int types[3] = {int(p.cornerType[0]), int(p.cornerType[1]), int(p.cornerType[2])};
@@ -246,7 +236,7 @@ void checkMesh(const Mesh& coarse, int valence, Outcome& outcome, const Referenc
     BFTModelData data;
     ASSERT_TRUE(data.build(model, true)) << coarse.name;
     ASSERT_EQ(data.level1Indices, levels[1].indices) << coarse.name;
-    const float tolerance = 1e-6f * diagonal(coarse.positions);
+    const float tolerance = 1e-6f * TestMeshes::diagonal(coarse.positions);
     for (int L = 0; L <= deepestLevel; ++L) {
         checkLevel(data, L, valence, levels, tolerance, coarse.name, outcome);
         if (testing::Test::HasFatalFailure())

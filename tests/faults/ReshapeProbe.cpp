@@ -7,13 +7,14 @@
 #include "app/OGLApp.h"
 #include "framework/OGLFramework.h"
 
+#include "PpmImage.h"
+
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,10 @@ Pixels readWindow()
     const std::string path = "probe-shot.ppm";
     const std::string command = "import -window root -depth 8 -crop " + std::to_string(kWidth) + "x" +
                                 std::to_string(kHeight) + "+0+0 +repage ppm:" + path + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
+    testsupport::PpmImage image;
+    if (std::system(command.c_str()) != 0 || !testsupport::readPpm(path, image))
         return pixels;
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int w = 0, h = 0, maxValue = 0;
-    in >> magic >> w >> h >> maxValue;
-    in.get();
-    std::vector<unsigned char> rgb(static_cast<size_t>(w > 0 ? w : 0) * (h > 0 ? h : 0) * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    if (magic != "P6" || rgb.empty() || static_cast<size_t>(in.gcount()) != rgb.size())
-        return pixels;
+    const std::vector<unsigned char>& rgb = image.rgb;
     pixels.valid = true;
     for (size_t i = 0; i < rgb.size(); i += 3) {
         const int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];

@@ -4,23 +4,18 @@
 // the frames that follow. Each case starts one program under the private
 // Xvfb of the end-to-end harness, on the two small fixture meshes.
 #include "E2EHarness.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -29,6 +24,9 @@ using e2e::Image;
 using e2e::Region;
 using e2e::Veltria;
 using namespace e2e;
+using testsupport::garbage;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 const char* const kPoolFailed =
     "One Of the BFT-Triangle Files could not be loaded correctly!\nFailed to initialized the BFT-Pool!\n";
@@ -40,19 +38,6 @@ const char* const kFirstCoarseFailed = "Failed to load model for Hybrid content/
 // levels, animation, wireframe, normals, culling, geometry kinds in the
 // single view, swapped views, auto-rotation and reset.
 const char* const kModelKeys = "plus plus minus space w n c F1 o p o F1 F3 u F3 i space w n c";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 bool contains(const std::string& text, const std::string& what)
 {
@@ -115,18 +100,6 @@ std::string doubleCone19()
         obj << "f 1 " << b << " " << a << "\nf 2 " << a << " " << b << "\n";
     }
     return obj.str();
-}
-
-// Bytes of a fixed pseudo-random sequence, line ends included.
-std::string garbage(size_t size)
-{
-    std::string bytes(size, '\0');
-    unsigned state = 12345u;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 16);
-    }
-    return bytes;
 }
 
 class FaultRun : public ::testing::Test {
@@ -239,8 +212,8 @@ TEST_F(FaultRun, GarbageMeshFiles)
     // empty mesh, which the coarse model shows with 0 triangles and the
     // preparation refuses. The OFF reader refuses the file at its first line.
     const std::string models = tree->root() + "/content/models/";
-    writeFile(models + "guy3_quad.obj", garbage(6000));
-    writeFile(models + "hand.off", garbage(3000));
+    writeFile(models + "guy3_quad.obj", garbage(6000, 12345u));
+    writeFile(models + "hand.off", garbage(3000, 12345u));
     ASSERT_TRUE(start()) << app->console();
     const std::string out = app->console();
     EXPECT_TRUE(contains(out, kFirstBftFailed)) << out;
@@ -299,36 +272,11 @@ TEST_F(FaultRun, SkinnedCaptureWithoutAnAttributeRefusesTheSurface)
 
 // ------------------------------------------------------------ window size
 
-// Runs the probe program in the tree; returns its exit code (-1 on timeout).
-int runProbe(const std::string& dir, const std::string& consolePath, double seconds)
-{
-    const int child = fork();
-    if (child == 0) {
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        const int out = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(out, 2);
-        execl(VELTRIA_PROBE_BINARY, "veltria-probe", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(child, SIGKILL);
-            waitpid(child, nullptr, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST_F(FaultRun, WindowWithoutWidthOrHeightDrawsNothingAndRecovers)
 {
     const std::string console = tree->root() + "/console.txt";
-    EXPECT_EQ(runProbe(tree->root(), console, 240.0), 0) << readFile(console);
+    testsupport::ChildProcess probe(VELTRIA_PROBE_BINARY, {"veltria-probe"}, tree->root(), console);
+    EXPECT_EQ(probe.waitForExit(240.0), 0) << readFile(console);
     const std::string out = readFile(console);
     EXPECT_TRUE(contains(out, "PROBE DONE")) << out;
     EXPECT_FALSE(contains(out, "PROBE FAILED")) << out;

@@ -1,5 +1,8 @@
 // Runs the real program under the test's X display and ends it the two ways a
 // user can: the Escape key and the window's close request.
+#include "ChildProcess.h"
+#include "TestFiles.h"
+
 #include <X11/Xlib.h>
 #undef None  // Xlib's macros clash with gtest's names
 #undef Bool
@@ -8,13 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <set>
-#include <signal.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -35,41 +33,20 @@ std::set<unsigned long> veltriaWindows()
     return ids;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // One run of the program with its console output collected in a file.
 class VeltriaProcess {
 public:
-    VeltriaProcess() : outputPath(tempPath()), existing(veltriaWindows())
+    VeltriaProcess()
+        : outputPath(tempPath()), existing(veltriaWindows()),
+          process(VELTRIA_EXECUTABLE, {"veltria"}, "", outputPath)
     {
-        pid = fork();
-        if (pid == 0) {
-            const int fd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, STDOUT_FILENO);
-            dup2(fd, STDERR_FILENO);
-            execl(VELTRIA_EXECUTABLE, "veltria", static_cast<char*>(nullptr));
-            _exit(127);
-        }
     }
-    ~VeltriaProcess()
-    {
-        if (pid > 0 && !exited) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        std::remove(outputPath.c_str());
-    }
+    ~VeltriaProcess() { std::remove(outputPath.c_str()); }
 
     // The program's window, once it shows (0 when it does not within 20 s).
     unsigned long waitForWindow()
     {
-        for (int i = 0; i < 200 && !hasExited(); ++i) {
+        for (int i = 0; i < 200 && process.running(); ++i) {
             for (unsigned long id : veltriaWindows())
                 if (!existing.count(id))
                     return id;
@@ -78,26 +55,17 @@ public:
         return 0;
     }
 
-    // Exit code, or -1 when the program is still running after 60 s or died
-    // by a signal. The window shows before the application's start-up, and
-    // input sent meanwhile waits until the main loop runs.
-    int waitForExit()
-    {
-        for (int i = 0; i < 600 && !hasExited(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!exited || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-    }
+    // Exit code, or -1 when the program is still running after 60 s. The
+    // window shows before the application's start-up, and input sent
+    // meanwhile waits until the main loop runs.
+    int waitForExit() { return process.waitForExit(60.0); }
 
-    std::string output() const { return readFile(outputPath); }
+    std::string output() const { return testsupport::readFile(outputPath); }
 
 private:
     std::string outputPath;
     std::set<unsigned long> existing;
-    pid_t pid = -1;
-    int status = 0;
-    bool exited = false;
+    testsupport::ChildProcess process;
 
     static std::string tempPath()
     {
@@ -106,12 +74,6 @@ private:
         if (fd >= 0)
             close(fd);
         return path;
-    }
-    bool hasExited()
-    {
-        if (!exited && waitpid(pid, &status, WNOHANG) == pid)
-            exited = true;
-        return exited;
     }
 };
 

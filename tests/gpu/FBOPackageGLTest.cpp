@@ -4,6 +4,7 @@
 #include "gpu/FBOPackage.h"
 
 #include "GLTestContext.h"
+#include "TextureReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,10 @@ namespace {
 
 const int kSide = 4;
 
-std::vector<float> readTexture(const DataAsTexture& texture)
-{
-    std::vector<float> texels(kSide * kSide * 4, -1.0f);
-    glBindTexture(GL_TEXTURE_2D, texture.getId());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texels;
-}
-
 // Every texel equals (value, value, value, value).
 void expectFilled(const DataAsTexture& texture, float value)
 {
-    const std::vector<float> texels = readTexture(texture);
+    const std::vector<float> texels = readTexels(texture);
     for (std::size_t i = 0; i < texels.size(); ++i)
         ASSERT_EQ(texels[i], value) << "float " << i;
 }

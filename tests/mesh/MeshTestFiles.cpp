@@ -31,3 +31,10 @@ std::string MeshFileTest::writeFile(const std::string& name, const std::string& 
     out << text;
     return path;
 }
+
+void expectVec(const Vec3& actual, float x, float y, float z)
+{
+    EXPECT_FLOAT_EQ(actual.x, x);
+    EXPECT_FLOAT_EQ(actual.y, y);
+    EXPECT_FLOAT_EQ(actual.z, z);
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Fixture files for the mesh reader tests: a fresh directory per test under
 // the system's temp folder, removed again when the fixture ends.
+#include "framework/Vec3.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +18,9 @@ protected:
 
     std::string dir;
 };
+
+// Each component of actual equals (x, y, z) within float rounding.
+void expectVec(const Vec3& actual, float x, float y, float z);
 
 // Runs fn with stdout captured and returns what it printed.
 template <typename Fn>

@@ -6,17 +6,6 @@
 
 #include <cmath>
 
-namespace {
-
-void expectVec(const Vec3& actual, float x, float y, float z)
-{
-    EXPECT_FLOAT_EQ(actual.x, x);
-    EXPECT_FLOAT_EQ(actual.y, y);
-    EXPECT_FLOAT_EQ(actual.z, z);
-}
-
-}  // namespace
-
 TEST(BoundingBox, AlwaysContainsTheOrigin)
 {
     BoundingBox box;
@@ -91,4 +80,41 @@ TEST(Model3D, NormalsAreAreaWeightedAndUnusedVerticesStayZero)
     expectVec(model.normals[2], 0, 0, 1);
     expectVec(model.normals[3], 0, 1, 0);
     expectVec(model.normals[4], 0, 0, 0);
+}
+
+// A mesh read once serves several owners through copies: every geometric
+// field arrives, replacing what the target held, and the copy is its own.
+TEST(Model3D, GeometryCopyIsCompleteAndIndependent)
+{
+    Model3D source;
+    source.positions = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, -2)};
+    source.setIndices({0, 1, 2, 0, 2, 3});
+    source.polyType = PolyTypeQuad;
+    source.computeNormals();
+    for (const Vec3& p : source.positions)
+        source.boundingBox->extend(p);
+
+    Model3D copy;
+    copy.positions = {Vec3(9, 9, 9)};
+    copy.setIndices({0, 0, 0});
+    copy.setUserValue(3);
+    source.copyGeometryTo(copy);
+
+    EXPECT_EQ(copy.indices, source.indices);
+    ASSERT_EQ(copy.positions.size(), source.positions.size());
+    ASSERT_EQ(copy.normals.size(), source.normals.size());
+    for (size_t v = 0; v < source.positions.size(); ++v) {
+        EXPECT_EQ(copy.positions[v], source.positions[v]) << v;
+        EXPECT_EQ(copy.normals[v], source.normals[v]) << v;
+    }
+    EXPECT_EQ(copy.polyType, PolyTypeQuad);
+    EXPECT_NE(copy.boundingBox, source.boundingBox);
+    expectVec(copy.boundingBox->min, 0, 0, -2);
+    expectVec(copy.boundingBox->max, 1, 1, 0);
+    EXPECT_EQ(copy.userValue(), 3);
+
+    copy.positions[0] = Vec3(5, 5, 5);
+    copy.boundingBox->extend(Vec3(5, 5, 5));
+    expectVec(source.positions[0], 0, 0, 0);
+    expectVec(source.boundingBox->max, 1, 1, 0);
 }

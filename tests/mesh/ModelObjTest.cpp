@@ -44,13 +44,6 @@ std::string cubeObj(bool withNormals)
     return obj.str();
 }
 
-void expectVec(const Vec3& actual, float x, float y, float z)
-{
-    EXPECT_FLOAT_EQ(actual.x, x);
-    EXPECT_FLOAT_EQ(actual.y, y);
-    EXPECT_FLOAT_EQ(actual.z, z);
-}
-
 }  // namespace
 
 class ObjReader : public MeshFileTest {

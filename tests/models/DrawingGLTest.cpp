@@ -6,6 +6,7 @@
 
 #include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
+#include "PpmImage.h"
 #include "gpu/DataAsTexture.h"
 #include "gpu/FBOPackage.h"
 #include "mesh/Model3D.h"
@@ -74,17 +75,6 @@ private:
     GLuint framebuffer = 0;
     GLuint renderbuffers[2] = {0, 0};
 };
-
-void savePpm(const std::string& path, const std::vector<unsigned char>& pixels, int size)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return;
-    std::fprintf(file, "P6\n%d %d\n255\n", size, size);
-    for (int row = size - 1; row >= 0; --row)
-        std::fwrite(&pixels[size_t(row) * size_t(size) * 3], 1, size_t(size) * 3, file);
-    std::fclose(file);
-}
 
 // Light and material so that a face shows exactly the material's ambient colour.
 void useFlatColour(float r, float g, float b)
@@ -222,7 +212,7 @@ TEST_F(DrawingGLTest, ClosedSurfaceShowsNoBackFace)
     EXPECT_GT(white, ImageTarget::size * ImageTarget::size / 8);
     if (HasFailure()) {
         const std::string path = testing::TempDir() + "veltria_closed_surface.ppm";
-        savePpm(path, pixels, ImageTarget::size);
+        testsupport::savePpm(testsupport::fromBottomUpRgb(pixels, ImageTarget::size, ImageTarget::size), path);
         std::printf("Image saved to %s\n", path.c_str());
     }
 }
@@ -357,7 +347,7 @@ TEST_F(DrawingGLTest, CoarseSkinnedDrawingEqualsCpuSkinningOfAMovedPose)
     EXPECT_LE(largestColour, 2);
     if (HasFailure()) {
         const std::string path = testing::TempDir() + "veltria_coarse_skinned.ppm";
-        savePpm(path, gpu, ImageTarget::size);
+        testsupport::savePpm(testsupport::fromBottomUpRgb(gpu, ImageTarget::size, ImageTarget::size), path);
         std::printf("Image saved to %s\n", path.c_str());
     }
 }

@@ -1,4 +1,5 @@
 #include "ModelGLTestSupport.h"
+#include "TextureReadBack.h"
 #include "models/ModelBFT.h"
 #include "models/SkinningData.h"
 #include "gpu/DataAsTexture.h"
@@ -50,14 +51,10 @@ std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh)
 
 std::vector<Vec3> readTexture(const DataAsTexture* texture, size_t count)
 {
-    std::vector<float> texels(size_t(texture->getWidth()) * size_t(texture->getHeight()) * 3, 0.0f);
-    glBindTexture(GL_TEXTURE_2D, texture->getId());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const std::vector<float> texels = readTexels(*texture);
     std::vector<Vec3> values;
-    for (size_t i = 0; i < count && 3 * i + 2 < texels.size(); ++i)
-        values.push_back(Vec3(texels[3 * i], texels[3 * i + 1], texels[3 * i + 2]));
+    for (size_t i = 0; i < count && 4 * i + 2 < texels.size(); ++i)
+        values.push_back(Vec3(texels[4 * i], texels[4 * i + 1], texels[4 * i + 2]));
     return values;
 }
 
@@ -169,18 +166,6 @@ std::vector<uint32_t> patternVertexMap(const std::vector<uint32_t>& level1Indice
         descend(refinedIndices, p, level, g[0], g[1], g[2], s, rows, p * rowsPerPatch);
     }
     return rows;
-}
-
-float diagonal(const std::vector<Vec3>& points)
-{
-    if (points.empty())
-        return 0.0f;
-    Vec3 lo = points[0], hi = points[0];
-    for (const Vec3& p : points) {
-        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    }
-    return (hi - lo).length();
 }
 
 float distance(const Vec3& a, const Vec3& b)

@@ -55,8 +55,7 @@ std::vector<uint32_t> patternVertexMap(const std::vector<uint32_t>& level1Indice
                                        const std::vector<PatchTriangle>& patches,
                                        const std::vector<uint32_t>& refinedIndices, int level);
 
-// Largest distance between the bounding box corners: the scale of tolerances.
-float diagonal(const std::vector<Vec3>& points);
+using TestMeshes::diagonal;
 float distance(const Vec3& a, const Vec3& b);
 
 }  // namespace ModelGLTestSupport

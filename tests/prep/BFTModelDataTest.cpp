@@ -9,18 +9,7 @@
 
 #include <vector>
 
-namespace {
-
-BFTModelData prepared(const TestMesh& mesh)
-{
-    Model3D model;
-    TestMeshes::fillModel(mesh, model);
-    BFTModelData data;
-    EXPECT_TRUE(data.build(model, true)) << mesh.name;
-    return data;
-}
-
-} // namespace
+using TestMeshes::prepared;
 
 TEST(BFTModelData, KeepsTheLevelOneTrianglesOfItsPatches)
 {

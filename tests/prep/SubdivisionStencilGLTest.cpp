@@ -1,6 +1,7 @@
 // The stencil textures hold the stencil rows texel for texel, zeros behind them.
 
 #include "GLTestContext.h"
+#include "TextureReadBack.h"
 #include "gpu/DataAsTexture.h"
 #include "mesh/Model3D.h"
 #include "prep/StencilRows.h"
@@ -14,24 +15,13 @@
 
 namespace {
 
-std::vector<float> readBack(const DataAsTexture& texture)
-{
-    std::vector<float> texels(size_t(texture.getWidth()) * size_t(texture.getHeight()) * 4);
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, texture.getId());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
-    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
-    return texels;
-}
-
 void expectTexelsHoldRows(const DataAsTexture& texture, const std::vector<float>& rows)
 {
     ASSERT_EQ(texture.getWidth(), powerOfTwoSide(rows.size(), true));
     ASSERT_EQ(texture.getHeight(), texture.getWidth());
     std::vector<float> expected(size_t(texture.getWidth()) * size_t(texture.getHeight()) * 4, 0.0f);
     std::copy(rows.begin(), rows.end(), expected.begin());
-    EXPECT_EQ(readBack(texture), expected);
+    EXPECT_EQ(readTexels(texture), expected);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

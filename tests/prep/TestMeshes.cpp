@@ -1,6 +1,9 @@
 #include "TestMeshes.h"
 
 #include "mesh/Model3D.h"
+#include "prep/BFTModelData.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -286,11 +289,32 @@ int largestBoundaryValence(const TestMesh& mesh)
     return largest;
 }
 
+float diagonal(const std::vector<Vec3>& points)
+{
+    if (points.empty())
+        return 0.0f;
+    Vec3 lo = points[0], hi = points[0];
+    for (const Vec3& p : points) {
+        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    return (hi - lo).length();
+}
+
 void fillModel(const TestMesh& mesh, Model3D& model)
 {
     model.indices = mesh.indices;
     model.positions = mesh.positions;
     model.computeNormals();
+}
+
+BFTModelData prepared(const TestMesh& mesh, bool loopWeights)
+{
+    Model3D model;
+    fillModel(mesh, model);
+    BFTModelData data;
+    EXPECT_TRUE(data.build(model, loopWeights)) << mesh.name;
+    return data;
 }
 
 } // namespace TestMeshes

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class BFTModelData;
 class Model3D;
 
 struct TestMesh {
@@ -79,7 +80,16 @@ std::vector<bool> boundaryVertices(const std::vector<uint32_t>& indices, size_t 
 // Largest valence of a boundary vertex (0 for a closed mesh), counted as edges.
 int largestBoundaryValence(const TestMesh& mesh);
 
+// Largest distance between the bounding box corners of the points (0 for
+// none): the scale of tolerances.
+float diagonal(const std::vector<Vec3>& points);
+
 // Copies indices and positions into model and computes its normals.
 void fillModel(const TestMesh& mesh, Model3D& model);
+
+// The mesh prepared as a loaded model is: filled as above, refined once with
+// Loop's (true) or Warren's weights and its patches built. A failed
+// preparation fails the calling test.
+BFTModelData prepared(const TestMesh& mesh, bool loopWeights = true);
 
 } // namespace TestMeshes

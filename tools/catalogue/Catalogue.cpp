@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 
+#include "CatalogueList.h"
 #include "MeshCheck.h"
 #include "Models.h"
 
@@ -86,8 +87,21 @@ std::vector<CatalogueEntry> Catalogue::entries()
     };
 }
 
+bool Catalogue::matchesList()
+{
+    const std::vector<CatalogueEntry> built = entries();
+    bool same = built.size() == size_t(catalogue::size);
+    for (size_t i = 0; same && i < built.size(); ++i)
+        same = std::string(built[i].file) == catalogue::entries[i].file;
+    if (!same)
+        std::printf("the meshes built differ from content/catalogue.txt (files or order)\n");
+    return same;
+}
+
 bool Catalogue::writeAll(const std::string& directory, bool verbose)
 {
+    if (!matchesList())
+        return false;
     if (!MeshWriter::writeMaterialLibrary(directory + "/" + materialLibrary))
         return false;
     for (const CatalogueEntry& entry : entries())

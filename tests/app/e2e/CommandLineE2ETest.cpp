@@ -3,6 +3,7 @@
 // its image (the PNG of --screenshot, or the screen of a live run) with the
 // PNG of another command line that must draw the same.
 #include "E2EHarness.h"
+#include "TestFiles.h"
 
 #include <stb_image.h>
 
@@ -139,18 +140,6 @@ std::string joined(const Args& args)
     return text;
 }
 
-// Bytes of a fixed pseudo-random sequence, line ends included.
-std::string garbage(size_t size)
-{
-    std::string bytes(size, '\0');
-    unsigned state = 54321u;
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 16);
-    }
-    return bytes;
-}
-
 class CommandLineRun : public ::testing::TestWithParam<CliCase> {
 protected:
     static void SetUpTestSuite()
@@ -163,8 +152,8 @@ protected:
                      "content/models/guy3_quad.obj' '" + root + "yours.obj' && cp '" + fixtures +
                      "octahedron.obj' '" + root + "octa.obj'")
                         .c_str());
-        std::ofstream(root + "garbage.off", std::ios::binary) << garbage(3000);
-        std::ofstream(root + "garbage.obj", std::ios::binary) << garbage(6000);
+        std::ofstream(root + "garbage.off", std::ios::binary) << testsupport::garbage(3000, 54321u);
+        std::ofstream(root + "garbage.obj", std::ios::binary) << testsupport::garbage(6000, 54321u);
     }
     static void TearDownTestSuite()
     {

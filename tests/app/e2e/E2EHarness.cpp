@@ -1,5 +1,8 @@
 #include "E2EHarness.h"
 
+#include "CatalogueList.h"
+#include "TestFiles.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,19 +13,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace e2e {
 
 namespace {
-
-const char* const kCatalogueFiles[] = {
-    "guy3_quad.obj",  "bigguy_00_quad.obj", "cube_quad.obj",   "head_quad.obj", "monsterfrog_mapped_00_quad.obj",
-    "shipquads_quad.obj", "subdbox_quad.obj", "tree_quad.obj", "hose_quad.obj", "geosphere.obj",
-    "sphereval5.obj", "teapot.obj", "hand.off", "tweety.obj", "robot.obj",
-};
 
 // The screen grab shows the pointer: after every action it is parked on the
 // screen outside the 1024 x 768 window.
@@ -48,20 +43,6 @@ double now()
 std::string quoted(const std::string& s)
 {
     return "'" + s + "'";
-}
-
-bool readPpm(const std::string& path, Image& image)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> image.width >> image.height >> maxValue;
-    if (!in || magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0)
-        return false;
-    in.get();  // the single whitespace after the header
-    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-    in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-    return static_cast<size_t>(in.gcount()) == image.rgb.size();
 }
 
 template <typename Test>
@@ -114,14 +95,6 @@ int rightmostDark(const Image& image, const Region& r)
         return false;
     });
     return rightmost;
-}
-
-bool savePpm(const Image& image, const std::string& path)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << image.width << " " << image.height << "\n255\n";
-    out.write(reinterpret_cast<const char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-    return static_cast<bool>(out);
 }
 
 // ---------------------------------------------------------------- Display
@@ -203,8 +176,8 @@ ContentTree::ContentTree(Models models, bool copyShaders)
     // VELTRIA_E2E_FIXTURES=1 runs on the fixtures even when the catalogue exists.
     const char* forced = std::getenv("VELTRIA_E2E_FIXTURES");
     bool catalogue = models == CatalogueOrFixtures && !(forced && std::string(forced) == "1");
-    for (const char* file : kCatalogueFiles)
-        catalogue = catalogue && exists(source + "/content/models/" + file);
+    for (const catalogue::Entry& entry : catalogue::entries)
+        catalogue = catalogue && exists(source + "/content/models/" + entry.file);
     if (catalogue) {
         if (symlink((source + "/content/models").c_str(), (content + "/models").c_str()) != 0)
             std::perror("symlink models");
@@ -238,51 +211,19 @@ Veltria::Veltria(const ContentTree& tree, const std::vector<std::string>& args, 
 {
     std::vector<std::string> all = {"veltria"};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    const int child = fork();
-    if (child == 0) {
-        if (chdir(workDir.c_str()) != 0)
-            _exit(126);
-        const int out = open(consolePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(out, 2);
-        if (!withDisplay)
-            unsetenv("DISPLAY");
-        execv(VELTRIA_BINARY, argv.data());
-        _exit(127);
-    }
-    pid = child;
+    process.reset(new testsupport::ChildProcess(VELTRIA_BINARY, all, workDir, consolePath, withDisplay));
 }
 
-Veltria::~Veltria()
-{
-    if (running()) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-}
+Veltria::~Veltria() = default;
 
 bool Veltria::running()
 {
-    if (pid <= 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != pid)
-        return true;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    pid = -1;
-    return false;
+    return process->running();
 }
 
 std::string Veltria::console() const
 {
-    std::ifstream in(consolePath);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readFile(consolePath);
 }
 
 bool Veltria::waitForConsole(const std::string& text, double seconds, size_t from)
@@ -319,16 +260,7 @@ bool Veltria::waitForWindow(double seconds)
 
 int Veltria::waitForExit(double seconds)
 {
-    const double end = now() + seconds;
-    while (now() < end) {
-        if (!running())
-            return exitCode;
-        sleepSeconds(0.05);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-    return -1;
+    return process->waitForExit(seconds);
 }
 
 void Veltria::key(const std::string& names)
@@ -368,7 +300,7 @@ Image Veltria::screenshot() const
     Image image;
     const std::string path = workDir + "/shot.ppm";
     if (runWithDisplay("import -window root -depth 8 -crop 1024x768+0+0 +repage ppm:" + quoted(path)) == 0)
-        readPpm(path, image);
+        testsupport::readPpm(path, image);
     return image;
 }
 

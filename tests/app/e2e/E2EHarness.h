@@ -4,20 +4,18 @@
 // child process with its console captured, real X input through xdotool and
 // screenshots of the window (top-left 1024 x 768 of the screen) through
 // ImageMagick's import.
+#include "ChildProcess.h"
+#include "PpmImage.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace e2e {
 
 // RGB image, rows from the top.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-
-    bool valid() const { return width > 0 && height > 0; }
-    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
+using Image = testsupport::PpmImage;
+using testsupport::savePpm;
 
 struct Region {
     int x0, y0, x1, y1;  // half-open, window pixels from the top-left
@@ -42,7 +40,6 @@ int countDark(const Image& image, const Region& r);
 int countDifferent(const Image& a, const Image& b, const Region& r);
 // Rightmost column holding a dark pixel, -1 when none.
 int rightmostDark(const Image& image, const Region& r);
-bool savePpm(const Image& image, const std::string& path);
 
 // The X server all tests of the process share; started on first use.
 class Display {
@@ -113,8 +110,7 @@ public:
 private:
     std::string consolePath;
     std::string workDir;
-    int pid = -1;
-    int exitCode = -1;
+    std::unique_ptr<testsupport::ChildProcess> process;
 };
 
 // Runs a command with the test display; returns its exit status.

@@ -2,13 +2,12 @@
 // through its console and screenshots. Each suite runs one program instance
 // in its own working directory; the tests of a suite run in order on it.
 #include "E2EHarness.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,8 @@ using e2e::Image;
 using e2e::Region;
 using e2e::Veltria;
 using namespace e2e;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 const char* const kSeparator = "========================================================================\n";
 
@@ -66,19 +67,6 @@ int countDifferentShifted(const Image& a, const Image& b, const Region& r, int d
             n += (std::abs(p[0] - q[0]) > 8 || std::abs(p[1] - q[1]) > 8 || std::abs(p[2] - q[2]) > 8) ? 1 : 0;
         }
     return n;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
 }
 
 // One program instance per suite, started in SetUpTestSuite.

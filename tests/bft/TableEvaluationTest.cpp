@@ -336,16 +336,6 @@ namespace {
 
 using namespace OpenSubdiv;
 
-struct Point {
-    float x, y, z;
-    void Clear() { x = y = z = 0.0f; }
-    void AddWithWeight(const Point& p, float w)
-    {
-        x += w * p.x;
-        y += w * p.y;
-        z += w * p.z;
-    }
-};
 
 // Our number of each OpenSubdiv vertex, level by level: a vertex child keeps
 // its parent's number in both; OpenSubdiv numbers the child of edge e after
@@ -382,12 +372,12 @@ void openSubdivLevels(std::vector<Mesh>& levels)
         createLoopRefiner(coarse.indices, coarse.positions.size(), int(levels.size()) - 1));
     ASSERT_TRUE(refiner) << coarse.name;
     const std::vector<std::vector<uint32_t>> numbers = ourNumbers(levels, *refiner);
-    std::vector<Point> points(size_t(refiner->GetNumVerticesTotal()));
+    std::vector<OsdPoint> points(size_t(refiner->GetNumVerticesTotal()));
     for (size_t v = 0; v < coarse.positions.size(); ++v)
         points[v] = {coarse.positions[v].x, coarse.positions[v].y, coarse.positions[v].z};
-    Point* source = points.data();
+    OsdPoint* source = points.data();
     for (size_t j = 1; j < levels.size(); ++j) {
-        Point* target = source + refiner->GetLevel(int(j) - 1).GetNumVertices();
+        OsdPoint* target = source + refiner->GetLevel(int(j) - 1).GetNumVertices();
         Far::PrimvarRefiner(*refiner).Interpolate(int(j), source, target);
         ASSERT_EQ(numbers[j].size(), levels[j].positions.size()) << coarse.name << " level " << j;
         // Level 1 stays ours: the patches' control points are the CPU step's.

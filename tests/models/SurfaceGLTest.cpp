@@ -66,17 +66,6 @@ CpuMesh level1Of(const ModelBFT& model)
     return mesh;
 }
 
-// OpenSubdiv's uniform Loop refinement (boundary interpolation edge-only).
-struct OsdPoint {
-    float x, y, z;
-    void Clear(void* = nullptr) { x = y = z = 0.0f; }
-    void AddWithWeight(const OsdPoint& p, float w)
-    {
-        x += w * p.x;
-        y += w * p.y;
-        z += w * p.z;
-    }
-};
 
 std::vector<Vec3> openSubdivVertices(const Model3D& mesh, int levels)
 {

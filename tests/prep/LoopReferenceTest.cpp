@@ -163,16 +163,6 @@ TEST(LoopReferenceTest, RefinedPatchesHoldTheOneRingOfTheirTriangle)
 }
 
 // One uniform Loop step by OpenSubdiv Far.
-struct Point {
-    float x, y, z;
-    void Clear() { x = y = z = 0.0f; }
-    void AddWithWeight(const Point& p, float w)
-    {
-        x += w * p.x;
-        y += w * p.y;
-        z += w * p.z;
-    }
-};
 
 // Our number of each OpenSubdiv level-1 vertex: vertex children keep the
 // parent's number; the child of parent edge e is numbered V + e by
@@ -213,10 +203,10 @@ TEST(LoopReferenceTest, CpuStepAgreesWithOpenSubdivVertexByVertex)
         ASSERT_EQ(size_t(refiner->GetLevel(1).GetNumVertices()), refined.model.positions.size());
         ASSERT_EQ(numbers.size(), refined.model.positions.size());
 
-        std::vector<Point> points(size_t(refiner->GetNumVerticesTotal()));
+        std::vector<OsdPoint> points(size_t(refiner->GetNumVerticesTotal()));
         for (size_t v = 0; v < mesh.vertexCount(); ++v)
             points[v] = {mesh.positions[v].x, mesh.positions[v].y, mesh.positions[v].z};
-        Point* level1 = &points[mesh.vertexCount()];
+        OsdPoint* level1 = &points[mesh.vertexCount()];
         Far::PrimvarRefiner(*refiner).Interpolate(1, &points[0], level1);
 
         // Coordinates are below 4 in size, where one float step is 2.4e-7;

@@ -11,6 +11,7 @@
 // positions, the CPU counterpart of our normal pass.
 
 #include "LitTriangles.h"
+#include "OsdReference.h"
 
 #include "framework/Vec3.h"
 
@@ -24,16 +25,7 @@ namespace OpenSubdiv { namespace OPENSUBDIV_VERSION { namespace Far { class Sten
 
 class OsdSurface {
 public:
-    struct Point {
-        float x, y, z;
-        void Clear(void* = nullptr) { x = y = z = 0.0f; }
-        void AddWithWeight(const Point& p, float w)
-        {
-            x += w * p.x;
-            y += w * p.y;
-            z += w * p.z;
-        }
-    };
+    using Point = OsdPoint;
 
     OsdSurface() = default;
     ~OsdSurface();

@@ -14,3 +14,15 @@
 // refuses the topology.
 OpenSubdiv::Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, size_t vertexCount,
                                                      int levels);
+
+// A point as OpenSubdiv's primvar refiner and stencil tables interpolate it.
+struct OsdPoint {
+    float x, y, z;
+    void Clear(void* = nullptr) { x = y = z = 0.0f; }
+    void AddWithWeight(const OsdPoint& p, float w)
+    {
+        x += w * p.x;
+        y += w * p.y;
+        z += w * p.z;
+    }
+};

@@ -559,7 +559,8 @@ bool ModelBFT::prepareEvaluation(int level)
     if (heldLevels >= levelsKept)
         releaseLevel(evaluated[oldest]);
     int maxValence = 0;
-    if (!SurfaceResources::instance()->sharedTable(level, maxValence) || !positions1 || patches1.empty())
+    const BufferTexture* shared = SurfaceResources::instance()->sharedTable(level, maxValence);
+    if (!shared || !positions1 || patches1.empty())
         return false;
     if (!level1Buffers[0]) {
         // Linear copies of the level-1 vertex textures: a buffer texel is
@@ -585,7 +586,6 @@ bool ModelBFT::prepareEvaluation(int level)
             return false;
         }
     }
-    const BufferTexture* shared = SurfaceResources::instance()->sharedTable(level, maxValence);
     const ModelRows rows = buildModelRows(level, maxValence);
     const uint32_t rowsTexel = uint32_t(shared->getBytes() / 16);
     if (rows.ownPatchCount() > 0 && !(held.weights = createWeights(*shared, rows))) {

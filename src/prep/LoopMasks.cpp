@@ -75,7 +75,10 @@ void LoopMasks::edgeMask(const MeshTriangle& t, int j, std::vector<WeightedVerte
 
 // The end weights of an interior edge. A boundary end of valence above 7
 // takes the crease pair (near for itself, far for the other end) instead of
-// 3/8, 3/8; when both ends do, the two pairs are averaged.
+// 3/8, 3/8; when both ends do, the two pairs are averaged. With one crease
+// end the ends stay in edge order, as for two ordinary ends: a crease changes
+// the weights, not the order of the sum, so the CPU step, the stencil rows and
+// the generated tables round alike.
 void LoopMasks::interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<WeightedVertex>& mask) const
 {
     const int jb = (j + 1) % 3;
@@ -94,8 +97,8 @@ void LoopMasks::interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<Weigh
         mask.push_back({creaseWeightNear(ka, loopWeights), a});
         mask.push_back({creaseWeightFar(ka, loopWeights), b});
     } else if (creaseB) {
-        mask.push_back({creaseWeightNear(kb, loopWeights), b});
         mask.push_back({creaseWeightFar(kb, loopWeights), a});
+        mask.push_back({creaseWeightNear(kb, loopWeights), b});
     } else {
         mask.push_back({edgeEndWeight, a});
         mask.push_back({edgeEndWeight, b});

@@ -12,16 +12,17 @@
 #include "framework/Timer.h"
 #include "framework/VSync.h"
 #include "gpu/GLExtensions.h"
-#include "gpu/ShaderPool.h"
 #include "gpu/TextureCapabilities.h"
 #include "models/ModelBFT.h"
 #include "models/ModelCoarse.h"
+#include "models/ShaderPool.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
 
 #include <cfloat>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>

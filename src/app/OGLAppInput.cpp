@@ -6,7 +6,7 @@
 #include "app/PointLight.h"
 #include "framework/FrameStats.h"
 #include "framework/VSync.h"
-#include "gpu/ShaderPool.h"
+#include "models/ShaderPool.h"
 
 #include <GL/freeglut.h>
 

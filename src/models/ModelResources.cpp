@@ -1,7 +1,7 @@
 #include "models/ModelResources.h"
 #include "gpu/BufferObject.h"
 #include "gpu/ShaderPackage.h"
-#include "gpu/ShaderPool.h"
+#include "models/ShaderPool.h"
 
 ProgramObject* catalogueProgram(int slot)
 {

@@ -9,8 +9,8 @@
 #include "gpu/DataAsTexture.h"
 #include "gpu/FragmentShader.h"
 #include "gpu/ProgramObject.h"
-#include "gpu/ShaderPool.h"
 #include "gpu/VertexShader.h"
+#include "models/ShaderPool.h"
 #include "prep/SurfaceLayout.h"
 
 #include <GL/glew.h>

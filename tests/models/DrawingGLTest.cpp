@@ -12,11 +12,11 @@
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
 #include "models/ModelCoarse.h"
+#include "models/ShaderPool.h"
 #include "models/SkinningData.h"
 #include "models/ViewSettings.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
-#include "gpu/ShaderPool.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

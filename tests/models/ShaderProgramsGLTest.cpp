@@ -1,7 +1,7 @@
 #include "GLTestContext.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
-#include "gpu/ShaderPool.h"
+#include "models/ShaderPool.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "framework/GLError.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
-#include "gpu/ShaderPool.h"
+#include "models/ShaderPool.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "bft/BFTPool.h"
 #include "models/ModelBFT.h"
-#include "gpu/ShaderPool.h"
+#include "models/ShaderPool.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>

@@ -11,8 +11,8 @@
 #include "SurfaceMesh.h"
 #include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
-#include "gpu/ShaderPool.h"
 #include "models/ModelBFT.h"
+#include "models/ShaderPool.h"
 #include "models/SurfaceCapture.h"
 
 #include <GL/glew.h>

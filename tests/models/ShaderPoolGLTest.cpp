@@ -1,10 +1,11 @@
-// The shader catalogue over a tree of small shader files in a temporary
+// The models' program catalogue over a tree of small shader files in a temporary
 // working directory: table order, untouched slots, missing files, compile and
 // link failures, and reloading.
+#include "models/ShaderPool.h"
+
 #include "gpu/FragmentShader.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
-#include "gpu/ShaderPool.h"
 #include "gpu/VertexShader.h"
 
 #include "GLTestContext.h"

@@ -1,0 +1,132 @@
+#include "gpu/ProgramPool.h"
+
+#include "gpu/FragmentShader.h"
+#include "gpu/GeometryShader.h"
+#include "gpu/ProgramObject.h"
+#include "gpu/ShaderPackage.h"
+#include "gpu/VertexShader.h"
+#include "mesh/TextHelpers.h"
+
+#include <algorithm>
+#include <cstdio>
+
+ProgramPool::ProgramPool(const ProgramPoolEntry* table, int entryCount, int slotCount,
+                         const std::string& rootDirectory)
+    : table(table), entryCount(entryCount), root(rootDirectory), packages(size_t(slotCount), nullptr)
+{
+    filledSlots.reserve(size_t(slotCount));
+}
+
+ProgramPool::~ProgramPool()
+{
+    for (int slot : filledSlots) {
+        delete packages[slot];
+        packages[slot] = nullptr;
+    }
+    filledSlots.clear();
+}
+
+std::string ProgramPool::pathOf(const char* relativePath) const
+{
+    if (root.empty())
+        return relativePath;
+    return root + "/" + relativePath;
+}
+
+ShaderPackage* ProgramPool::getPackage(int slot) const
+{
+    if (slot < 0 || slot >= getSlotCount())
+        return nullptr;
+    return packages[slot];
+}
+
+bool ProgramPool::load()
+{
+    ++loadCount;
+    for (int i = 0; i < entryCount; ++i) {
+        if (!loadEntry(table[i]))
+            return false;
+    }
+    loaded = true;
+    return true;
+}
+
+void ProgramPool::reload()
+{
+    loaded = false;
+    std::fputs("Shaders unloaded. Recompiling...", stdout);
+    std::fflush(stdout);
+    const bool ok = load();
+    std::fputs(ok ? "Done!\n" : "Error!\n", stdout);
+}
+
+bool ProgramPool::filesPresent(const ProgramPoolEntry& entry) const
+{
+    if (!fileExists(pathOf(entry.vertexPath))) {
+        std::printf("Could not find VertexShader %s!\n", pathOf(entry.vertexPath).c_str());
+        return false;
+    }
+    if (!fileExists(pathOf(entry.fragmentPath))) {
+        std::printf("Could not find FragmentShader %s!\n", pathOf(entry.fragmentPath).c_str());
+        return false;
+    }
+    if (entry.geometryPath != nullptr && !fileExists(pathOf(entry.geometryPath))) {
+        std::printf("Could not find GeometryShader %s!\n", pathOf(entry.geometryPath).c_str());
+        return false;
+    }
+    return true;
+}
+
+// Compiles the shaders of one entry, links them and stores the package. A
+// missing file or a compile error stops the load; a link error leaves the
+// package with a null program (the log says why) and loading goes on.
+bool ProgramPool::loadEntry(const ProgramPoolEntry& entry)
+{
+    if (!filesPresent(entry))
+        return false;
+    ProgramObject* program = new ProgramObject();
+    VertexShader* vertex = new VertexShader();
+    FragmentShader* fragment = new FragmentShader();
+    GeometryShader* geometry = entry.geometryPath != nullptr ? new GeometryShader() : nullptr;
+    // Shared files named by the shaders come from this pool's shader root too.
+    const std::string includeRoot = pathOf(ShaderObject::defaultIncludeRoot);
+    bool ok = vertex->loadFromFile(pathOf(entry.vertexPath).c_str(), includeRoot.c_str());
+    ok = fragment->loadFromFile(pathOf(entry.fragmentPath).c_str(), includeRoot.c_str()) && ok;
+    if (geometry != nullptr) {
+        if (geometry->loadFromFile(pathOf(entry.geometryPath).c_str(), includeRoot.c_str())) {
+            program->setGeometryInputType(GL_TRIANGLES);
+            program->setGeometryVerticesOut(entry.geometryVerticesOut);
+            program->setGeometryOutputType(GL_TRIANGLE_STRIP);
+            program->attach(geometry);
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        delete program;
+        delete vertex;
+        delete fragment;
+        delete geometry;
+        return false;
+    }
+    program->attach(vertex);
+    program->attach(fragment);
+    if (!program->link()) {
+        delete program;
+        program = nullptr;
+    }
+    store(entry.slot, new ShaderPackage(vertex, geometry, fragment, program));
+    return true;
+}
+
+// Replaces a package left from an earlier load and records the slot as filled.
+void ProgramPool::store(int slot, ShaderPackage* package)
+{
+    if (packages[slot] != nullptr) {
+        delete packages[slot];
+        filledSlots.erase(std::remove(filledSlots.begin(), filledSlots.end(), slot),
+                          filledSlots.end());
+    }
+    packages[slot] = package;
+    filledSlots.push_back(slot);
+}

@@ -79,11 +79,13 @@ private:
     bool createFonts();
     void resetCamera();
     bool loadCatalogue();
-    bool loadEntry(int i);
+    // The model loaders below throw std::bad_alloc when memory runs out;
+    // loadCatalogue reports it and stops loading.
+    void loadEntry(int i);
     void printHelp() const;
 
     // Command-line start (OGLAppOptions.cpp).
-    bool loadMeshFile(const std::string& path);
+    void loadMeshFile(const std::string& path);
     void applyStartOptions();
     int findModel(const std::string& name) const;
     // Counts a drawn frame; on the last frame of a screenshot run saves the

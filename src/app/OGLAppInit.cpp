@@ -117,9 +117,7 @@ bool OGLApp::init(int, char**)
 {
     if (!checkCapabilities())
         return false;
-    vsync = new (std::nothrow) VSync();
-    if (!vsync)
-        return false;
+    vsync = new VSync();
     vsync->set(false);
 
     leftView.geometryKind = ViewSettings::GeometryCoarse;
@@ -141,12 +139,8 @@ bool OGLApp::init(int, char**)
     applyStartOptions();
     printHelp();
 
-    frameStats = new (std::nothrow) FrameStats();
-    if (!frameStats)
-        return false;
-    animationTimer = new (std::nothrow) Timer();
-    if (!animationTimer)
-        return false;
+    frameStats = new FrameStats();
+    animationTimer = new Timer();
     animationTimer->start();
     return true;
 }
@@ -287,41 +281,36 @@ bool OGLApp::loadCatalogue()
 
     std::printf("Loading Models (this takes some time)...");
     std::fflush(stdout);
-    for (int i = 0; i < catalogueSize; ++i) {
-        if (!loadEntry(i))
-            return false;
-    }
-    for (const std::string& path : startOptions.meshFiles) {
-        if (!loadMeshFile(path))
-            return false;
+    // Running out of memory stops the loading; the models loaded so far stay.
+    try {
+        for (int i = 0; i < catalogueSize; ++i)
+            loadEntry(i);
+        for (const std::string& path : startOptions.meshFiles)
+            loadMeshFile(path);
+    } catch (const std::bad_alloc&) {
+        std::printf("Out of memory!\n");
+        std::fflush(stdout);
+        return false;
     }
     std::printf("Done!\n%s", kSeparator);
     std::fflush(stdout);
     return true;
 }
 
-bool OGLApp::loadEntry(int i)
+// Both models of a catalogue entry join the lists together, a failed load as
+// null, so the lists stay index-aligned with the catalogue.
+void OGLApp::loadEntry(int i)
 {
     const char* path = cataloguePath(i);
-    ModelBFT* bft = new (std::nothrow) ModelBFT();
-    if (!bft) {
-        std::printf("Out of memory!\n");
-        return false;
-    }
+    std::unique_ptr<ModelBFT> bft(new ModelBFT());
     if (bft->load(path)) {
         bft->initAnimation();
     } else {
         std::printf("Failed to load model for BFT %s!\n", path);
-        delete bft;
-        bft = nullptr;
+        bft.reset();
     }
-    bftModels.push_back(bft);
 
-    ModelCoarse* coarse = new (std::nothrow) ModelCoarse();
-    if (!coarse) {
-        std::printf("Out of memory!\n");
-        return false;
-    }
+    std::unique_ptr<ModelCoarse> coarse(new ModelCoarse());
     // The surface's mesh serves the coarse model too; where the surface
     // failed, the coarse model reads the file itself and says why.
     const bool coarseLoaded = bft ? coarse->load(*bft->getMesh()) : coarse->load(path);
@@ -329,13 +318,12 @@ bool OGLApp::loadEntry(int i)
         coarse->initAnimation();
     } else {
         std::printf("Failed to load model for Hybrid %s!\n", path);
-        delete coarse;
-        coarse = nullptr;
+        coarse.reset();
     }
-    coarseModels.push_back(coarse);
+    bftModels.push_back(bft.release());
+    coarseModels.push_back(coarse.release());
     modelNames.push_back(catalogueName(i));
     modelPaths.push_back(path);
-    return true;
 }
 
 void OGLApp::printHelp() const

@@ -12,7 +12,7 @@
 #include <GL/glew.h>
 
 #include <cstdio>
-#include <new>
+#include <memory>
 #include <utility>
 
 OGLApp::OGLApp(const StartOptions& options) : OGLApp()
@@ -23,17 +23,11 @@ OGLApp::OGLApp(const StartOptions& options) : OGLApp()
 // A mesh file joins the model list only when its surface and its coarse mesh
 // both load (the coarse model takes the mesh the surface has read);
 // otherwise the readers have said why and it is left out, so the list never
-// holds an entry that shows nothing. Returns false only when memory runs out.
-bool OGLApp::loadMeshFile(const std::string& path)
+// holds an entry that shows nothing.
+void OGLApp::loadMeshFile(const std::string& path)
 {
-    ModelBFT* bft = new (std::nothrow) ModelBFT();
-    ModelCoarse* coarse = new (std::nothrow) ModelCoarse();
-    if (!bft || !coarse) {
-        delete bft;
-        delete coarse;
-        std::printf("Out of memory!\n");
-        return false;
-    }
+    std::unique_ptr<ModelBFT> bft(new ModelBFT());
+    std::unique_ptr<ModelCoarse> coarse(new ModelCoarse());
     bool loaded = bft->load(path.c_str());
     if (!loaded) {
         std::printf("Failed to load model for BFT %s!\n", path.c_str());
@@ -43,21 +37,18 @@ bool OGLApp::loadMeshFile(const std::string& path)
             std::printf("Failed to load model for Hybrid %s!\n", path.c_str());
     }
     if (!loaded) {
-        delete bft;
-        delete coarse;
         std::printf("%s is left out of the model list.\n", path.c_str());
-        return true;
+        return;
     }
     bft->initAnimation();
     coarse->initAnimation();
     if (firstMeshFileEntry < 0)
         firstMeshFileEntry = static_cast<int>(bftModels.size());
-    bftModels.push_back(bft);
-    coarseModels.push_back(coarse);
+    bftModels.push_back(bft.release());
+    coarseModels.push_back(coarse.release());
     meshFileNames.push_back(CommandLine::fileNameOf(path));
     modelNames.push_back(meshFileNames.back().c_str());
     modelPaths.push_back(path);
-    return true;
 }
 
 int OGLApp::findModel(const std::string& name) const

@@ -30,9 +30,9 @@ bool addVertexPoints(const std::vector<MeshTriangle*>& triangles, const LoopMask
 }
 
 void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const LoopMasks& masks,
-                              size_t vertexCount, LoopStepTarget& target, std::vector<uint32_t>& indices)
+                              size_t vertexCount, LoopStepTarget& target, EdgeMap& edges,
+                              std::vector<uint32_t>& indices)
 {
-    EdgeMap edges(triangles.size() * 3 / 2 + 3);
     std::vector<WeightedVertex> mask;
     indices.clear();
     indices.reserve(triangles.size() * 12);
@@ -101,11 +101,20 @@ bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loo
         return false;
     }
     const LoopMasks masks(loopWeights);
-    const bool ok = addVertexPoints(triangles, masks, vertexCount, target);
-    if (ok)
-        addEdgePointsAndChildren(triangles, masks, vertexCount, target, refinedIndices);
+    EdgeMap edges;
+    const bool ok = loopStep(triangles, masks, vertexCount, target, edges, refinedIndices);
     TriangleTopology::deleteTriangles(triangles);
     return ok;
+}
+
+bool loopStep(const std::vector<MeshTriangle*>& triangles, const LoopMasks& masks, size_t vertexCount,
+              LoopStepTarget& target, EdgeMap& edges, std::vector<uint32_t>& refinedIndices)
+{
+    if (!addVertexPoints(triangles, masks, vertexCount, target))
+        return false;
+    edges.reserve(triangles.size() * 3 / 2 + 3);
+    addEdgePointsAndChildren(triangles, masks, vertexCount, target, edges, refinedIndices);
+    return true;
 }
 
 bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, std::vector<Vec3>& normals,

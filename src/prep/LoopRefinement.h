@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <vector>
 
+class EdgeMap;
 class Model3D;
+struct MeshTriangle;
 
 // Receives the masks of one Loop step, refined vertex by refined vertex, and
 // applies them to whatever the vertices carry (positions and normals in
@@ -40,6 +42,13 @@ public:
 // walk breaks off; target may then have received some masks.
 bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
               LoopStepTarget& target, std::vector<uint32_t>& refinedIndices);
+
+// The same on triangles already linked by TriangleTopology, with masks of the
+// caller's choice; edges receives the number of every edge point, keyed by
+// its edge. Every other Loop step over the same triangles (the stencil rows of
+// the GPU step) goes through here, so all of them number and sum alike.
+bool loopStep(const std::vector<MeshTriangle*>& triangles, const LoopMasks& masks, size_t vertexCount,
+              LoopStepTarget& target, EdgeMap& edges, std::vector<uint32_t>& refinedIndices);
 
 // Prints "Invalid Model!" for a null model; returns false without a message
 // when positions, normals or indices are empty; prints the topology message

@@ -2,6 +2,7 @@
 
 #include "prep/EdgeMap.h"
 #include "prep/LoopMasks.h"
+#include "prep/LoopRefinement.h"
 #include "prep/LoopScheme.h"
 #include "prep/TriangleTopology.h"
 
@@ -40,15 +41,23 @@ struct RowPool {
 // Ring flags of the normal rows.
 enum RingFlag : signed char { RingNotWritten = 0, RingClosed = -1, RingOpen = -2 };
 
-class StencilRowBuilder {
+// The weight rows are the masks of the CPU step, taken through its own
+// traversal; the normal rows follow from the refined numbering.
+class StencilRowBuilder : public LoopStepTarget {
 public:
     explicit StencilRowBuilder(size_t vertexCount) : vertexCount(vertexCount), masks(useLoopWeights) {}
 
     bool build(const std::vector<MeshTriangle*>& triangles, StencilRows& rows);
 
+    void vertexPoint(uint32_t v, const std::vector<WeightedVertex>& mask) override { vertexRows.set(v, mask); }
+    void edgePoint(const std::vector<WeightedVertex>& mask) override
+    {
+        const size_t r = vertexRows.rows();
+        vertexRows.resize(r + 1);
+        vertexRows.set(r, mask);
+    }
+
 private:
-    bool collectVertexRows(const std::vector<MeshTriangle*>& triangles);
-    void collectEdgeRows(const std::vector<MeshTriangle*>& triangles);
     bool collectNormalRows(const std::vector<MeshTriangle*>& triangles);
     bool cornerRing(const MeshTriangle& t, int i, std::vector<uint32_t>& ring, bool& closed) const;
     bool edgeRing(const MeshTriangle& t, int j, std::vector<uint32_t>& ring, bool& closed) const;
@@ -64,8 +73,7 @@ private:
     RowPool<WeightedVertex> vertexRows;
     RowPool<uint32_t> normalRows;
     std::vector<signed char> ringFlags;
-    std::vector<WeightedVertex> mask;  // scratch
-    std::vector<uint32_t> ring;        // scratch
+    std::vector<uint32_t> ring;  // scratch
 };
 
 bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, StencilRows& rows)
@@ -73,53 +81,16 @@ bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, Stenc
     int largestValence = -1;
     for (const MeshTriangle* t : triangles)
         largestValence = std::max({largestValence, t->valence[0], t->valence[1], t->valence[2]});
-    edges.reserve(triangles.size() * 3 / 2 + 3);
     vertexRows.resize(vertexCount);
-    if (!collectVertexRows(triangles))
+    std::vector<uint32_t> refinedIndices;
+    if (!loopStep(triangles, masks, vertexCount, *this, edges, refinedIndices))
         return false;
-    collectEdgeRows(triangles);
     normalRows.resize(vertexRows.rows());
     ringFlags.assign(vertexRows.rows(), RingNotWritten);
     if (!collectNormalRows(triangles))
         return false;
     write(largestValence, rows);
     return true;
-}
-
-bool StencilRowBuilder::collectVertexRows(const std::vector<MeshTriangle*>& triangles)
-{
-    std::vector<bool> seen(vertexCount, false);
-    for (const MeshTriangle* t : triangles) {
-        for (int i = 0; i < 3; ++i) {
-            const uint32_t v = t->vertex[i];
-            if (seen[v])
-                continue;
-            if (!masks.vertexMask(*t, i, mask))
-                return false;
-            vertexRows.set(v, mask);
-            seen[v] = true;
-        }
-    }
-    return true;
-}
-
-// Edge points are numbered V, V+1, ... in order of first appearance, exactly
-// as the CPU step appends them.
-void StencilRowBuilder::collectEdgeRows(const std::vector<MeshTriangle*>& triangles)
-{
-    for (const MeshTriangle* t : triangles) {
-        for (int j = 0; j < 3; ++j) {
-            const uint32_t a = t->vertex[j];
-            const uint32_t b = t->vertex[(j + 1) % 3];
-            if (edges.find(a, b) >= 0)
-                continue;
-            const size_t r = vertexRows.rows();
-            edges.insert(a, b, uint32_t(r));
-            vertexRows.resize(r + 1);
-            masks.edgeMask(*t, j, mask);
-            vertexRows.set(r, mask);
-        }
-    }
 }
 
 // The row of a vertex or edge point is written from the first triangle that

@@ -50,3 +50,20 @@ void TrianglePatternGeometry::buildStrip()
         }
     }
 }
+
+std::vector<uint32_t> TrianglePatternGeometry::stripOfCopies(int copies) const
+{
+    std::vector<uint32_t> strip(indices);
+    const uint32_t count = uint32_t(vertexCount());
+    for (int k = 1; k < copies; ++k) {
+        const uint32_t offset = uint32_t(k) * count;
+        const uint32_t last = strip.back();
+        strip.push_back(last);
+        strip.push_back(indices.front() + offset);
+        if (strip.size() % 2 == 1)
+            strip.push_back(indices.front() + offset);
+        for (uint32_t index : indices)
+            strip.push_back(index + offset);
+    }
+    return strip;
+}

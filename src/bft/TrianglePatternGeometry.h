@@ -26,6 +26,13 @@ public:
     std::vector<float> barycentrics; // (w0, w1, w2) per vertex
     std::vector<uint32_t> indices;   // one triangle strip
 
+    // One strip over `copies` copies of the pattern, for drawing several
+    // patches per instance: copy k uses vertices k V .. k V + V - 1 (V =
+    // vertexCount()), copies are joined by degenerate triangles like the
+    // bands, and every copy starts at an even strip position, so it keeps the
+    // winding. The first indices.size() entries are the pattern's own strip.
+    std::vector<uint32_t> stripOfCopies(int copies) const;
+
 private:
     uint32_t vertexNumber(int i, int j) const;
     void buildVertices();

@@ -151,6 +151,45 @@ void drawPatternInstances(const TrianglePattern& pattern, GLuint vertexBuffer, i
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// Every patch once, batch.copies patches per instance: instance i draws
+// patches iFirstPatch + i * iCopies + k for its copies k. The patches left
+// over after the full batches are drawn with copy 0 alone (the start of the
+// batch's strip and vertices), so no instance holds a patch that does not
+// exist. With asPoints the pattern vertices go out as points, patch after
+// patch, inside one transform feedback.
+void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternBatch& batch, int patches,
+                        bool asPoints)
+{
+    const int fullBatches = patches / batch.copies;
+    const int rest = patches % batch.copies;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.strip->getId());
+    if (asPoints)
+        glBeginTransformFeedback(GL_POINTS);
+    const struct {
+        int firstPatch, copies, instances;
+    } draws[2] = {{0, batch.copies, fullBatches}, {fullBatches * batch.copies, 1, rest}};
+    for (const auto& draw : draws) {
+        if (draw.instances == 0)
+            continue;
+        program->setUniform1i("iFirstPatch", draw.firstPatch);
+        program->setUniform1i("iCopies", draw.copies);
+        if (asPoints)
+            drawArraysInstanced(GL_POINTS, 0, draw.copies * batch.copyVertexCount, draw.instances);
+        else
+            drawElementsInstanced(GL_TRIANGLE_STRIP,
+                                  draw.copies == batch.copies ? batch.strip->getCount() : batch.copyStripLength,
+                                  GL_UNSIGNED_INT, draw.instances);
+    }
+    if (asPoints)
+        glEndTransformFeedback();
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 }  // namespace
 
 ModelBFT::ModelBFT()
@@ -689,11 +728,9 @@ bool ModelBFT::evaluateSurface(int level)
 bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel,
                              float smoothness, bool asPoints)
 {
-    BFTPool* pool = BFTPool::instance();
-    TrianglePattern* pattern = pool ? pool->getTrianglePattern(level) : nullptr;
-    const BufferObject* features = SurfaceResources::instance()->featureBuffer(level);
-    if (!program || !pattern || !features || level < 0 || level >= levelCount || !evaluated[level].surface
-        || !drawRecords)
+    SurfaceResources::PatternBatch batch;
+    if (!program || level < 0 || level >= levelCount || !evaluated[level].surface || !drawRecords
+        || !SurfaceResources::instance()->patternBatch(level, batch))
         return false;
     const EvaluatedLevel& held = evaluated[level];
     const int m = 1 << level;
@@ -710,7 +747,7 @@ bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals
     program->setUniform1f("fSurfaceSmoothness", smoothness);
     program->setUniform1i("bDrawNormals", showNormals ? 1 : 0);
 
-    drawPatternInstances(*pattern, features->getId(), int(patches1.size()), asPoints);
+    drawPatternBatches(program, batch, int(patches1.size()), asPoints);
     program->unuse();
     for (int unit = 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);

@@ -3,6 +3,7 @@
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionTable.h"
 #include "bft/PatchEvaluation.h"
+#include "bft/TrianglePatternGeometry.h"
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
 #include "gpu/ComputeShader.h"
@@ -35,6 +36,7 @@ SurfaceResources::~SurfaceResources()
     releasePrograms();
     for (Level& level : levels) {
         delete level.features;
+        delete level.strip;
         delete level.insideRows;
         delete level.table;
     }
@@ -140,19 +142,31 @@ bool SurfaceResources::buildLevel(int level)
         return false;
 
     const std::vector<int> features = SurfaceLayout::patternFeatures(level);
+    const TrianglePatternGeometry geometry(level);
+    const int copies = copiesPerInstance(level);
+    const int count = int(features.size() / 2);
     std::vector<float> featureVertices;
-    for (size_t v = 0; v < features.size() / 2; ++v) {
-        featureVertices.push_back(float(features[2 * v]));
-        featureVertices.push_back(float(features[2 * v + 1]));
-        featureVertices.push_back(0.0f);
+    featureVertices.reserve(size_t(copies) * size_t(count) * 3);
+    for (int k = 0; k < copies; ++k) {
+        for (int v = 0; v < count; ++v)
+            featureVertices.insert(featureVertices.end(),
+                                   {float(features[2 * v]), float(features[2 * v + 1]), float(k)});
     }
-    held.features = createBuffer(GL_ARRAY_BUFFER, int(features.size() / 2), featureVertices.size() * sizeof(float),
+    const std::vector<uint32_t> strip = geometry.stripOfCopies(copies);
+    held.copies = copies;
+    held.copyVertexCount = count;
+    held.copyStripLength = int(geometry.indices.size());
+    held.features = createBuffer(GL_ARRAY_BUFFER, copies * count, featureVertices.size() * sizeof(float),
                                  featureVertices.data(), GL_FLOAT);
+    held.strip = createBuffer(GL_ELEMENT_ARRAY_BUFFER, int(strip.size()), strip.size() * sizeof(uint32_t),
+                              strip.data(), GL_UNSIGNED_INT);
+    if (!held.features || !held.strip)
+        return false;
     // At least one entry, so that the buffer texture exists at levels 0 and 1.
     std::vector<uint32_t> rows = SurfaceLayout::insideRows(level);
     rows.push_back(0);
     held.insideRows = new BufferTexture();
-    return held.features != nullptr && held.insideRows->create(GL_R32UI, rows.size() * sizeof(uint32_t), rows.data());
+    return held.insideRows->create(GL_R32UI, rows.size() * sizeof(uint32_t), rows.data());
 }
 
 const BufferTexture* SurfaceResources::sharedTable(int level, int& maxValence)
@@ -183,10 +197,26 @@ const BufferTexture* SurfaceResources::insideRows(int level)
     return sharedTable(level, maxValence) ? levels[level].insideRows : nullptr;
 }
 
-const BufferObject* SurfaceResources::featureBuffer(int level)
+bool SurfaceResources::patternBatch(int level, PatternBatch& batch)
 {
     int maxValence = 0;
-    return sharedTable(level, maxValence) ? levels[level].features : nullptr;
+    if (!sharedTable(level, maxValence))
+        return false;
+    const Level& held = levels[level];
+    if (!held.features || !held.strip)
+        return false;
+    batch.vertices = held.features;
+    batch.strip = held.strip;
+    batch.copies = held.copies;
+    batch.copyVertexCount = held.copyVertexCount;
+    batch.copyStripLength = held.copyStripLength;
+    return true;
+}
+
+int SurfaceResources::copiesPerInstance(int level)
+{
+    const int trianglesPerPatch = 1 << (2 * level);
+    return trianglesPerPatch >= trianglesPerInstance ? 1 : trianglesPerInstance / trianglesPerPatch;
 }
 
 size_t SurfaceResources::levelBytes(int level) const
@@ -199,6 +229,8 @@ size_t SurfaceResources::levelBytes(int level) const
         bytes += held.table->getBytes();
     if (held.features)
         bytes += size_t(held.features->getCount()) * 3 * sizeof(float);
+    if (held.strip)
+        bytes += size_t(held.strip->getCount()) * sizeof(uint32_t);
     if (held.insideRows)
         bytes += held.insideRows->getBytes();
     return bytes;

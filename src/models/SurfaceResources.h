@@ -1,8 +1,8 @@
 #pragma once
 // What every model's evaluated surface shares, per level: the shared basis
 // function table repacked so that each row starts on a texel (with the flat
-// block, PatchEvaluation.h) and the pattern's per-vertex features for
-// drawing; and the two programs of the evaluated route, built from
+// block, PatchEvaluation.h) and the pattern batch for drawing; and the two
+// programs of the evaluated route, built from
 // content/shader/bft_evaluate and content/shader/bft_draw and rebuilt after
 // the shader pool reloads (F9). Process-wide, created on first use with the
 // GL context current.
@@ -50,8 +50,24 @@ public:
     const std::vector<float>& sharedTableValues(int level);
     // The pattern rows of the inside vertices of a patch (SurfaceLayout::insideRows).
     const BufferTexture* insideRows(int level);
-    // Per pattern vertex (feature, index, 0) as three floats.
-    const BufferObject* featureBuffer(int level);
+    // The pattern as drawn: `copies` copies of it, so that one instance draws
+    // that many patches. Vertex r of copy k is (feature, index, k) as three
+    // floats (SurfaceLayout::patternFeatures); the strip runs over all copies
+    // and its first copyStripLength indices are copy 0 alone.
+    struct PatternBatch {
+        const BufferObject* vertices = nullptr;  // GL_ARRAY_BUFFER
+        const BufferObject* strip = nullptr;     // GL_ELEMENT_ARRAY_BUFFER, GL_UNSIGNED_INT
+        int copies = 0;
+        int copyVertexCount = 0;
+        int copyStripLength = 0;
+    };
+    // False when the level has no table or its buffers cannot be made.
+    bool patternBatch(int level, PatternBatch& batch);
+    // Copies per instance at a level: enough that an instance holds about
+    // trianglesPerInstance triangles (llvmpipe pays a fixed cost per instance,
+    // which at level 0 would otherwise exceed the cost of its one triangle).
+    static int copiesPerInstance(int level);
+    static constexpr int trianglesPerInstance = 256;
     // Bytes of everything held for the level (for memory figures).
     size_t levelBytes(int level) const;
 
@@ -78,6 +94,10 @@ private:
         BufferTexture* table = nullptr;
         std::vector<float> values;
         BufferObject* features = nullptr;
+        BufferObject* strip = nullptr;
+        int copies = 0;
+        int copyVertexCount = 0;
+        int copyStripLength = 0;
         BufferTexture* insideRows = nullptr;
     };
     Level levels[levelCount];

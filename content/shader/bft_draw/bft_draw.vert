@@ -1,16 +1,19 @@
 #version 150 compatibility
-// The subdivision surface drawn from its evaluated vertices: one instance of
-// the tessellation pattern per patch (gl_InstanceID = patch number), each
-// pattern vertex fetching the position and normal that the evaluation stored
-// for it. No sums here: every vertex was evaluated once, before drawing.
+// The subdivision surface drawn from its evaluated vertices: copies of the
+// tessellation pattern, one per patch, each pattern vertex fetching the
+// position and normal that the evaluation stored for it. No sums here: every
+// vertex was evaluated once, before drawing.
 //
-// gl_Vertex.xy = (feature, index along it) of the pattern vertex: corners
+// gl_Vertex = (feature, index along it, copy) of the pattern vertex: corners
 // 0-2, edges 3-5 (edge e runs from corner e to corner e + 1 mod 3, index
-// counted from its start) or 6 inside (index in pattern row order).
+// counted from its start) or 6 inside (index in pattern row order). An
+// instance draws iCopies patches: copy k of instance i is patch
+// iFirstPatch + i * iCopies + k.
 //
 // Inputs:
 //   DrawSampler     2 texels per patch: (c0, c1, c2, 0), (edge numbers 0-2, 0)
 //   SurfaceSampler  2 texels per surface vertex: position, normal
+//   iFirstPatch, iCopies  the patches of the draw, as above
 //   iSegments       segments per pattern edge, m = 2^level
 //   iEdgeBase       first surface vertex inside an edge (the level-1 vertex count)
 //   iInsideBase     first surface vertex inside a patch
@@ -21,6 +24,8 @@
 
 uniform usamplerBuffer DrawSampler;
 uniform samplerBuffer SurfaceSampler;
+uniform int iFirstPatch;
+uniform int iCopies;
 uniform int iSegments;
 uniform int iEdgeBase;
 uniform int iInsideBase;
@@ -46,7 +51,8 @@ int surfaceVertex(int patchNumber, int feature, int index)
 
 void main()
 {
-    int vertex = surfaceVertex(gl_InstanceID, int(gl_Vertex.x), int(gl_Vertex.y));
+    int patchNumber = iFirstPatch + gl_InstanceID * iCopies + int(gl_Vertex.z);
+    int vertex = surfaceVertex(patchNumber, int(gl_Vertex.x), int(gl_Vertex.y));
     vec3 position = texelFetch(SurfaceSampler, 2 * vertex).xyz;
     vec3 normal = texelFetch(SurfaceSampler, 2 * vertex + 1).xyz;
 

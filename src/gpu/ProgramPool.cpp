@@ -82,6 +82,10 @@ bool ProgramPool::filesPresent(const ProgramPoolEntry& entry) const
 // package with a null program (the log says why) and loading goes on.
 bool ProgramPool::loadEntry(const ProgramPoolEntry& entry)
 {
+    if (entry.slot < 0 || entry.slot >= getSlotCount()) {
+        std::printf("Program slot %d lies outside the pool of %d slots!\n", entry.slot, getSlotCount());
+        return false;
+    }
     if (!filesPresent(entry))
         return false;
     ProgramObject* program = new ProgramObject();

@@ -26,7 +26,8 @@ struct ProgramPoolEntry {
 class ProgramPool {
 public:
     // Slots 0 … slotCount − 1 filled from table (which must outlive the
-    // pool), reading files below rootDirectory ("" for the working directory).
+    // pool, and whose slots must lie in that range), reading files below
+    // rootDirectory ("" for the working directory).
     // Nothing is loaded until load() is called.
     ProgramPool(const ProgramPoolEntry* table, int entryCount, int slotCount,
                 const std::string& rootDirectory);
@@ -34,8 +35,9 @@ public:
     ProgramPool(const ProgramPool&) = delete;
     ProgramPool& operator=(const ProgramPool&) = delete;
 
-    // Builds every program in table order; stops at the first missing file or
-    // compile error (slots filled so far keep their new packages) and returns false.
+    // Builds every program in table order; stops at the first missing file,
+    // compile error or slot outside the pool (slots filled so far keep their
+    // new packages) and returns false.
     bool load();
     // Recompiles everything and reports "Done!" or "Error!".
     void reload();

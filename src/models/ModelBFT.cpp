@@ -252,7 +252,6 @@ bool ModelBFT::prepareGpuData(const char* path)
     if (!prepared.build(level1, refineFlag != 0))
         return false;
     patches1.swap(prepared.patches);
-    prepared.seams.clear();
     level1VertexCount = prepared.level1VertexCount;
     if (!layout.build(patches1, uint32_t(level1VertexCount)))
         return false;

@@ -24,7 +24,6 @@ bool BFTModelData::build(const std::string& path, bool loopWeights)
 bool BFTModelData::build(Model3D& coarse, bool loopWeights_)
 {
     patches.clear();
-    seams.clear();
     level1Indices.clear();
     creaseVertices.clear();
     level1VertexCount = 0;
@@ -34,7 +33,6 @@ bool BFTModelData::build(Model3D& coarse, bool loopWeights_)
     level1VertexCount = int(coarse.positions.size());
     if (!TriangleTopology().buildPatches(&coarse, patches))
         return false;
-    seams = buildSeams(patches);
     level1Indices = coarse.indices;
     creaseVertices = findCreaseVertices(patches, coarse.positions.size());
     return true;

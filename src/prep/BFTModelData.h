@@ -16,7 +16,6 @@ class Model3D;
 class BFTModelData {
 public:
     std::vector<PatchTriangle> patches;  // one per level-1 triangle, 4 per coarse triangle
-    std::vector<uint32_t> seams;         // seamWordsPerPatch per patch, see buildSeams
     int level1VertexCount = 0;
     // What the rows of patches the shared tables cannot express are built
     // from, later, when a level is first drawn: the level-1 index list
@@ -42,7 +41,8 @@ public:
     static std::vector<uint8_t> findCreaseVertices(const std::vector<PatchTriangle>& patches, size_t vertexCount);
 
     // Who evaluates the surface points a patch shares with others, so that
-    // every patch emits them bit-identically: the lowest-numbered patch that
+    // every patch emits them bit-identically (read by the instanced route,
+    // built when it first draws): the lowest-numbered patch that
     // holds the edge or corner. Per patch, words 0-2 describe edges 0-2
     // (c0 -> c1, c1 -> c2, c2 -> c0) and words 3-5 corners 0-2:
     //   owner patch << 3 | 4 if the owner's edge starts at the same vertex | owner's edge (or corner).

@@ -97,8 +97,9 @@ public:
     // Draws the surface at the level on the active route.
     void drawUniform(int level, const ViewSettings* settings, int lightingModel, float smoothness);
 
-    // Evaluated route: brings the level's surface buffer up to date with the
-    // current control points (one compute dispatch when they changed since).
+    // Evaluated route (ModelBFTEvaluation.cpp): brings the level's surface
+    // buffer up to date with the current control points (one compute
+    // dispatch when they changed since).
     // False when compute shaders, a program, a table or memory are missing.
     bool evaluateSurface(int level);
     // Draws the evaluated surface of the level with the given program (one

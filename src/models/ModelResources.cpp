@@ -20,3 +20,19 @@ BufferObject* createBuffer(GLenum target, int count, size_t bytes, const void* d
     buffer->upload(count, GLsizeiptr(bytes), data, GL_STATIC_DRAW, type);
     return buffer;
 }
+
+void drawArraysInstanced(GLenum mode, int first, int count, int instances)
+{
+    if (GLEW_EXT_draw_instanced)
+        glDrawArraysInstancedEXT(mode, first, count, instances);
+    else
+        glDrawArraysInstanced(mode, first, count, instances);
+}
+
+void drawElementsInstanced(GLenum mode, int count, GLenum type, int instances)
+{
+    if (GLEW_EXT_draw_instanced)
+        glDrawElementsInstancedEXT(mode, count, type, nullptr, instances);
+    else
+        glDrawElementsInstanced(mode, count, type, nullptr, instances);
+}

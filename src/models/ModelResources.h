@@ -1,6 +1,6 @@
 #pragma once
-// GL resources the models share: a catalogue program by slot and a filled
-// static buffer object.
+// GL resources the models share: a catalogue program by slot, a filled
+// static buffer object and instanced drawing.
 
 #include <GL/glew.h>
 
@@ -16,3 +16,9 @@ ProgramObject* catalogueProgram(int slot);
 // A new buffer object for target holding count elements of the given type
 // (bytes in all, static draw); null when no buffer name can be made.
 BufferObject* createBuffer(GLenum target, int count, size_t bytes, const void* data, GLenum type);
+
+// Instanced drawing through EXT_draw_instanced where the driver offers it,
+// otherwise through the core entry points; the element form reads the bound
+// element buffer from its start.
+void drawArraysInstanced(GLenum mode, int first, int count, int instances);
+void drawElementsInstanced(GLenum mode, int count, GLenum type, int instances);

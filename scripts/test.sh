@@ -12,10 +12,11 @@ bash scripts/build.sh
 source scripts/xvfb.sh
 veltria_ensure_display
 export LIBGL_ALWAYS_SOFTWARE=1
-(cd "${VELTRIA_BUILD_DIR:-build}" && ctest --output-on-failure -j2)
+(cd "${VELTRIA_BUILD_DIR:-build}" && ctest --output-on-failure -j2) || { veltria_show_xvfb_log; exit 1; }
 
 if [ "${VELTRIA_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELTRIA_SANITIZE=ON
   cmake --build build-asan -j"$(nproc)"
-  (source scripts/lsan_env.sh && cd build-asan && ctest --output-on-failure -j2 -E '^app_(cli_)?e2e_test$')
+  (source scripts/lsan_env.sh && cd build-asan && ctest --output-on-failure -j2 -E '^app_(cli_)?e2e_test$') \
+    || { veltria_show_xvfb_log; exit 1; }
 fi

@@ -1,5 +1,7 @@
 # Sourced by the scripts: when no X display is reachable, start a private Xvfb
 # (24-bit, 1280 x 1024) and export DISPLAY; it is stopped when the shell exits.
+# The server's own messages go to VELTRIA_XVFB_LOG (veltria_show_xvfb_log
+# prints them), so a refused connection can be traced to the server.
 #
 # Xvfb chooses a free display number itself (-displayfd) and writes it once it
 # accepts connections. Picking a number here from the lock files would race
@@ -11,7 +13,9 @@ veltria_ensure_display() {
   fi
   local number_file number=""
   number_file="$(mktemp)"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  VELTRIA_XVFB_LOG="$(mktemp "${TMPDIR:-/tmp}/veltria-xvfb-XXXXXX.log")"
+  export VELTRIA_XVFB_LOG
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$VELTRIA_XVFB_LOG" 2>&1 &
   VELTRIA_XVFB_PID=$!
   for _ in $(seq 1 100); do
     number="$(head -n 1 "$number_file" 2>/dev/null | tr -dc '0-9')"
@@ -22,10 +26,19 @@ veltria_ensure_display() {
   rm -f "$number_file"
   if [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
     export DISPLAY=":$number"
-    trap 'kill $VELTRIA_XVFB_PID 2>/dev/null || true' EXIT
+    trap 'kill $VELTRIA_XVFB_PID 2>/dev/null || true; rm -f "$VELTRIA_XVFB_LOG"' EXIT
     return 0
   fi
   kill "$VELTRIA_XVFB_PID" 2>/dev/null || true
   echo "Could not start Xvfb" >&2
+  veltria_show_xvfb_log
   return 1
+}
+
+# The last lines the private Xvfb wrote, if this shell started one.
+veltria_show_xvfb_log() {
+  if [ -n "${VELTRIA_XVFB_LOG:-}" ] && [ -s "$VELTRIA_XVFB_LOG" ]; then
+    echo "--- last lines of the Xvfb log ($VELTRIA_XVFB_LOG)" >&2
+    tail -n 40 "$VELTRIA_XVFB_LOG" >&2
+  fi
 }

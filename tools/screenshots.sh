@@ -23,8 +23,9 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # Each run draws a few frames, saves the last one and exits with code 0. Level 4
 # of the first model lies above the default triangle budget: the budget is
 # raised for the picture.
-# The frame rate shows once a second has passed: ten frames take longer.
-"$program" --frames 10 --screenshot docs/screenshot-default.png >/dev/null
+# The frame rate shows once a second has passed: sixty default frames take
+# longer (about 25 ms each here).
+"$program" --frames 60 --screenshot docs/screenshot-default.png >/dev/null
 echo "Saved docs/screenshot-default.png"
 "$program" --wireframe --level 4 --max-triangles 2000000 --screenshot docs/screenshot-wireframe-l4.png >/dev/null
 echo "Saved docs/screenshot-wireframe-l4.png"

@@ -82,6 +82,7 @@ private:
     // The model loaders below throw std::bad_alloc when memory runs out;
     // loadCatalogue reports it and stops loading.
     void loadEntry(int i);
+    void reserveModelEntry();
     void printHelp() const;
 
     // Command-line start (OGLAppOptions.cpp).

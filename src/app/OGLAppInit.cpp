@@ -25,6 +25,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -320,10 +321,22 @@ void OGLApp::loadEntry(int i)
         std::printf("Failed to load model for Hybrid %s!\n", path);
         coarse.reset();
     }
+    std::string pathText(path);
+    reserveModelEntry();
     bftModels.push_back(bft.release());
     coarseModels.push_back(coarse.release());
     modelNames.push_back(catalogueName(i));
-    modelPaths.push_back(path);
+    modelPaths.push_back(std::move(pathText));
+}
+
+// Room for one more entry in every list, so that adding it cannot throw
+// once the models have left their owners.
+void OGLApp::reserveModelEntry()
+{
+    bftModels.reserve(bftModels.size() + 1);
+    coarseModels.reserve(coarseModels.size() + 1);
+    modelNames.reserve(modelNames.size() + 1);
+    modelPaths.reserve(modelPaths.size() + 1);
 }
 
 void OGLApp::printHelp() const

@@ -42,13 +42,16 @@ void OGLApp::loadMeshFile(const std::string& path)
     }
     bft->initAnimation();
     coarse->initAnimation();
+    // Everything that can throw comes before the models leave their owners.
+    meshFileNames.push_back(CommandLine::fileNameOf(path));
+    std::string pathText(path);
+    reserveModelEntry();
     if (firstMeshFileEntry < 0)
         firstMeshFileEntry = static_cast<int>(bftModels.size());
     bftModels.push_back(bft.release());
     coarseModels.push_back(coarse.release());
-    meshFileNames.push_back(CommandLine::fileNameOf(path));
     modelNames.push_back(meshFileNames.back().c_str());
-    modelPaths.push_back(path);
+    modelPaths.push_back(std::move(pathText));
 }
 
 int OGLApp::findModel(const std::string& name) const

@@ -1,5 +1,6 @@
 # Sourced by the scripts: when no X display is reachable, start a private Xvfb
-# (24-bit, 1280 x 1024) and export DISPLAY; it is stopped when the shell exits.
+# (24-bit, 1280 x 1024) and export DISPLAY; it is stopped when the shell exits
+# (veltria_stop_display).
 # The server's own messages go to VELTRIA_XVFB_LOG (veltria_show_xvfb_log
 # prints them), so a refused connection can be traced to the server.
 #
@@ -26,13 +27,24 @@ veltria_ensure_display() {
   rm -f "$number_file"
   if [ -n "$number" ] && DISPLAY=":$number" xdpyinfo >/dev/null 2>&1; then
     export DISPLAY=":$number"
-    trap 'kill $VELTRIA_XVFB_PID 2>/dev/null || true; rm -f "$VELTRIA_XVFB_LOG"' EXIT
+    trap veltria_stop_display EXIT
     return 0
   fi
-  kill "$VELTRIA_XVFB_PID" 2>/dev/null || true
   echo "Could not start Xvfb" >&2
   veltria_show_xvfb_log
+  veltria_stop_display
   return 1
+}
+
+# Stops the private Xvfb and removes its log. The EXIT trap runs it; a script
+# that sets an EXIT trap of its own calls it from there.
+veltria_stop_display() {
+  if [ -n "${VELTRIA_XVFB_PID:-}" ]; then
+    kill "$VELTRIA_XVFB_PID" 2>/dev/null || true
+  fi
+  if [ -n "${VELTRIA_XVFB_LOG:-}" ]; then
+    rm -f "$VELTRIA_XVFB_LOG"
+  fi
 }
 
 # The last lines the private Xvfb wrote, if this shell started one.

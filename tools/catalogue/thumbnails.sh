@@ -25,7 +25,7 @@ files=(guy3_quad.obj bigguy_00_quad.obj cube_quad.obj head_quad.obj monsterfrog_
        shipquads_quad.obj subdbox_quad.obj tree_quad.obj hose_quad.obj geosphere.obj sphereval5.obj
        teapot.obj hand.off tweety.obj robot.obj)
 frame=$(mktemp --suffix=.png)
-trap 'rm -f "$frame"' EXIT
+trap 'rm -f "$frame"; veltria_stop_display' EXIT
 for file in "${files[@]}"; do
   shot="$out/${file%.*}.png"
   "$program" --model "$file" --screenshot "$frame" >/dev/null

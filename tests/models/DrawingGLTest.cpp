@@ -92,6 +92,19 @@ void useFlatColour(float r, float g, float b)
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
 }
 
+// An orthographic view of the mesh's bounding diagonal, tilted 35 degrees
+// about x so that both the top and the front of the meshes show.
+void viewTilted(const std::vector<Vec3>& positions)
+{
+    const float radius = 0.35f * diagonal(positions);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-radius, radius, -radius, radius, -4.0f * radius, 4.0f * radius);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
+}
+
 }  // namespace
 
 class DrawingGLTest : public testing::Test {
@@ -166,13 +179,7 @@ TEST_F(DrawingGLTest, ClosedSurfaceShowsNoBackFace)
     model->updateControlPoints(false, true);
     ImageTarget target;
     ASSERT_TRUE(target.complete());
-    const float radius = 0.35f * diagonal(model->getMesh()->positions);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-radius, radius, -radius, radius, -4.0f * radius, 4.0f * radius);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
+    viewTilted(model->getMesh()->positions);
     glRotatef(20.0f, 0.0f, 1.0f, 0.0f);
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -232,13 +239,7 @@ TEST_F(DrawingGLTest, CoarseModelDrawsFlatAndSkinned)
 
     ImageTarget target;
     ASSERT_TRUE(target.complete());
-    const float radius = 0.35f * diagonal(coarse.getMesh()->positions);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-radius, radius, -radius, radius, -4.0f * radius, 4.0f * radius);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
+    viewTilted(coarse.getMesh()->positions);
     useFlatColour(1.0f, 1.0f, 1.0f);
     std::vector<unsigned char> images[2];
     for (int skinned = 0; skinned < 2; ++skinned) {
@@ -281,13 +282,7 @@ TEST_F(DrawingGLTest, CoarseSkinnedDrawingEqualsCpuSkinningOfAMovedPose)
     ImageTarget target;
     ASSERT_TRUE(target.complete());
     const Model3D& model = *coarse.getMesh();
-    const float radius = 0.35f * diagonal(model.positions);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-radius, radius, -radius, radius, -4.0f * radius, 4.0f * radius);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
+    viewTilted(model.positions);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -276,7 +276,7 @@ bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals
     program->setUniform1i("SurfaceSampler", 1);
     program->setUniform1i("iSegments", m);
     program->setUniform1i("iEdgeBase", level1VertexCount);
-    program->setUniform1i("iInsideBase", int(uint32_t(level1VertexCount) + layout.getEdgeCount() * uint32_t(m - 1)));
+    program->setUniform1i("iInsideBase", int(layout.getInsideBase(level)));
     program->setUniform1i("iLightingModel", lightingModel);
     program->setUniform1f("fSurfaceSmoothness", smoothness);
     program->setUniform1i("bDrawNormals", showNormals ? 1 : 0);

@@ -16,7 +16,9 @@ veltria_ensure_display() {
   number_file="$(mktemp)"
   VELTRIA_XVFB_LOG="$(mktemp "${TMPDIR:-/tmp}/veltria-xvfb-XXXXXX.log")"
   export VELTRIA_XVFB_LOG
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$VELTRIA_XVFB_LOG" 2>&1 &
+  # -noreset: the server stays up between test programs instead of resetting
+  # whenever its last client disconnects, when a new client may be refused.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$VELTRIA_XVFB_LOG" 2>&1 &
   VELTRIA_XVFB_PID=$!
   for _ in $(seq 1 100); do
     number="$(head -n 1 "$number_file" 2>/dev/null | tr -dc '0-9')"

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -36,17 +37,22 @@ std::set<unsigned long> veltriaWindows()
 // One run of the program with its console output collected in a file.
 class VeltriaProcess {
 public:
-    VeltriaProcess()
-        : outputPath(tempPath()), existing(veltriaWindows()),
-          process(VELTRIA_EXECUTABLE, {"veltria"}, "", outputPath)
-    {
-    }
+    VeltriaProcess() : outputPath(tempPath()), existing(veltriaWindows()) { start(); }
     ~VeltriaProcess() { std::remove(outputPath.c_str()); }
 
     // The program's window, once it shows (0 when it does not within 20 s).
+    // A start refused by the X server itself (the program could not open the
+    // display at all) is tried once more: that is the test server's hiccup,
+    // not the exit behaviour under test.
     unsigned long waitForWindow()
     {
-        for (int i = 0; i < 200 && process.running(); ++i) {
+        for (int i = 0; i < 200; ++i) {
+            if (!process->running()) {
+                if (restarted || output().find("failed to open display") == std::string::npos)
+                    return 0;
+                restarted = true;
+                start();
+            }
             for (unsigned long id : veltriaWindows())
                 if (!existing.count(id))
                     return id;
@@ -58,14 +64,21 @@ public:
     // Exit code, or -1 when the program is still running after 60 s. The
     // window shows before the application's start-up, and input sent
     // meanwhile waits until the main loop runs.
-    int waitForExit() { return process.waitForExit(60.0); }
+    int waitForExit() { return process->waitForExit(60.0); }
 
     std::string output() const { return testsupport::readFile(outputPath); }
 
 private:
     std::string outputPath;
     std::set<unsigned long> existing;
-    testsupport::ChildProcess process;
+    std::unique_ptr<testsupport::ChildProcess> process;
+    bool restarted = false;
+
+    void start()
+    {
+        process.reset();
+        process.reset(new testsupport::ChildProcess(VELTRIA_EXECUTABLE, {"veltria"}, "", outputPath));
+    }
 
     static std::string tempPath()
     {

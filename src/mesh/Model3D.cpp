@@ -56,6 +56,7 @@ void Model3D::copyGeometryTo(Model3D& out) const
     out.positions = positions;
     out.polyType = polyType;
     out.normals = normals;
+    out.sharpness = sharpness;
     *out.boundingBox = *boundingBox;
 }
 

@@ -8,6 +8,7 @@
 #include "mesh/BoundingBox.h"
 #include "mesh/NamedMaterial.h"
 #include "mesh/PolyType.h"
+#include "mesh/SharpnessTags.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,7 @@ public:
     std::vector<Vec3> normals;             // one per vertex after a successful load
     std::vector<NamedMaterial*> materials; // owned
     BoundingBox* boundingBox;              // owned; extent of every position read
+    SharpnessTags sharpness;               // creases and corners read with the mesh
 
     Model3D();
     virtual ~Model3D();
@@ -41,8 +43,8 @@ public:
     // (the latter prints "Model Indices could not be converted!").
     void toQuadIndices(std::vector<uint32_t>& quads) const;
     void setIndices(const std::vector<uint32_t>& list) { indices = list; }
-    // Gives out the mesh as read: indices, positions, normals, face type and
-    // bounding box (materials and user values stay as they are in out), so a
+    // Gives out the mesh as read: indices, positions, normals, face type,
+    // sharpness tags and bounding box (materials and user values stay as they are in out), so a
     // mesh read once can serve several owners.
     void copyGeometryTo(Model3D& out) const;
     // Area-weighted vertex normals; a vertex used by no triangle gets a zero

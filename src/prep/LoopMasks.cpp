@@ -1,10 +1,13 @@
 #include "prep/LoopMasks.h"
 
 #include "prep/LoopScheme.h"
+#include "prep/SharpnessLevel.h"
 
 bool LoopMasks::vertexMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const
 {
     mask.clear();
+    if (sharpness && sharpness->touches(t.vertex[i]))
+        return sharpVertexMask(t, i, mask);
     if (t.cornerType[i] == CornerInterior)
         return interiorMask(t, i, mask);
     return boundaryMask(t, i, mask);
@@ -66,11 +69,152 @@ void LoopMasks::edgeMask(const MeshTriangle& t, int j, std::vector<WeightedVerte
         mask.push_back({boundaryEdgeWeight, b});
         return;
     }
+    // A sharp edge whose two children stay sharp takes the midpoint; when
+    // either child turns smooth, the midpoint and the smooth mask are blended
+    // by the edge's sharpness (at 1 exactly, the midpoint alone). Chaikin's
+    // method can end a child of an edge sharper than 1: the blend then
+    // extrapolates past the midpoint, as OpenSubdiv's refinement does.
+    const float s = sharpness ? sharpness->edge(a, b) : 0.0f;
+    if (s == 1.0f || (s > 0.0f && sharpness->childEdge(s, a) > 0.0f && sharpness->childEdge(s, b) > 0.0f)) {
+        mask.push_back({creaseEdgeWeight, a});
+        mask.push_back({creaseEdgeWeight, b});
+        return;
+    }
     const uint32_t c = t.vertex[(j + 2) % 3];
     const uint32_t d = n->vertex[(topology.vertexIndexIn(*n, a) + 1) % 3];
     mask.push_back({edgeOppositeWeight, c});
     mask.push_back({edgeOppositeWeight, d});
     interiorEdgeEnds(t, j, mask);
+    if (s > 0.0f)
+        blendEdgeMask(s, mask);
+}
+
+// An edge whose sharpness s runs out in this step: s of the
+// midpoint and 1 - s of the smooth mask (opposite vertices first, then the
+// ends, each end possibly twice); the midpoint's share goes to the first
+// term of each end.
+void LoopMasks::blendEdgeMask(float s, std::vector<WeightedVertex>& mask) const
+{
+    const float smooth = 1.0f - s;
+    for (WeightedVertex& term : mask)
+        term.weight *= smooth;
+    const uint32_t a = mask[2].vertex;
+    bool aDone = false, bDone = false;
+    for (size_t n = 2; n < mask.size(); ++n) {
+        bool& done = mask[n].vertex == a ? aDone : bDone;
+        if (!done)
+            mask[n].weight += s * creaseEdgeWeight;
+        done = true;
+    }
+}
+
+// The neighbours of corner i of t in fan order: for an interior vertex from
+// the vertex after it in t, turning forward; for a boundary vertex from the
+// boundary edge reached turning forward, across the fan, to the other
+// boundary edge.
+bool LoopMasks::fan(const MeshTriangle& t, int i, std::vector<uint32_t>& ring) const
+{
+    const uint32_t v = t.vertex[i];
+    ring.clear();
+    if (t.cornerType[i] == CornerInterior) {
+        ring.push_back(t.vertex[(i + 1) % 3]);
+        const MeshTriangle* cur = &t;
+        for (int steps = 0;; ++steps) {
+            const MeshTriangle* nxt = topology.turnForward(*cur, v);
+            if (nxt == &t)
+                return true;
+            if (!nxt || steps >= TriangleTopology::maxWalkSteps) {
+                topology.reportLongWalk();
+                return false;
+            }
+            ring.push_back(nxt->vertex[(topology.vertexIndexIn(*nxt, v) + 1) % 3]);
+            cur = nxt;
+        }
+    }
+    const MeshTriangle* cur = topology.lastBeforeBoundary(t, v, true);
+    if (!cur)
+        return false;
+    ring.push_back(cur->vertex[(topology.vertexIndexIn(*cur, v) + 1) % 3]);
+    for (int steps = 0;; ++steps) {
+        const int e = (topology.vertexIndexIn(*cur, v) + 2) % 3;
+        const MeshTriangle* nxt = cur->neighbour[e];
+        if (!nxt)
+            break;
+        if (steps >= TriangleTopology::maxWalkSteps) {
+            topology.reportLongWalk();
+            return false;
+        }
+        ring.push_back(cur->vertex[e]);
+        cur = nxt;
+    }
+    ring.push_back(cur->vertex[(topology.vertexIndexIn(*cur, v) + 2) % 3]);
+    return true;
+}
+
+// Weights of a vertex (weights[0]) and its fan (weights[1 ..]) under one
+// rule; edgeSharpness holds the sharpness of the edge to each fan vertex.
+void LoopMasks::ruleWeights(int rule, bool interior, const std::vector<float>& edgeSharpness,
+                            std::vector<float>& weights) const
+{
+    const int k = int(edgeSharpness.size());
+    weights.assign(size_t(k) + 1, 0.0f);
+    if (smoothMask(VertexRule(rule)) && interior) {
+        weights[0] = interiorCentreWeight(k, loopWeights);
+        std::fill(weights.begin() + 1, weights.end(), interiorNeighbourWeight(k, loopWeights));
+    } else if (VertexRule(rule) == VertexRule::corner) {
+        weights[0] = 1.0f;
+    } else {
+        int first = 0, last = k - 1;
+        while (first < k && edgeSharpness[size_t(first)] <= 0.0f)
+            ++first;
+        while (last > 0 && edgeSharpness[size_t(last)] <= 0.0f)
+            --last;
+        weights[0] = creaseCentreWeight;
+        weights[size_t(first) + 1] = creaseNeighbourWeight;
+        weights[size_t(last) + 1] = creaseNeighbourWeight;
+    }
+}
+
+// A vertex with sharp edges or a sharpness of its own: the rule of its sharp
+// features (boundary edges counting as infinitely sharp) and, when a
+// sharpness runs out in this step so that the next level's rule differs,
+// the two rules blended by transitionWeight. Terms of weight 0 are left out.
+bool LoopMasks::sharpVertexMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const
+{
+    const uint32_t v = t.vertex[i];
+    const bool interior = t.cornerType[i] == CornerInterior;
+    std::vector<uint32_t> ring;
+    if (!fan(t, i, ring))
+        return false;
+    const size_t k = ring.size();
+    std::vector<float> parent(k), child(k);
+    int sharpEdges = 0, childSharpEdges = 0;
+    for (size_t n = 0; n < k; ++n) {
+        const bool boundaryEdge = !interior && (n == 0 || n + 1 == k);
+        parent[n] = boundaryEdge ? infiniteSharpness : sharpness->edge(v, ring[n]);
+        child[n] = sharpness->childEdge(parent[n], v);
+        sharpEdges += parent[n] > 0.0f ? 1 : 0;
+        childSharpEdges += child[n] > 0.0f ? 1 : 0;
+    }
+    const float vs = sharpness->vertex(v);
+    const float childVs = decrementSharpness(vs);
+    const VertexRule rule = vertexRule(vs, sharpEdges);
+    const VertexRule childRule = vertexRule(childVs, childSharpEdges);
+    std::vector<float> weights;
+    ruleWeights(int(rule), interior, parent, weights);
+    if (!smoothMask(rule) && childRule != rule) {
+        std::vector<float> childWeights;
+        ruleWeights(int(childRule), interior, child, childWeights);
+        const float p = transitionWeight(vs, childVs, int(k), parent.data(), child.data());
+        const float c = 1.0f - p;
+        for (size_t n = 0; n <= k; ++n)
+            weights[n] = p * weights[n] + c * childWeights[n];
+    }
+    mask.push_back({weights[0], v});
+    for (size_t n = 0; n < k; ++n)
+        if (weights[n + 1] != 0.0f)
+            mask.push_back({weights[n + 1], ring[n]});
+    return true;
 }
 
 // The end weights of an interior edge. A boundary end of valence above 7

@@ -16,10 +16,17 @@ struct WeightedVertex {
     uint32_t vertex;
 };
 
+class SharpnessLevel;
+
 class LoopMasks {
 public:
-    // loopWeights chooses Loop's weights (true) or Warren's (false).
-    explicit LoopMasks(bool loopWeights) : loopWeights(loopWeights) {}
+    // loopWeights chooses Loop's weights (true) or Warren's (false);
+    // sharpness, when given, holds the sharp edges and vertices of the level
+    // and must outlive this object.
+    explicit LoopMasks(bool loopWeights, const SharpnessLevel* sharpness = nullptr)
+        : loopWeights(loopWeights), sharpness(sharpness)
+    {
+    }
 
     // Vertex point of corner i of t, classified by buildTopology: the vertex
     // first, then its neighbours. False (with the walk message) when the
@@ -32,9 +39,15 @@ private:
     bool interiorMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
     bool boundaryMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
     void interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<WeightedVertex>& mask) const;
+    bool sharpVertexMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
+    bool fan(const MeshTriangle& t, int i, std::vector<uint32_t>& ring) const;
+    void ruleWeights(int rule, bool interior, const std::vector<float>& edgeSharpness,
+                     std::vector<float>& weights) const;
+    void blendEdgeMask(float s, std::vector<WeightedVertex>& mask) const;
 
     TriangleTopology topology;
     bool loopWeights;
+    const SharpnessLevel* sharpness;
 };
 
 // Sum of mask weights times values[vertex], accumulated in mask order.

@@ -3,9 +3,11 @@
 #include "mesh/Model3D.h"
 #include "prep/EdgeMap.h"
 #include "prep/LoopMasks.h"
+#include "prep/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -90,7 +92,8 @@ public:
 } // namespace
 
 bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
-              LoopStepTarget& target, std::vector<uint32_t>& refinedIndices)
+              LoopStepTarget& target, std::vector<uint32_t>& refinedIndices, const SharpnessTags* tags,
+              SharpnessTags* refinedTags)
 {
     if (!indicesWithinVertexCount(indices, vertexCount))
         return false;
@@ -100,10 +103,20 @@ bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loo
         TriangleTopology::deleteTriangles(triangles);
         return false;
     }
-    const LoopMasks masks(loopWeights);
+    std::unique_ptr<SharpnessLevel> sharpness;
+    if (tags && !tags->empty())
+        sharpness.reset(new SharpnessLevel(*tags, triangles, vertexCount));
+    if (sharpness && sharpness->empty())
+        sharpness.reset();
+    const LoopMasks masks(loopWeights, sharpness.get());
     EdgeMap edges;
     const bool ok = loopStep(triangles, masks, vertexCount, target, edges, refinedIndices);
     TriangleTopology::deleteTriangles(triangles);
+    if (ok && refinedTags) {
+        const CreaseMethod method = tags ? tags->method : CreaseMethod::uniform;
+        *refinedTags = sharpness ? sharpness->subdivided(edges) : SharpnessTags();
+        refinedTags->method = method;
+    }
     return ok;
 }
 
@@ -118,14 +131,17 @@ bool loopStep(const std::vector<MeshTriangle*>& triangles, const LoopMasks& mask
 }
 
 bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
-                bool loopWeights)
+                bool loopWeights, SharpnessTags* tags)
 {
     if (!indicesWithinVertexCount(indices, std::min(positions.size(), normals.size())))
         return false;
     PositionsAndNormals out(positions, normals, indices.size() / 2 + 3);
     std::vector<uint32_t> refinedIndices;
-    if (!loopStep(indices, positions.size(), loopWeights, out, refinedIndices))
+    SharpnessTags refinedTags;
+    if (!loopStep(indices, positions.size(), loopWeights, out, refinedIndices, tags, tags ? &refinedTags : nullptr))
         return false;
+    if (tags)
+        *tags = refinedTags;
     indices.swap(refinedIndices);
     positions.swap(out.outPositions);
     normals.swap(out.outNormals);
@@ -140,5 +156,5 @@ bool refineOnce(Model3D* model, bool loopWeights)
     }
     if (model->positions.empty() || model->normals.empty() || model->indices.empty())
         return false;
-    return refineOnce(model->indices, model->positions, model->normals, loopWeights);
+    return refineOnce(model->indices, model->positions, model->normals, loopWeights, &model->sharpness);
 }

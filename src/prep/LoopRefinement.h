@@ -20,6 +20,7 @@
 class EdgeMap;
 class Model3D;
 struct MeshTriangle;
+struct SharpnessTags;
 
 // Receives the masks of one Loop step, refined vertex by refined vertex, and
 // applies them to whatever the vertices carry (positions and normals in
@@ -40,8 +41,12 @@ public:
 // refinedIndices receives the children in the order above. False, with the
 // bad index or the topology message, when the mesh cannot be linked or a
 // walk breaks off; target may then have received some masks.
+// With tags, the masks follow the sharp edges and vertices they name and,
+// when refinedTags is given too, it receives the tags of the refined mesh
+// (see SharpnessLevel::subdivided); without, every interior edge is smooth.
 bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
-              LoopStepTarget& target, std::vector<uint32_t>& refinedIndices);
+              LoopStepTarget& target, std::vector<uint32_t>& refinedIndices, const SharpnessTags* tags = nullptr,
+              SharpnessTags* refinedTags = nullptr);
 
 // The same on triangles already linked by TriangleTopology, with masks of the
 // caller's choice; edges receives the number of every edge point, keyed by
@@ -50,12 +55,14 @@ bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loo
 bool loopStep(const std::vector<MeshTriangle*>& triangles, const LoopMasks& masks, size_t vertexCount,
               LoopStepTarget& target, EdgeMap& edges, std::vector<uint32_t>& refinedIndices);
 
-// Prints "Invalid Model!" for a null model; returns false without a message
+// The model's sharpness tags are followed and replaced by those of the
+// refined mesh. Prints "Invalid Model!" for a null model; returns false without a message
 // when positions, normals or indices are empty; prints the topology message
 // or the bad index on other failures. The model is unchanged on failure.
 // loopWeights chooses Loop's (true) or Warren's (false) weights.
 bool refineOnce(Model3D* model, bool loopWeights);
 
 // The same on plain arrays; every index must be below both array sizes.
+// tags, when given, are followed and replaced by those of the refined mesh.
 bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
-                bool loopWeights);
+                bool loopWeights, SharpnessTags* tags = nullptr);

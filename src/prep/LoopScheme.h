@@ -4,6 +4,7 @@
 // that all three produce bit-identical weights. Everything is evaluated in
 // single precision on purpose: the GPU and the tables work in floats.
 
+#include "mesh/SharpnessTags.h"
 #include "prep/CornerType.h"
 
 #include <cmath>
@@ -84,3 +85,91 @@ inline bool usesCreaseWeights(int cornerType, int valence)
 {
     return (cornerType == CornerBoundary || cornerType == CornerBoundaryEdge) && valence > 7;
 }
+
+// Sharp and semi-sharp features. An edge or vertex of sharpness s > 0 takes
+// the sharp rule; a sharpness of SharpnessTags::infinite or more never
+// decreases, a lower one loses 1 per level and is smooth once it reaches 0.
+// Between 0 and 1 the sharp and smooth rules are blended by the fraction.
+// Boundary edges count as infinitely sharp edges.
+constexpr float infiniteSharpness = SharpnessTags::infinite;
+
+inline bool isSemiSharp(float s)
+{
+    return s > 0.0f && s < infiniteSharpness;
+}
+
+// Sharpness of a child edge or vertex with the uniform method.
+inline float decrementSharpness(float s)
+{
+    if (s <= 0.0f)
+        return 0.0f;
+    if (s >= infiniteSharpness)
+        return infiniteSharpness;
+    return s > 1.0f ? s - 1.0f : 0.0f;
+}
+
+// Sharpness of the child, at end vertex v, of an edge of sharpness s, where
+// the semi-sharp edges at v (this one included) number semiSharpCount and
+// sum to semiSharpSum. Chaikin's method first moves s a quarter of the way
+// towards the mean of the other semi-sharp edges at v, so sharpness varies
+// smoothly along a chain of edges.
+inline float childEdgeSharpness(float s, CreaseMethod method, float semiSharpSum, int semiSharpCount)
+{
+    if (method == CreaseMethod::chaikin && isSemiSharp(s) && semiSharpCount > 1) {
+        const float othersMean = (semiSharpSum - s) / float(semiSharpCount - 1);
+        s = 0.75f * s + 0.25f * othersMean;
+    }
+    return decrementSharpness(s);
+}
+
+// How a vertex moves, by its own sharpness and the number of sharp edges at
+// it: smooth (none) and dart (one) take the smooth mask, crease (two) the
+// curve mask along its two sharp edges, corner (more, or a sharp vertex)
+// stays where it is.
+enum class VertexRule { smooth, dart, crease, corner };
+
+inline VertexRule vertexRule(float vertexSharpness, int sharpEdgeCount)
+{
+    if (vertexSharpness > 0.0f || sharpEdgeCount > 2)
+        return VertexRule::corner;
+    if (sharpEdgeCount == 2)
+        return VertexRule::crease;
+    return sharpEdgeCount == 1 ? VertexRule::dart : VertexRule::smooth;
+}
+
+inline bool smoothMask(VertexRule rule)
+{
+    return rule == VertexRule::smooth || rule == VertexRule::dart;
+}
+
+// Weight of the parent's rule when a vertex's rule changes between a level
+// and the next: the mean sharpness of whatever turns smooth in the step (the
+// vertex and its edges), at most 1. edges parent and child sharpness of the
+// vertex's n edges.
+inline float transitionWeight(float vertexSharpness, float childVertexSharpness, int n, const float* parentEdges,
+                              const float* childEdges)
+{
+    float sum = 0.0f;
+    int count = 0;
+    if (vertexSharpness > 0.0f && childVertexSharpness <= 0.0f) {
+        sum += vertexSharpness;
+        ++count;
+    }
+    for (int e = 0; e < n; ++e) {
+        if (parentEdges[e] > 0.0f && childEdges[e] <= 0.0f) {
+            sum += parentEdges[e];
+            ++count;
+        }
+    }
+    if (count == 0)
+        return 0.0f;
+    const float weight = sum / float(count);
+    return weight > 1.0f ? 1.0f : weight;
+}
+
+// The sharp rule of an edge point: the midpoint of the edge.
+constexpr float creaseEdgeWeight = 1.0f / 2.0f;
+// The curve rule of a crease vertex: 3/4 of itself, 1/8 of each of the two
+// neighbours along its sharp edges (the boundary mask above).
+constexpr float creaseCentreWeight = 3.0f / 4.0f;
+constexpr float creaseNeighbourWeight = 1.0f / 8.0f;

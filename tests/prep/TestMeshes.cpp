@@ -47,7 +47,126 @@ void addCell(TestMesh& mesh, uint32_t v00, uint32_t v10, uint32_t v11, uint32_t 
     addTriangle(mesh, v00, v11, v01);
 }
 
+const float inf = SharpnessTags::infinite;
+
+void tagEdge(TestMesh& mesh, uint32_t a, uint32_t b, float s)
+{
+    mesh.tags.edges.push_back({a, b, s});
+}
+
+void tagCorner(TestMesh& mesh, uint32_t v, float s)
+{
+    mesh.tags.corners.push_back({v, s});
+}
+
+TestMesh named(TestMesh mesh, const std::string& name, CreaseMethod method)
+{
+    mesh.name += " " + name + (method == CreaseMethod::chaikin ? " chaikin" : "");
+    mesh.tags.method = method;
+    return mesh;
+}
+
+// A torus whose ring y = 0 is one crease of sharpness s (every crease vertex
+// of valence 6).
+TestMesh creaseLoop(float s)
+{
+    const int around = 8;
+    TestMesh mesh = torus(around, 6);
+    for (int x = 0; x < around; ++x)
+        tagEdge(mesh, uint32_t(x), uint32_t((x + 1) % around), s);
+    return named(mesh, "loop " + std::to_string(s), CreaseMethod::uniform);
+}
+
+// Two crease loops of varying sharpness crossing at vertex 0 (four sharp
+// edges: a corner), a semi-sharp corner on the first loop.
+TestMesh crossingLoops(CreaseMethod method)
+{
+    const int around = 8, along = 6;
+    TestMesh mesh = torus(around, along);
+    const float first[around] = {0.3f, 1.7f, 2.5f, 1.0f, inf, 0.5f, 3.0f, 1.2f};
+    const float second[along] = {2.5f, 0.3f, 1.0f, 1.7f, inf, 0.8f};
+    for (int x = 0; x < around; ++x)
+        tagEdge(mesh, uint32_t(x), uint32_t((x + 1) % around), first[x]);
+    for (int y = 0; y < along; ++y)
+        tagEdge(mesh, uint32_t(y * around), uint32_t((y + 1) % along * around), second[y]);
+    tagCorner(mesh, 3, 1.7f);
+    return named(mesh, "crossing loops", method);
+}
+
+// The apex (vertex 0, valence k) ends 1 + k % 4 sharp edges: a dart, a
+// crease or a corner; a chain runs along the equator through ring vertices
+// of valence 4; the other apex is a semi-sharp corner.
+TestMesh pyramidApex(int k, CreaseMethod method)
+{
+    TestMesh mesh = bipyramid(k);
+    const float values[5] = {0.3f, 1.0f, 1.7f, 2.5f, inf};
+    const int sharpEdges = std::min(1 + k % 4, k);
+    for (int i = 0; i < sharpEdges; ++i)
+        tagEdge(mesh, 0, uint32_t(2 + i * k / sharpEdges), values[(i + k) % 5]);
+    for (int i = 0; i + 1 < k; i += 2)
+        tagEdge(mesh, uint32_t(2 + i), uint32_t(2 + i + 1), values[i % 5]);
+    tagCorner(mesh, 1, k % 2 ? 0.3f : 1.7f);
+    return named(mesh, "apex " + std::to_string(sharpEdges), method);
+}
+
+// A crease through the centre (vertex 0, valence k) of a lens and a chain
+// from it along ring 1, meeting the crease in a corner of three sharp edges.
+TestMesh lensCrease(int k, CreaseMethod method)
+{
+    TestMesh mesh = closedDisc(k);
+    tagEdge(mesh, 0, 1, 2.5f);
+    tagEdge(mesh, 0, uint32_t(1 + k / 2), 2.5f);
+    tagEdge(mesh, 1, 2, 1.2f);
+    tagEdge(mesh, 2, 3, 0.3f);
+    tagEdge(mesh, 3, 4, inf);
+    return named(mesh, "crease", method);
+}
+
+// Creases across an open grid from boundary to boundary (an infinitely sharp
+// row and a semi-sharp column crossing it), a semi-sharp interior corner and
+// a sharp corner on the boundary.
+TestMesh gridCreases(CreaseMethod method)
+{
+    const int side = 5;
+    TestMesh mesh = grid(side, side);
+    for (int x = 0; x < side; ++x)
+        tagEdge(mesh, gridVertex(side, x, 2), gridVertex(side, x + 1, 2), inf);
+    for (int y = 0; y < side; ++y)
+        tagEdge(mesh, gridVertex(side, 2, y), gridVertex(side, 2, y + 1), 1.7f);
+    tagCorner(mesh, gridVertex(side, 3, 3), 2.5f);
+    tagCorner(mesh, gridVertex(side, 0, 4), inf);
+    return named(mesh, "creases to the boundary", method);
+}
+
+// Sharp edges from a boundary vertex of valence 6 into the fan: the vertex
+// becomes a corner while the sharpness lasts.
+TestMesh boundaryFan(CreaseMethod method)
+{
+    TestMesh mesh = disc(5, false);
+    tagEdge(mesh, 0, 3, 0.3f);
+    tagEdge(mesh, 0, 4, inf);
+    tagEdge(mesh, 3, 10, 1.7f);
+    return named(mesh, "boundary corner", method);
+}
+
 } // namespace
+
+std::vector<TestMesh> creasedSet()
+{
+    std::vector<TestMesh> set;
+    for (float s : {0.3f, 1.0f, 1.7f, 2.5f, inf})
+        set.push_back(creaseLoop(s));
+    for (CreaseMethod method : {CreaseMethod::uniform, CreaseMethod::chaikin}) {
+        set.push_back(crossingLoops(method));
+        set.push_back(gridCreases(method));
+        set.push_back(boundaryFan(method));
+        for (int k : {5, 7, 12})
+            set.push_back(lensCrease(k, method));
+    }
+    for (int k = 3; k <= 12; ++k)
+        set.push_back(pyramidApex(k, k % 2 ? CreaseMethod::chaikin : CreaseMethod::uniform));
+    return set;
+}
 
 TestMesh singleTriangle()
 {
@@ -305,6 +424,7 @@ void fillModel(const TestMesh& mesh, Model3D& model)
 {
     model.indices = mesh.indices;
     model.positions = mesh.positions;
+    model.sharpness = mesh.tags;
     model.computeNormals();
 }
 

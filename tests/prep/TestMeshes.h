@@ -6,6 +6,7 @@
 // weightings of a mesh's vertices give the same point by accident.
 
 #include "framework/Vec3.h"
+#include "mesh/SharpnessTags.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@ struct TestMesh {
     std::string name;
     std::vector<uint32_t> indices;
     std::vector<Vec3> positions;
+    SharpnessTags tags;  // empty: every interior edge smooth
 
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const { return indices.size() / 3; }
@@ -72,6 +74,13 @@ TestMesh creaseStrip(const std::vector<int>& runs);
 // n + 2) and a boundary fan of valence 18.
 std::vector<TestMesh> creaseSet();
 
+// Meshes with sharp and semi-sharp edges and corners that exercise every
+// crease rule: edges of sharpness 0.3, 1, 1.7, 2.5 and infinite, uniform and
+// Chaikin; darts, creases and corners at vertices of valence 3 to 12; chains
+// of creases crossing and meeting; creases and corners on the boundary
+// (boundary valences up to 6). Names tell what each mesh holds.
+std::vector<TestMesh> creasedSet();
+
 // Number of distinct edges at each vertex, counted from the index list alone.
 std::vector<int> valences(const std::vector<uint32_t>& indices, size_t vertexCount);
 // True for each vertex on an edge used by one triangle only.
@@ -84,7 +93,7 @@ int largestBoundaryValence(const TestMesh& mesh);
 // none): the scale of tolerances.
 float diagonal(const std::vector<Vec3>& points);
 
-// Copies indices and positions into model and computes its normals.
+// Copies indices, positions and tags into model and computes its normals.
 void fillModel(const TestMesh& mesh, Model3D& model);
 
 // The mesh prepared as a loaded model is: filled as above, refined once with

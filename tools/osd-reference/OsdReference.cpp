@@ -5,7 +5,8 @@
 
 using namespace OpenSubdiv;
 
-Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, size_t vertexCount, int levels)
+Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, size_t vertexCount, int levels,
+                                        const SharpnessTags* tags)
 {
     typedef Far::TopologyRefinerFactory<Far::TopologyDescriptor> Factory;
     const std::vector<int> faceSizes(indices.size() / 3, 3);
@@ -15,8 +16,29 @@ Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, si
     descriptor.numFaces = int(faceSizes.size());
     descriptor.numVertsPerFace = faceSizes.data();
     descriptor.vertIndicesPerFace = faceVertices.data();
+    std::vector<int> creasePairs, cornerVertices;
+    std::vector<float> creaseWeights, cornerWeights;
     Sdc::Options options;
     options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+    if (tags) {
+        for (const SharpEdge& e : tags->edges) {
+            creasePairs.push_back(int(e.a));
+            creasePairs.push_back(int(e.b));
+            creaseWeights.push_back(e.sharpness);
+        }
+        for (const SharpCorner& c : tags->corners) {
+            cornerVertices.push_back(int(c.vertex));
+            cornerWeights.push_back(c.sharpness);
+        }
+        descriptor.numCreases = int(creaseWeights.size());
+        descriptor.creaseVertexIndexPairs = creasePairs.data();
+        descriptor.creaseWeights = creaseWeights.data();
+        descriptor.numCorners = int(cornerWeights.size());
+        descriptor.cornerVertexIndices = cornerVertices.data();
+        descriptor.cornerWeights = cornerWeights.data();
+        options.SetCreasingMethod(tags->method == CreaseMethod::chaikin ? Sdc::Options::CREASE_CHAIKIN
+                                                                        : Sdc::Options::CREASE_UNIFORM);
+    }
     // The factory copies the topology, so the local arrays may go afterwards.
     Far::TopologyRefiner* refiner = Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_LOOP, options));
     if (refiner)

@@ -3,6 +3,8 @@
 // refiner over a triangle list, with the boundary rule our tables use
 // (boundary edges are creases, boundary corners stay smooth).
 
+#include "mesh/SharpnessTags.h"
+
 #include <opensubdiv/far/topologyRefiner.h>
 
 #include <cstddef>
@@ -11,9 +13,10 @@
 
 // A refiner over the triangles of indices (three per triangle), refined
 // uniformly to the given level; the caller deletes it. Null when OpenSubdiv
-// refuses the topology.
+// refuses the topology. tags, when given, become its creases, corners and
+// creasing method.
 OpenSubdiv::Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, size_t vertexCount,
-                                                     int levels);
+                                                     int levels, const SharpnessTags* tags = nullptr);
 
 // A point as OpenSubdiv's primvar refiner and stencil tables interpolate it.
 struct OsdPoint {

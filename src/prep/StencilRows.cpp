@@ -4,9 +4,11 @@
 #include "prep/LoopMasks.h"
 #include "prep/LoopRefinement.h"
 #include "prep/LoopScheme.h"
+#include "prep/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -45,7 +47,10 @@ enum RingFlag : signed char { RingNotWritten = 0, RingClosed = -1, RingOpen = -2
 // traversal; the normal rows follow from the refined numbering.
 class StencilRowBuilder : public LoopStepTarget {
 public:
-    explicit StencilRowBuilder(size_t vertexCount) : vertexCount(vertexCount), masks(useLoopWeights) {}
+    StencilRowBuilder(size_t vertexCount, const SharpnessLevel* sharpness)
+        : vertexCount(vertexCount), masks(useLoopWeights, sharpness)
+    {
+    }
 
     bool build(const std::vector<MeshTriangle*>& triangles, StencilRows& rows);
 
@@ -248,7 +253,8 @@ void StencilRowBuilder::write(int largestValence, StencilRows& rows) const
 
 } // namespace
 
-bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, StencilRows& rows)
+bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, StencilRows& rows,
+                      const SharpnessTags* tags)
 {
     rows = StencilRows();
     if (!indicesWithinVertexCount(indices, vertexCount))
@@ -257,7 +263,10 @@ bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, 
     std::vector<MeshTriangle*> triangles;
     bool ok = topology.buildTopology(indices, triangles);
     if (ok) {
-        StencilRowBuilder builder(vertexCount);
+        std::unique_ptr<SharpnessLevel> sharpness;
+        if (tags && !tags->empty())
+            sharpness.reset(new SharpnessLevel(*tags, triangles, vertexCount));
+        StencilRowBuilder builder(vertexCount, sharpness.get());
         ok = builder.build(triangles, rows);
     }
     TriangleTopology::deleteTriangles(triangles);

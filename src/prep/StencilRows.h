@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+struct SharpnessTags;
+
 struct StencilRows {
     std::vector<float> vertexRows;  // (vertexCount + edgeVertexCount) * vertexStride floats
     std::vector<float> normalRows;  // (vertexCount + edgeVertexCount) * normalStride floats
@@ -33,5 +35,7 @@ struct StencilRows {
 // 4) floats per vertex row, M + 2 rounded up to a multiple of 4 floats per
 // normal row; each is widened only if a row of this mesh would not fit
 // (meshes whose largest valence is below 4 have normal rings longer than M).
+// The weights follow tags, when given, as the CPU step does.
 // Fails with the topology messages, or when an index is not below vertexCount.
-bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, StencilRows& rows);
+bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, StencilRows& rows,
+                      const SharpnessTags* tags = nullptr);

@@ -38,7 +38,7 @@ SubdivisionStencil* buildSubdivisionStencil(const Model3D* model)
     if (!model)
         return nullptr;
     StencilRows rows;
-    if (!buildStencilRows(model->indices, model->positions.size(), rows))
+    if (!buildStencilRows(model->indices, model->positions.size(), rows, &model->sharpness))
         return nullptr;
     SubdivisionStencil* stencil = new SubdivisionStencil();
     stencil->vertexStencil = uploadRows(rows.vertexRows);

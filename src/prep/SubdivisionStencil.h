@@ -23,8 +23,8 @@ public:
     SubdivisionStencil& operator=(const SubdivisionStencil&) = delete;
 };
 
-// Builds both tables for a triangle model (its index list and vertex count are
-// read). Null when the model is null, its topology is refused (the message is
-// printed there), or a table does not fit the largest square texture or cannot
-// be uploaded. The caller owns the result.
+// Builds both tables for a triangle model (its index list, vertex count and
+// sharpness tags are read). Null when the model is null, its topology is
+// refused (the message is printed there), or a table does not fit the largest
+// square texture or cannot be uploaded. The caller owns the result.
 SubdivisionStencil* buildSubdivisionStencil(const Model3D* model);

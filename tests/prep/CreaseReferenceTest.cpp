@@ -1,10 +1,12 @@
 // The crease rules against OpenSubdiv's uniform Loop refinement with the
 // same creases, corners and creasing method, level by level, on meshes that
-// exercise every rule (TestMeshes::creasedSet).
+// exercise every rule (TestMeshes::creasedSet); and the stencil rows of the
+// GPU step against the CPU step on the same meshes.
 
 #include "mesh/Model3D.h"
 #include "prep/EdgeMap.h"
 #include "prep/LoopRefinement.h"
+#include "prep/StencilRows.h"
 #include "prep/TestMeshes.h"
 
 #include <opensubdiv/far/primvarRefiner.h>
@@ -157,6 +159,27 @@ TEST(CreaseReferenceTest, TagsOutsideTheMeshChangeNothing)
     ASSERT_TRUE(refineOnce(&b, true));
     EXPECT_EQ(a.positions, b.positions);
     EXPECT_TRUE(b.sharpness.empty());
+}
+
+TEST(CreaseReferenceTest, StencilRowsReproduceTheCpuStepExactly)
+{
+    for (const TestMesh& mesh : TestMeshes::creasedSet()) {
+        SCOPED_TRACE(mesh.name);
+        Model3D model;
+        TestMeshes::fillModel(mesh, model);
+        const std::vector<Vec3> input = model.positions;
+        StencilRows rows;
+        ASSERT_TRUE(buildStencilRows(mesh.indices, mesh.vertexCount(), rows, &mesh.tags));
+        ASSERT_TRUE(refineOnce(&model, true));
+        ASSERT_EQ(size_t(rows.rowCount()), model.positions.size());
+        for (size_t r = 0; r < model.positions.size(); ++r) {
+            const float* row = &rows.vertexRows[r * size_t(rows.vertexStride)];
+            Vec3 sum;
+            for (int p = 0; p + 1 < rows.vertexStride && row[p] != -1.0f; p += 2)
+                sum += input[size_t(row[p + 1])] * row[p];
+            EXPECT_EQ(sum, model.positions[r]) << "vertex " << r;
+        }
+    }
 }
 
 } // namespace

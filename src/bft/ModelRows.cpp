@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 
-bool ModelRows::tablesExpress(const BFTModelData& data, size_t p, int maxValence)
+bool ModelRows::tablesExpress(const BFTModelData& data, size_t p, int maxValence, bool followSharpness)
 {
     if (data.loopWeights != useLoopWeights)
+        return false;
+    if (followSharpness && p < data.sharpPatches.size() && data.sharpPatches[p])
         return false;
     const PatchTriangle& patch = data.patches[p];
     int types[3], valences[3];
@@ -35,7 +37,7 @@ void ModelRows::clear()
     weights.clear();
 }
 
-bool ModelRows::build(const BFTModelData& data, int level_, int maxValence)
+bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool followSharpness)
 {
     clear();
     if (level_ < 0 || level_ > maxLevel) {
@@ -51,14 +53,15 @@ bool ModelRows::build(const BFTModelData& data, int level_, int maxValence)
     patchFirst.assign(patches, -1);
     uint32_t largest = 0;
     for (size_t p = 0; p < patches; ++p) {
-        if (tablesExpress(data, p, maxValence))
+        if (tablesExpress(data, p, maxValence, followSharpness))
             continue;
         patchFirst[p] = 0; // placed below, once the stride is known
         largest = std::max(largest, data.patches[p].controlPointCount);
     }
     rowStride = int((largest + 3) / 4 * 4);
     const size_t patchFloats = size_t(TableLayout::rowsPerBlock(level_)) * size_t(rowStride);
-    const PatchRefinement refinement(data.level1Indices, data.creaseVertices.size(), data.loopWeights);
+    const PatchRefinement refinement(data.level1Indices, data.creaseVertices.size(), data.loopWeights,
+                                     followSharpness ? &data.level1Sharpness : nullptr);
     for (size_t p = 0; p < patches; ++p) {
         if (patchFirst[p] < 0)
             continue;

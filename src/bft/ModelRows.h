@@ -9,7 +9,9 @@
 //     a corner): its interior edges take the crease weights, which the
 //     table's configuration gives only to the corners;
 //   - a corner valence above the tables' maximum valence;
-//   - a configuration without a block (more than one irregular corner).
+//   - a configuration without a block (more than one irregular corner);
+//   - sharpness that shapes the patch from level 1 on (BFTModelData::
+//     sharpPatches): the tables know smooth rings only.
 // The rows of those patches come from PatchRefinement: the Loop steps of the
 // CPU refinement run on the patch's own neighbourhood.
 
@@ -42,15 +44,18 @@ public:
     // True when the shared tables of maximum valence maxValence give patch p
     // of data exactly the surface of repeated refinement: it has a block, no
     // corner valence above maxValence, no crease vertex among its ring points,
-    // and the model is refined with the weights the tables are generated with.
-    static bool tablesExpress(const BFTModelData& data, size_t p, int maxValence);
+    // and the model is refined with the weights the tables are generated with;
+    // with followSharpness, no sharpness shapes it either.
+    static bool tablesExpress(const BFTModelData& data, size_t p, int maxValence, bool followSharpness = true);
 
     // Builds the rows of every patch that tablesExpress refuses, for level
     // (0 to maxLevel), from what data kept of the preparation. On failure
     // prints "The rows of patch %zu at level %d could not be built!\n" (or
     // why the level cannot be built: out of range, or data without its
     // level-1 mesh), leaves this object empty (level -1) and returns false.
-    bool build(const BFTModelData& data, int level, int maxValence);
+    // followSharpness false builds the rows of the smooth surface, as if the
+    // mesh had no sharpness tags.
+    bool build(const BFTModelData& data, int level, int maxValence, bool followSharpness = true);
 
     // Patches that have rows of their own.
     size_t ownPatchCount() const;

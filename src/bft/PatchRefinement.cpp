@@ -6,8 +6,9 @@
 #include <algorithm>
 
 PatchRefinement::PatchRefinement(const std::vector<uint32_t>& level1Indices, size_t vertexCount,
-                                 bool loopWeights_)
-    : indices(level1Indices), loopWeights(loopWeights_)
+                                 bool loopWeights_, const SharpnessTags* sharpness_)
+    : indices(level1Indices), loopWeights(loopWeights_),
+      sharpness(sharpness_ && !sharpness_->empty() ? sharpness_ : nullptr)
 {
     fanStart.assign(vertexCount + 1, 0);
     for (uint32_t v : indices)
@@ -18,6 +19,55 @@ PatchRefinement::PatchRefinement(const std::vector<uint32_t>& level1Indices, siz
     std::vector<uint32_t> next(fanStart.begin(), fanStart.end() - 1);
     for (size_t n = 0; n < indices.size(); ++n)
         fanTriangles[next[indices[n]]++] = uint32_t(n / 3);
+    if (!sharpness)
+        return;
+    // Each sharp edge is listed at its smaller vertex.
+    sharpStart.assign(vertexCount + 1, 0);
+    const std::vector<SharpEdge>& edges = sharpness->edges;
+    for (const SharpEdge& e : edges)
+        if (std::max(e.a, e.b) < vertexCount)
+            ++sharpStart[size_t(std::min(e.a, e.b)) + 1];
+    for (size_t v = 1; v < sharpStart.size(); ++v)
+        sharpStart[v] += sharpStart[v - 1];
+    sharpEdges.resize(sharpStart.back());
+    std::vector<uint32_t> nextEdge(sharpStart.begin(), sharpStart.end() - 1);
+    for (size_t n = 0; n < edges.size(); ++n)
+        if (std::max(edges[n].a, edges[n].b) < vertexCount)
+            sharpEdges[nextEdge[std::min(edges[n].a, edges[n].b)]++] = uint32_t(n);
+    vertexSharpness.assign(vertexCount, 0.0f);
+    for (const SharpCorner& c : sharpness->corners)
+        if (c.vertex < vertexCount)
+            vertexSharpness[c.vertex] = c.sharpness;
+}
+
+// The tags among the gathered vertices (sorted mesh numbers), in local
+// numbers, in the order of the mesh's tags.
+void PatchRefinement::gatherTags(const std::vector<uint32_t>& vertices, WeightMesh& mesh) const
+{
+    mesh.tags = SharpnessTags();
+    if (!sharpness)
+        return;
+    mesh.tags.method = sharpness->method;
+    auto local = [&](uint32_t v, uint32_t& number) {
+        const auto it = std::lower_bound(vertices.begin(), vertices.end(), v);
+        number = uint32_t(it - vertices.begin());
+        return it != vertices.end() && *it == v;
+    };
+    std::vector<uint32_t> found;
+    for (size_t n = 0; n < vertices.size(); ++n) {
+        const uint32_t v = vertices[n];
+        for (uint32_t k = sharpStart[v]; k < sharpStart[v + 1]; ++k)
+            found.push_back(sharpEdges[k]);
+        if (vertexSharpness[v] != 0.0f)
+            mesh.tags.corners.push_back({uint32_t(n), vertexSharpness[v]});
+    }
+    std::sort(found.begin(), found.end());
+    for (uint32_t n : found) {
+        const SharpEdge& e = sharpness->edges[n];
+        uint32_t a, b;
+        if (local(e.a, a) && local(e.b, b))
+            mesh.tags.edges.push_back({a, b, e.sharpness});
+    }
 }
 
 // The triangles that touch a control point (the patch's corners and their
@@ -58,6 +108,7 @@ void PatchRefinement::gatherNeighbourhood(const PatchTriangle& patch, uint32_t t
             mesh.grid.push_back(g);
         }
     }
+    gatherTags(vertices, mesh);
     mesh.width = int(count);
     mesh.weights.assign(mesh.vertexCount * count, 0.0f);
     std::vector<bool> placed(mesh.vertexCount, false);
@@ -121,6 +172,17 @@ void PatchRefinement::keepNearRegion(WeightMesh& mesh)
     }
     for (uint32_t& v : kept)
         v = number[v];
+    // Tags keep what joins or names kept vertices.
+    std::vector<SharpEdge> keptEdges;
+    for (const SharpEdge& e : mesh.tags.edges)
+        if (used[e.a] && used[e.b])
+            keptEdges.push_back({number[e.a], number[e.b], e.sharpness});
+    mesh.tags.edges.swap(keptEdges);
+    std::vector<SharpCorner> keptCorners;
+    for (const SharpCorner& c : mesh.tags.corners)
+        if (used[c.vertex])
+            keptCorners.push_back({number[c.vertex], c.sharpness});
+    mesh.tags.corners.swap(keptCorners);
     mesh.indices.swap(kept);
     mesh.grid.swap(keptGrid);
     mesh.vertexCount = count;

@@ -12,9 +12,11 @@
 // are classified as in the whole mesh (a boundary vertex of valence above 7
 // included), so every mask that reaches the region is the one refineOnce
 // applies. Triangles and vertices keep the relative order they have in the
-// whole mesh, so the masks also list their terms in the same order.
+// whole mesh, so the masks also list their terms in the same order. The
+// sharp edges and vertices among them keep their sharpness, level by level.
 
 #include "prep/PatchTriangle.h"
+#include "mesh/SharpnessTags.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +27,10 @@ struct WeightMesh;
 class PatchRefinement {
 public:
     // level1Indices: the triangles of the once-refined mesh, the patches'
-    // mesh; vertexCount: its vertices. Both must outlive this object.
-    PatchRefinement(const std::vector<uint32_t>& level1Indices, size_t vertexCount, bool loopWeights);
+    // mesh; vertexCount: its vertices; sharpness: its tags or null. All must
+    // outlive this object.
+    PatchRefinement(const std::vector<uint32_t>& level1Indices, size_t vertexCount, bool loopWeights,
+                    const SharpnessTags* sharpness = nullptr);
 
     // Writes the rows of patch, which belongs to level-1 triangle triangle,
     // at level L: TableLayout::rowsPerBlock(L) rows of rowStride floats
@@ -40,9 +44,14 @@ private:
     void gatherNeighbourhood(const PatchTriangle& patch, uint32_t triangle, int level, WeightMesh& mesh) const;
     static std::vector<bool> nearRegion(const WeightMesh& mesh);
     static void keepNearRegion(WeightMesh& mesh);
+    void gatherTags(const std::vector<uint32_t>& vertices, WeightMesh& mesh) const;
 
     const std::vector<uint32_t>& indices;
     bool loopWeights;
     std::vector<uint32_t> fanStart;     // triangles of vertex v: fanTriangles[fanStart[v] .. fanStart[v + 1])
     std::vector<uint32_t> fanTriangles;
+    const SharpnessTags* sharpness;
+    std::vector<uint32_t> sharpStart;   // sharp edges of vertex v: sharpEdges[sharpStart[v] .. sharpStart[v + 1])
+    std::vector<uint32_t> sharpEdges;   // indices into sharpness->edges
+    std::vector<float> vertexSharpness;
 };

@@ -59,8 +59,11 @@ bool WeightMesh::refine(bool loopWeights)
 {
     WeightVectors target(weights, width, vertexCount);
     std::vector<uint32_t> children;
-    if (!loopStep(indices, vertexCount, loopWeights, target, children))
+    SharpnessTags refinedTags;
+    if (!loopStep(indices, vertexCount, loopWeights, target, children, &tags, &refinedTags))
         return false;
+    tags.edges.swap(refinedTags.edges);
+    tags.corners.swap(refinedTags.corners);
     std::vector<int> grids(children.size());
     for (size_t t = 0; t < grid.size() / 3; ++t)
         childGrids(&grid[3 * t], &grids[12 * t]);

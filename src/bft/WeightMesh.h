@@ -11,6 +11,8 @@
 // (s x s) grid of TableLayout.h; all other corners carry -1. Once refined L
 // times, the grid points of the region are the rows of one block.
 
+#include "mesh/SharpnessTags.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,8 +23,10 @@ struct WeightMesh {
     std::vector<float> weights;    // width floats per vertex
     size_t vertexCount = 0;
     int width = 0;
+    SharpnessTags tags;            // sharp edges and vertices, in vertex numbers
 
-    // One Loop step with Loop's (true) or Warren's (false) weights; children
+    // One Loop step with Loop's (true) or Warren's (false) weights, following
+    // tags and replacing them by those of the refined mesh; children
     // in the triangle order of loopStep, grid indices halfway between their
     // parent's. False, after the topology's message, when the mesh cannot be
     // linked or a walk breaks off; the mesh is then unchanged.

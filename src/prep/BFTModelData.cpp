@@ -26,6 +26,8 @@ bool BFTModelData::build(Model3D& coarse, bool loopWeights_)
     patches.clear();
     level1Indices.clear();
     creaseVertices.clear();
+    level1Sharpness = SharpnessTags();
+    sharpPatches.clear();
     level1VertexCount = 0;
     loopWeights = loopWeights_;
     if (!refineOnce(&coarse, loopWeights))
@@ -35,7 +37,41 @@ bool BFTModelData::build(Model3D& coarse, bool loopWeights_)
         return false;
     level1Indices = coarse.indices;
     creaseVertices = findCreaseVertices(patches, coarse.positions.size());
+    level1Sharpness = coarse.sharpness;
+    sharpPatches = findSharpPatches(patches, coarse.positions.size(), level1Sharpness);
     return true;
+}
+
+std::vector<uint8_t> BFTModelData::findSharpPatches(const std::vector<PatchTriangle>& patches, size_t vertexCount,
+                                                    const SharpnessTags& tags)
+{
+    std::vector<uint8_t> sharp(patches.size(), 0);
+    if (tags.empty())
+        return sharp;
+    std::vector<uint8_t> sharpVertex(vertexCount, 0);
+    for (const SharpCorner& c : tags.corners)
+        if (c.vertex < vertexCount && c.sharpness > 0.0f)
+            sharpVertex[c.vertex] = 1;
+    std::multimap<uint32_t, uint32_t> sharpNeighbours;
+    for (const SharpEdge& e : tags.edges) {
+        if (!(e.sharpness > 0.0f))
+            continue;
+        sharpNeighbours.emplace(e.a, e.b);
+        sharpNeighbours.emplace(e.b, e.a);
+    }
+    for (size_t p = 0; p < patches.size(); ++p) {
+        const uint32_t* points = patches[p].controlPoints;
+        const uint32_t* end = points + patches[p].controlPointCount;
+        for (const uint32_t* v = points; v != end && !sharp[p]; ++v) {
+            if (*v < vertexCount && sharpVertex[*v])
+                sharp[p] = 1;
+            const auto range = sharpNeighbours.equal_range(*v);
+            for (auto it = range.first; it != range.second && !sharp[p]; ++it)
+                if (std::find(points, end, it->second) != end)
+                    sharp[p] = 1;
+        }
+    }
+    return sharp;
 }
 
 std::vector<uint8_t> BFTModelData::findCreaseVertices(const std::vector<PatchTriangle>& patches,

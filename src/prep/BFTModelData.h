@@ -5,6 +5,7 @@
 // refined once, only to learn the level-1 vertex count and triangles; the
 // level-1 positions themselves are computed on the GPU.
 
+#include "mesh/SharpnessTags.h"
 #include "prep/PatchTriangle.h"
 
 #include <cstdint>
@@ -24,10 +25,16 @@ public:
     std::vector<uint32_t> level1Indices;
     std::vector<uint8_t> creaseVertices;
     bool loopWeights = true;
+    // The sharpness tags of the level-1 mesh (those of the coarse mesh
+    // carried through the first step) and, per patch, 1 when a sharp edge
+    // joins two of its control points or one of them is a sharp vertex: the
+    // patches whose surface the sharpness shapes from level 1 on.
+    SharpnessTags level1Sharpness;
+    std::vector<uint8_t> sharpPatches;
 
     static const int seamWordsPerPatch = 8;
 
-    // Reads the file into a private copy, refines it once with Loop's (true) or
+    // Reads the file into a private copy (with its tags), refines it once with Loop's (true) or
     // Warren's weights and builds its patches. False, after the readers' or the
     // topology's message, when any step fails; the copy is freed in every case.
     bool build(const std::string& path, bool loopWeights);
@@ -39,6 +46,11 @@ public:
     // or CornerBoundaryEdge with a valence above 7: a boundary vertex whose
     // interior edges take the crease weights; 0 for all others.
     static std::vector<uint8_t> findCreaseVertices(const std::vector<PatchTriangle>& patches, size_t vertexCount);
+
+    // The sharpPatches flags above for patches over a mesh of vertexCount
+    // vertices with the given tags.
+    static std::vector<uint8_t> findSharpPatches(const std::vector<PatchTriangle>& patches, size_t vertexCount,
+                                                 const SharpnessTags& tags);
 
     // Who evaluates the surface points a patch shares with others, so that
     // every patch emits them bit-identically (read by the instanced route,

@@ -145,3 +145,23 @@ TEST(ModelRows, RefusesLevelsOutOfRangeAndDataWithoutItsLevelOneMesh)
               "The rows of level 2 cannot be built: the model kept no level-1 mesh!\n");
     EXPECT_FALSE(ok);
 }
+
+// Rows built without following the tags are those of the same mesh untagged,
+// for every level; following them, the sharp patches get rows of their own.
+TEST(ModelRows, TagsSwitchedOffGiveTheRowsOfTheUntaggedMesh)
+{
+    const TestMesh tagged = TestMeshes::creasedSet()[3]; // a loop of sharpness 2.5
+    TestMesh plain = tagged;
+    plain.tags = SharpnessTags();
+    const BFTModelData withTags = prepared(tagged);
+    const BFTModelData withoutTags = prepared(plain);
+    for (int level = 0; level <= ModelRows::maxLevel; ++level) {
+        ModelRows off, untagged, on;
+        ASSERT_TRUE(off.build(withTags, level, 18, false));
+        ASSERT_TRUE(untagged.build(withoutTags, level, 18));
+        ASSERT_TRUE(on.build(withTags, level, 18));
+        EXPECT_EQ(off.patchFirst, untagged.patchFirst) << "level " << level;
+        EXPECT_EQ(off.weights, untagged.weights) << "level " << level;
+        EXPECT_GT(on.ownPatchCount(), untagged.ownPatchCount()) << "level " << level;
+    }
+}

@@ -45,6 +45,7 @@ struct Mesh {
     std::vector<uint32_t> indices;
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
+    SharpnessTags tags;
 };
 
 // Bumpy, non-planar positions so that a wrong weight or column shows.
@@ -57,7 +58,7 @@ Vec3 ringPoint(int i, float angle)
 // An interior vertex of valence k: a closed fan of k triangles.
 Mesh disk(int k)
 {
-    Mesh mesh{"disk " + std::to_string(k), {}, {Vec3(0.1f, -0.05f, 0.7f)}, {}};
+    Mesh mesh{"disk " + std::to_string(k), {}, {Vec3(0.1f, -0.05f, 0.7f)}, {}, {}};
     for (int i = 0; i < k; ++i) {
         mesh.positions.push_back(ringPoint(i + 1, 6.2831853f * float(i) / float(k)));
         mesh.indices.insert(mesh.indices.end(), {0u, uint32_t(1 + i), uint32_t(1 + (i + 1) % k)});
@@ -69,7 +70,7 @@ Mesh disk(int k)
 // are lone corners (valence 2); l = 2 is a single triangle.
 Mesh openFan(int l)
 {
-    Mesh mesh{"open fan " + std::to_string(l), {}, {Vec3(-0.1f, 0.05f, 0.5f)}, {}};
+    Mesh mesh{"open fan " + std::to_string(l), {}, {Vec3(-0.1f, 0.05f, 0.5f)}, {}, {}};
     for (int i = 0; i < l; ++i)
         mesh.positions.push_back(ringPoint(i + 1, 4.7f * float(i) / float(l - 1)));
     for (int i = 1; i < l; ++i)
@@ -132,6 +133,7 @@ struct Outcome {
     int withoutBlock = 0;     // no block for the patch's corners
     int aboveValence = 0;     // a corner valence above the tables' maximum
     int nextToCreases = 0;    // a crease vertex among the ring points
+    int sharp = 0;            // sharpness shapes the patch from level 1 on
 };
 
 void countReasons(const BFTModelData& data, const PatchTriangle& p, int valence, Outcome& outcome)
@@ -147,6 +149,7 @@ void countReasons(const BFTModelData& data, const PatchTriangle& p, int valence,
     for (uint32_t k = 3; k < p.controlPointCount; ++k)
         nextToCrease = nextToCrease || data.creaseVertices[p.controlPoints[k]];
     outcome.nextToCreases += nextToCrease ? 1 : 0;
+    outcome.sharp += data.sharpPatches[size_t(&p - data.patches.data())];
 }
 
 // Every pattern vertex of patch t at level L against the refined mesh.
@@ -222,7 +225,7 @@ void checkMesh(const Mesh& coarse, int valence, Outcome& outcome, const Referenc
     for (int i = 1; i <= deepestLevel + 1; ++i) {
         levels.push_back(levels.back());
         Mesh& m = levels.back();
-        ASSERT_TRUE(refineOnce(m.indices, m.positions, m.normals, true)) << coarse.name;
+        ASSERT_TRUE(refineOnce(m.indices, m.positions, m.normals, true, &m.tags)) << coarse.name;
     }
     if (reference) {
         reference(levels);
@@ -233,6 +236,7 @@ void checkMesh(const Mesh& coarse, int valence, Outcome& outcome, const Referenc
     model.indices = coarse.indices;
     model.positions = coarse.positions;
     model.normals = levels[0].normals;
+    model.sharpness = coarse.tags;
     BFTModelData data;
     ASSERT_TRUE(data.build(model, true)) << coarse.name;
     ASSERT_EQ(data.level1Indices, levels[1].indices) << coarse.name;
@@ -246,7 +250,7 @@ void checkMesh(const Mesh& coarse, int valence, Outcome& outcome, const Referenc
 
 Mesh fromTestMesh(const TestMesh& mesh)
 {
-    return Mesh{mesh.name, mesh.indices, mesh.positions, {}};
+    return Mesh{mesh.name, mesh.indices, mesh.positions, {}, mesh.tags};
 }
 
 } // namespace
@@ -314,6 +318,20 @@ TEST(TableEvaluation, ManyBoundaryVerticesOfHighValence)
     EXPECT_EQ(outcome.ownRows, outcome.nextToCreases);
 }
 
+// Sharp and semi-sharp edges and corners: the patches they shape from level
+// 1 on take rows of their own, built with the crease rules; all others still
+// read the shared tables.
+TEST(TableEvaluation, CreasedMeshes)
+{
+    Outcome outcome;
+    for (const TestMesh& mesh : TestMeshes::creasedSet()) {
+        checkMesh(fromTestMesh(mesh), maxValence, outcome);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_GT(outcome.sharp, 300);
+    EXPECT_GT(outcome.blocks.size(), 10u);
+}
+
 // Tables generated for valence 10 serve meshes with valences up to 18: the
 // patches at a corner above 10 get rows of their own.
 TEST(TableEvaluation, TablesOfASmallerMaximumValence)
@@ -369,7 +387,7 @@ void openSubdivLevels(std::vector<Mesh>& levels)
 {
     const Mesh& coarse = levels[0];
     const std::unique_ptr<Far::TopologyRefiner> refiner(
-        createLoopRefiner(coarse.indices, coarse.positions.size(), int(levels.size()) - 1));
+        createLoopRefiner(coarse.indices, coarse.positions.size(), int(levels.size()) - 1, &coarse.tags));
     ASSERT_TRUE(refiner) << coarse.name;
     const std::vector<std::vector<uint32_t>> numbers = ourNumbers(levels, *refiner);
     std::vector<OsdPoint> points(size_t(refiner->GetNumVerticesTotal()));
@@ -406,6 +424,17 @@ TEST(TableEvaluation, AgreesWithOpenSubdivWhereTheRulesAgree)
     }
     EXPECT_GE(compared, 30);
     EXPECT_GT(outcome.aboveValence, 50);
+}
+
+// The rows of creased meshes give OpenSubdiv's surface with the same tags.
+TEST(TableEvaluation, CreasedMeshesAgreeWithOpenSubdiv)
+{
+    Outcome outcome;
+    for (const TestMesh& mesh : TestMeshes::creasedSet()) {
+        checkMesh(fromTestMesh(mesh), maxValence, outcome, openSubdivLevels);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    EXPECT_GT(outcome.sharp, 300);
 }
 
 #endif

@@ -5,6 +5,8 @@
 // Vertex rows: (weight, input vertex) pairs, the vertex itself first for
 // vertex points; -1 in the weight slot after the last pair when the row has
 // room; zeros after that. The GPU sums weight * input position per row.
+// Weights may be negative (a semi-sharp edge whose sharpness runs out under
+// Chaikin's method), but never -1: only exactly -1 ends a row.
 //
 // Normal rows: -1 (closed ring) or -2 (open ring), the ring length n, then the
 // ring as refined vertex numbers in counter-clockwise order; -1 after it when

@@ -35,10 +35,10 @@ void main()
     vec3 normal = vec3(0.0);
     for (int t = 0; t < iVertexStride; ++t) {
         vec4 pairs = texelFetch2D(CalculationSampler, texelOf(first + t, CalculationSamplerSize), 0);
-        if (pairs.x < 0.0)
+        if (pairs.x == -1.0)
             break;
         addTerm(pairs.x, pairs.y, position, normal);
-        if (pairs.z < 0.0)
+        if (pairs.z == -1.0)
             break;
         addTerm(pairs.z, pairs.w, position, normal);
     }

@@ -32,10 +32,10 @@ void main()
     vec3 position = vec3(0.0);
     for (int t = 0; t < iVertexStride; ++t) {
         vec4 pairs = texelFetch2D(CalculationSampler, texelOf(first + t, CalculationSamplerSize), 0);
-        if (pairs.x < 0.0)
+        if (pairs.x == -1.0)
             break;
         position += pairs.x * inputPosition(pairs.y);
-        if (pairs.z < 0.0)
+        if (pairs.z == -1.0)
             break;
         position += pairs.z * inputPosition(pairs.w);
     }

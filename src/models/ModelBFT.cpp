@@ -102,10 +102,7 @@ ModelBFT::ModelBFT()
 ModelBFT::~ModelBFT()
 {
     releaseEvaluation();
-    for (InstancedLevel& held : instanced) {
-        delete held.records;
-        delete held.weights;
-    }
+    releaseInstanced();
     delete drawRecords;
     delete level1Buffers[1];
     delete level1Buffers[0];
@@ -140,6 +137,13 @@ bool ModelBFT::load(const char* path)
     return prepareGpuData(path);
 }
 
+bool ModelBFT::adopt(Model3D* readMesh, const char* name)
+{
+    refineFlag = 1;
+    mesh = readMesh;
+    return mesh && prepareGpuData(name);
+}
+
 bool ModelBFT::prepareGpuData(const char* path)
 {
     if (!mesh)
@@ -172,7 +176,7 @@ bool ModelBFT::prepareGpuData(const char* path)
         || !skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinnedSingle))
         return false;
 
-    stencil01 = buildSubdivisionStencil(mesh);
+    stencil01 = buildStencil();
     if (!stencil01)
         return false;
     const float origin[3] = {0.0f, 0.0f, 0.0f};
@@ -181,6 +185,45 @@ bool ModelBFT::prepareGpuData(const char* path)
         return false;
     identityIndices = createIdentityIndexBuffer(0, unsigned(v0));
     return identityIndices != nullptr;
+}
+
+// The first GPU step of the mesh, with or without its sharpness tags.
+SubdivisionStencil* ModelBFT::buildStencil() const
+{
+    if (creasesEnabled || mesh->sharpness.empty())
+        return buildSubdivisionStencil(mesh);
+    Model3D smooth;
+    smooth.indices = mesh->indices;
+    smooth.positions = mesh->positions;
+    return buildSubdivisionStencil(&smooth);
+}
+
+void ModelBFT::setCreasesEnabled(bool on)
+{
+    if (on == creasesEnabled)
+        return;
+    creasesEnabled = on;
+    if (!mesh || !stencil01)
+        return;
+    if (mesh->sharpness.empty())
+        return;
+    SubdivisionStencil* rebuilt = buildStencil();
+    if (rebuilt) {
+        delete stencil01;
+        stencil01 = rebuilt;
+    }
+    releaseEvaluation();
+    releaseInstanced();
+    controlPointsChanged();
+}
+
+void ModelBFT::releaseInstanced()
+{
+    for (InstancedLevel& held : instanced) {
+        delete held.records;
+        delete held.weights;
+        held = InstancedLevel();
+    }
 }
 
 DataAsTexture* ModelBFT::createPatchTexture(const std::vector<PatchTriangle>& patches)
@@ -297,6 +340,7 @@ void ModelBFT::draw(float, bool animate, int lightingModel, float smoothness, bo
 {
     if (!mesh || !settings)
         return;
+    setCreasesEnabled(settings->creases);
     // The control points change only with their inputs: a still frame, the
     // second view of the same model and the wireframe pass reuse them.
     if (!overlayPass) {
@@ -465,7 +509,7 @@ ModelRows ModelBFT::buildModelRows(int level, int maxValence)
 {
     ModelRows rows;
     prepared.patches.swap(patches1);
-    if (!rows.build(prepared, level, maxValence))
+    if (!rows.build(prepared, level, maxValence, creasesEnabled))
         std::printf("Patches without table rows are drawn flat at level %d.\n", level);
     prepared.patches.swap(patches1);
     return rows;

@@ -58,12 +58,22 @@ public:
     // --- Loading: prints "File does not exist" for a missing file, the readers'
     // and the topology's messages otherwise; false on any failure.
     bool load(const char* path);
+    // The same for a mesh read (and perhaps given sharpness tags) elsewhere;
+    // the model owns it from here on, whatever the result. name is used in
+    // messages.
+    bool adopt(Model3D* readMesh, const char* name);
     bool prepareGpuData(const char* path);
     // The patch list as an RGBA32UI texture, 8 texels per patch; null for an
     // empty list or when it does not fit.
     static DataAsTexture* createPatchTexture(const std::vector<PatchTriangle>& patches);
     // An element buffer holding its own positions first ... count - 1.
     static BufferObject* createIdentityIndexBuffer(unsigned first, unsigned count);
+
+    // Whether the surface follows the mesh's sharpness tags (on at start).
+    // Switching rebuilds the first GPU step and drops the levels built so
+    // far; the next draw recomputes the surface.
+    void setCreasesEnabled(bool on);
+    bool getCreasesEnabled() const { return creasesEnabled; }
 
     // --- IModel.
     void draw(float time, bool animate, int lightingModel, float smoothness, bool overlayPass,
@@ -210,6 +220,9 @@ private:
     static DataAsTexture* createFloatTexture(const std::vector<float>& values);
 
     SubdivisionStencil* stencil01;  // the GPU step 0 -> 1
+    bool creasesEnabled = true;
+    SubdivisionStencil* buildStencil() const;
+    void releaseInstanced();
     int level1VertexCount;
 
     SurfaceLayout layout;

@@ -15,6 +15,7 @@ public:
     bool firstStepWithoutSuSh;  // level-1 normals from the refined positions, not subdivided
     int32_t geometryKind;       // GeometryBFT, GeometryCoarse, or nothing
     int32_t level;              // tessellation level; read it through getLevel
+    bool creases;               // the surface follows the mesh's sharpness tags
 
     ViewSettings();
 

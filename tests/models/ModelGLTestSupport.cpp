@@ -5,6 +5,7 @@
 #include "gpu/DataAsTexture.h"
 #include "gpu/FBOPackage.h"
 #include "mesh/Model3D.h"
+#include "mesh/ModelLoader.h"
 #include "prep/LoopRefinement.h"
 #include "prep/PatchTriangle.h"
 
@@ -44,7 +45,16 @@ std::string writeObj(const TestMesh& mesh)
 std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh)
 {
     std::unique_ptr<ModelBFT> model(new ModelBFT());
-    if (!model->load(writeObj(mesh).c_str()))
+    const std::string path = writeObj(mesh);
+    if (mesh.tags.empty()) {
+        if (!model->load(path.c_str()))
+            return nullptr;
+        return model;
+    }
+    Model3D* read = ModelLoader::instance()->createModel(path);
+    if (read)
+        read->sharpness = mesh.tags;
+    if (!model->adopt(read, path.c_str()))
         return nullptr;
     return model;
 }
@@ -98,13 +108,14 @@ CpuMesh copyOf(const Model3D& model)
     mesh.indices = model.indices;
     mesh.positions = model.positions;
     mesh.normals = model.normals;
+    mesh.tags = model.sharpness;
     return mesh;
 }
 
 bool refine(CpuMesh& mesh, int times)
 {
     for (int step = 0; step < times; ++step) {
-        if (!refineOnce(mesh.indices, mesh.positions, mesh.normals, true))
+        if (!refineOnce(mesh.indices, mesh.positions, mesh.normals, true, &mesh.tags))
             return false;
     }
     return true;

@@ -23,7 +23,8 @@ namespace ModelGLTestSupport {
 // Writes the mesh as an OBJ file in the test's temporary folder; returns its path.
 std::string writeObj(const TestMesh& mesh);
 
-// A ModelBFT loaded from the mesh's OBJ file; null when loading fails.
+// A ModelBFT loaded from the mesh's OBJ file, with the mesh's sharpness
+// tags; null when loading fails.
 std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh);
 
 // The first count texels of a 2D RGB float texture, row by row.
@@ -43,9 +44,11 @@ struct CpuMesh {
     std::vector<uint32_t> indices;
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;
+    SharpnessTags tags;
 };
 CpuMesh copyOf(const Model3D& model);
-// Refines times times with Loop's weights; false when a step fails.
+// Refines times times with Loop's weights, following the tags; false when a
+// step fails.
 bool refine(CpuMesh& mesh, int times);
 
 // For the mesh refined once (level 1, whose triangle p is patch p) and then

@@ -3,8 +3,9 @@
 // with identity matrices, against independent references: at every level L
 // the pattern vertices are the vertices of the coarse mesh refined L + 1 times
 // on the CPU, and the vertices of OpenSubdiv's uniform Loop refinement at
-// level L + 1. Vertices shared by neighbouring patches must come out
-// bit-identical, and the two routes must agree.
+// level L + 1 (with the same sharpness tags, on the creased meshes).
+// Vertices shared by neighbouring patches must come out bit-identical, and
+// the two routes must agree.
 
 #include "GLTestContext.h"
 #include "OsdReference.h"
@@ -55,6 +56,8 @@ std::vector<SurfaceCase> surfaceCases()
     cases.push_back({TestMeshes::creasePair(7, 5), false});
     for (const TestMesh& mesh : TestMeshes::creaseSet())
         cases.push_back({mesh, false});
+    for (const TestMesh& mesh : TestMeshes::creasedSet())
+        cases.push_back({mesh, true});
     return cases;
 }
 
@@ -69,7 +72,8 @@ CpuMesh level1Of(const ModelBFT& model)
 
 std::vector<Vec3> openSubdivVertices(const Model3D& mesh, int levels)
 {
-    std::unique_ptr<Far::TopologyRefiner> refiner(createLoopRefiner(mesh.indices, mesh.positions.size(), levels));
+    std::unique_ptr<Far::TopologyRefiner> refiner(
+        createLoopRefiner(mesh.indices, mesh.positions.size(), levels, &mesh.sharpness));
     std::vector<OsdPoint> points(size_t(refiner->GetNumVerticesTotal()));
     for (size_t v = 0; v < mesh.positions.size(); ++v)
         points[v] = OsdPoint{mesh.positions[v].x, mesh.positions[v].y, mesh.positions[v].z};
@@ -124,6 +128,40 @@ private:
 bool sameBits(const Vec3& a, const Vec3& b)
 {
     return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+// OpenSubdiv's uniform refinement of the coarse mesh to the given level, in
+// the numbering of our CPU refinement (vertex children keep their parent's
+// number; OpenSubdiv numbers the child of edge e V + e, we in order of the
+// edge's first appearance).
+std::vector<Vec3> openSubdivInOurNumbering(const Model3D& coarse, int levels)
+{
+    std::unique_ptr<Far::TopologyRefiner> refiner(
+        createLoopRefiner(coarse.indices, coarse.positions.size(), levels, &coarse.sharpness));
+    const std::vector<Vec3> theirs = openSubdivVertices(coarse, levels);
+    std::vector<uint32_t> numbers;
+    for (uint32_t v = 0; v < coarse.positions.size(); ++v)
+        numbers.push_back(v);
+    CpuMesh ours = copyOf(coarse);
+    for (int level = 0; level < levels; ++level) {
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> edges;
+        for (size_t n = 0; n < ours.indices.size(); ++n) {
+            const uint32_t a = ours.indices[n], b = ours.indices[n / 3 * 3 + (n + 1) % 3];
+            edges.emplace(std::make_pair(std::min(a, b), std::max(a, b)),
+                          uint32_t(ours.positions.size() + edges.size()));
+        }
+        const Far::TopologyLevel& parent = refiner->GetLevel(level);
+        for (int e = 0; e < parent.GetNumEdges(); ++e) {
+            const Far::ConstIndexArray ends = parent.GetEdgeVertices(e);
+            const uint32_t a = numbers[size_t(ends[0])], b = numbers[size_t(ends[1])];
+            numbers.push_back(edges.at(std::make_pair(std::min(a, b), std::max(a, b))));
+        }
+        refine(ours, 1);
+    }
+    std::vector<Vec3> result(theirs.size());
+    for (size_t v = 0; v < theirs.size(); ++v)
+        result[numbers[v]] = theirs[v];
+    return result;
 }
 
 }  // namespace
@@ -221,12 +259,78 @@ TEST_P(SurfaceGLTest, EmittedVerticesMatchOpenSubdiv)
     }
 }
 
+// On the creased meshes, every pattern vertex against OpenSubdiv's vertex of
+// the same place, with the same tags, within 1e-6 of the mesh's size.
+TEST_P(SurfaceGLTest, CreasedSurfacesEqualOpenSubdivVertexByVertex)
+{
+    for (const TestMesh& mesh : TestMeshes::creasedSet()) {
+        SCOPED_TRACE(mesh.name);
+        std::unique_ptr<ModelBFT> model = loadBFT(mesh);
+        ASSERT_TRUE(model);
+        model->captureControlMesh();
+        model->firstStepSuSh();
+        const CpuMesh level1 = level1Of(*model);
+        for (int level = 0; level <= 4; ++level) {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            std::vector<Vec3> positions, normals;
+            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            CpuMesh refined = level1;
+            ASSERT_TRUE(refine(refined, level));
+            const std::vector<uint32_t> map = patternVertexMap(level1.indices, model->getPatches(),
+                                                               refined.indices, level);
+            const std::vector<Vec3> reference = openSubdivInOurNumbering(*model->getMesh(), level + 1);
+            ASSERT_EQ(reference.size(), refined.positions.size());
+            ASSERT_EQ(map.size(), positions.size());
+            float error = 0.0f;
+            for (size_t e = 0; e < map.size(); ++e)
+                error = std::max(error, distance(positions[e], reference[map[e]]));
+            EXPECT_LE(error, 1e-6f * diagonal(reference));
+        }
+    }
+}
+
+// The model's switch: with the tags off the surface is exactly that of the
+// untagged mesh, with them on again it is the creased one.
+TEST_P(SurfaceGLTest, CreasesSwitchedOffGiveTheSmoothSurface)
+{
+    const TestMesh tagged = TestMeshes::creasedSet()[3];  // a loop of sharpness 2.5
+    TestMesh plain = tagged;
+    plain.tags = SharpnessTags();
+    std::unique_ptr<ModelBFT> model = loadBFT(tagged);
+    std::unique_ptr<ModelBFT> smooth = loadBFT(plain);
+    ASSERT_TRUE(model && smooth);
+    smooth->updateControlPoints(false, false);
+    for (bool on : {false, true, false}) {
+        model->setCreasesEnabled(on);
+        EXPECT_EQ(model->getCreasesEnabled(), on);
+        model->updateControlPoints(false, false);
+        for (int level : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << (on ? " creases on" : " creases off"));
+            std::vector<Vec3> positions[2], normals[2];
+            ASSERT_TRUE(capture.capture(*model, level, positions[0], normals[0]));
+            ASSERT_TRUE(capture.capture(*smooth, level, positions[1], normals[1]));
+            ASSERT_EQ(positions[0].size(), positions[1].size());
+            float largest = 0.0f;
+            for (size_t v = 0; v < positions[0].size(); ++v)
+                largest = std::max(largest, distance(positions[0][v], positions[1][v]));
+            if (on)
+                EXPECT_GT(largest, 1e-3f * diagonal(positions[1]));
+            else
+                EXPECT_EQ(largest, 0.0f);
+        }
+    }
+}
+
 // What veltria-export writes for a closed mesh: after welding bit-equal
 // positions no edge is left open, and there are as many vertices as the CPU
 // refinement has.
 TEST_P(SurfaceGLTest, ClosedMeshesWeldWithoutOpenEdges)
 {
-    for (const TestMesh& mesh : {TestMeshes::closedDisc(3), TestMeshes::closedDisc(18), TestMeshes::torus(4, 3)}) {
+    std::vector<TestMesh> closed = {TestMeshes::closedDisc(3), TestMeshes::closedDisc(18), TestMeshes::torus(4, 3)};
+    for (const TestMesh& mesh : TestMeshes::creasedSet())
+        if (TestMeshes::largestBoundaryValence(mesh) == 0)
+            closed.push_back(mesh);
+    for (const TestMesh& mesh : closed) {
         SCOPED_TRACE(mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(mesh);
         ASSERT_TRUE(model);

@@ -38,7 +38,8 @@ bool parseLevels(const char* text, int& first, int& last)
 void BenchOptions::printUsage()
 {
     std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
-                "                     [--surface-variant FILE.vert] [--evaluation-only] MESH...\n"
+                "                     [--surface-variant FILE.vert] [--evaluation-only]\n"
+                "                     [--creases] [--tag-angle DEG] MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
                 "  --runs R      timed runs per setting; the median is reported (default 5)\n"
@@ -49,6 +50,12 @@ void BenchOptions::printUsage()
                 "  --evaluation-only\n"
                 "                times only the evaluation pass of the evaluated route, per level,\n"
                 "                in wall-clock and process time (nothing else is built or drawn)\n"
+                "  --creases     times ours only, per level, still and animated, with the mesh's\n"
+                "                sharpness tags followed and switched off, in alternating runs, and\n"
+                "                prints the bytes and build time of the patches' own rows either way\n"
+                "  --tag-angle DEG\n"
+                "                a mesh read without tags gets every edge whose faces meet at more\n"
+                "                than DEG degrees as an infinitely sharp edge\n"
                 "  MESH          a catalogue file or any OBJ/OFF path\n");
 }
 
@@ -62,6 +69,13 @@ bool BenchOptions::parse(int argc, char** argv)
             csv = true;
         else if (std::strcmp(arg, "--evaluation-only") == 0)
             evaluationOnly = true;
+        else if (std::strcmp(arg, "--creases") == 0)
+            creases = true;
+        else if (std::strcmp(arg, "--tag-angle") == 0) {
+            int degrees = 0;
+            ok = hasValue && parsePositive(argv[++i], degrees) && degrees < 180;
+            tagAngle = float(degrees);
+        }
         else if (std::strcmp(arg, "--levels") == 0)
             ok = hasValue && parseLevels(argv[++i], firstLevel, lastLevel);
         else if (std::strcmp(arg, "--frames") == 0)

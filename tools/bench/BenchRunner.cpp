@@ -120,7 +120,7 @@ bool BenchRunner::runEvaluation(const std::string& path)
 {
     std::fprintf(report, "\n== %s\n", path.c_str());
     ModelBFT model;
-    if (!model.load(path.c_str()) || ModelBFT::activeRoute() != ModelBFT::routeEvaluated) {
+    if (!loadModel(path, model) || ModelBFT::activeRoute() != ModelBFT::routeEvaluated) {
         std::fprintf(report, "veltria-bench: cannot prepare %s or no evaluated route\n", path.c_str());
         return false;
     }
@@ -188,7 +188,7 @@ void BenchRunner::measureStartUp(const std::string& path, ModelBFT& model)
     const size_t triangles = mesh->indices.size() / 3;
     const size_t vertices = mesh->positions.size();
     delete mesh;
-    model.load(path.c_str());
+    loadModel(path, model);
     // load reads the file twice (the mesh, and the private copy for the
     // level-1 topology), prepares and uploads; what is left after the
     // measured CPU stages is the upload.

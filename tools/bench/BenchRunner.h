@@ -16,6 +16,7 @@
 #include <vector>
 
 class FloorSurface;
+class Model3D;
 class ModelBFT;
 class OsdGpuSurface;
 class OsdSurface;
@@ -61,8 +62,13 @@ public:
     bool runMesh(const std::string& path);
     // The evaluation pass alone (--evaluation-only).
     bool runEvaluation(const std::string& path);
+    // Ours with the mesh's sharpness tags followed and switched off (--creases).
+    bool runCreases(const std::string& path);
 
 private:
+    // Reads the mesh (tagging it by --tag-angle when it has no tags) into model.
+    bool loadModel(const std::string& path, ModelBFT& model) const;
+    void printCreasePreparation(const Model3D& mesh, int level);
     void measureStartUp(const std::string& path, ModelBFT& model);
     bool runLevel(const std::string& path, ModelBFT& model, int level);
     SettingFigures measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, OsdGpuSurface& osdGpu, int level,

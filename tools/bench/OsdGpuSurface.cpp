@@ -30,7 +30,7 @@ const Osd::BufferDescriptor vertexLayout(0, floatsPerVertex, floatsPerVertex);
 
 const Far::StencilTable* createStencils(const Model3D& mesh, int levels, std::vector<uint32_t>& indices)
 {
-    Far::TopologyRefiner* refiner = createLoopRefiner(mesh.indices, mesh.positions.size(), levels);
+    Far::TopologyRefiner* refiner = createLoopRefiner(mesh.indices, mesh.positions.size(), levels, &mesh.sharpness);
     if (!refiner)
         return nullptr;
     Far::StencilTableFactory::Options options;

@@ -28,7 +28,7 @@ OsdSurface::~OsdSurface()
 
 bool OsdSurface::build(const Model3D& mesh, int levels)
 {
-    Far::TopologyRefiner* refiner = createLoopRefiner(mesh.indices, mesh.positions.size(), levels);
+    Far::TopologyRefiner* refiner = createLoopRefiner(mesh.indices, mesh.positions.size(), levels, &mesh.sharpness);
     if (!refiner)
         return false;
     Far::StencilTableFactory::Options options;

@@ -92,7 +92,10 @@ int main(int argc, char** argv)
         runner.printCsvHeader();
     int failures = 0;
     for (const std::string& mesh : options.meshes) {
-        if (!(options.evaluationOnly ? runner.runEvaluation(mesh) : runner.runMesh(mesh)))
+        const bool ok = options.creases        ? runner.runCreases(mesh)
+                        : options.evaluationOnly ? runner.runEvaluation(mesh)
+                                                 : runner.runMesh(mesh);
+        if (!ok)
             ++failures;
         std::fprintf(report, "peak resident memory so far: %ld kB\n", peakResidentKilobytes());
     }

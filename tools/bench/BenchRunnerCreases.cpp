@@ -1,0 +1,137 @@
+// veltria-bench --creases: the cost of following a mesh's sharpness tags,
+// against the same mesh with the tags switched off.
+
+#include "AngleTags.h"
+#include "BenchRunner.h"
+
+#include "bft/BFTPool.h"
+#include "bft/BasisFunctionTable.h"
+#include "bft/ModelRows.h"
+#include "mesh/Model3D.h"
+#include "mesh/ModelLoader.h"
+#include "models/ModelBFT.h"
+#include "models/ViewSettings.h"
+#include "prep/BFTModelData.h"
+#include "prep/StencilRows.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Best of three wall-clock timings of a CPU stage.
+double bestOfThree(const std::function<void()>& stage)
+{
+    double best = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        const double start = nowMs();
+        stage();
+        best = std::min(best, nowMs() - start);
+    }
+    return best;
+}
+
+} // namespace
+
+bool BenchRunner::loadModel(const std::string& path, ModelBFT& model) const
+{
+    Model3D* mesh = ModelLoader::instance()->createModel(path);
+    if (mesh && mesh->sharpness.empty() && options.tagAngle > 0.0f)
+        mesh->sharpness = tagsByAngle(*mesh, options.tagAngle);
+    return model.adopt(mesh, path.c_str());
+}
+
+// The preparation's CPU stages and the rows of the patches shaped by
+// sharpness, with the tags and without.
+void BenchRunner::printCreasePreparation(const Model3D& mesh, int level)
+{
+    BFTPool* pool = BFTPool::instance();
+    BasisFunctionTable* table = pool ? pool->getTable(level) : nullptr;
+    if (!table)
+        return;
+    Model3D smooth;
+    smooth.indices = mesh.indices;
+    smooth.positions = mesh.positions;
+    smooth.normals = mesh.normals;
+    const Model3D* inputs[2] = {&mesh, &smooth};
+    double prepareMs[2], stencilMs[2], rowsMs[2];
+    size_t rowBytes[2], ownPatches[2];
+    for (int k = 0; k < 2; ++k) {
+        BFTModelData data;
+        prepareMs[k] = bestOfThree([&] {
+            Model3D copy;
+            inputs[k]->copyGeometryTo(copy);
+            data.build(copy, true);
+        });
+        stencilMs[k] = bestOfThree([&] {
+            StencilRows rows;
+            buildStencilRows(inputs[k]->indices, inputs[k]->positions.size(), rows, &inputs[k]->sharpness);
+        });
+        ModelRows rows;
+        rowsMs[k] = bestOfThree([&] { rows.build(data, level, table->maxValence); });
+        rowBytes[k] = rows.byteCount();
+        ownPatches[k] = rows.ownPatchCount();
+    }
+    std::fprintf(report,
+                 "L%d preparation ms (best of 3) tagged / untagged: level-1 data %.1f / %.1f, step stencil %.1f / "
+                 "%.1f, own rows %.1f / %.1f; own rows %zu / %zu patches, %zu / %zu bytes\n",
+                 level, prepareMs[0], prepareMs[1], stencilMs[0], stencilMs[1], rowsMs[0], rowsMs[1], ownPatches[0],
+                 ownPatches[1], rowBytes[0], rowBytes[1]);
+}
+
+bool BenchRunner::runCreases(const std::string& path)
+{
+    std::fprintf(report, "\n== %s\n", path.c_str());
+    ModelBFT model;
+    if (!loadModel(path, model) || model.getPatches().empty()) {
+        std::fprintf(report, "veltria-bench: cannot prepare %s\n", path.c_str());
+        return false;
+    }
+    const Model3D& mesh = *model.getMesh();
+    std::fprintf(report, "%zu triangles, %zu sharp edges, %zu sharp vertices (%s)\n", mesh.indices.size() / 3,
+                 mesh.sharpness.edges.size(), mesh.sharpness.corners.size(),
+                 mesh.sharpness.method == CreaseMethod::chaikin ? "chaikin" : "uniform");
+    if (mesh.sharpness.empty()) {
+        std::fprintf(report, "no sharpness tags: nothing to compare (try --tag-angle)\n");
+        return true;
+    }
+    model.initAnimation();
+    for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
+        printCreasePreparation(mesh, level);
+        for (int animate = 0; animate < 2; ++animate) {
+            std::vector<double> ms[2];
+            for (int run = 0; run < options.runs; ++run) {
+                for (int off = 0; off < 2; ++off) {
+                    ViewSettings settings;
+                    settings.geometryKind = ViewSettings::GeometryBFT;
+                    settings.setLevel(level);
+                    settings.firstStepWithoutSuSh = false;
+                    settings.creases = off == 0;
+                    double cpuMs = 0.0;
+                    ms[off].push_back(timeFrames([&] {
+                        const float t = nextTime(model, animate != 0);
+                        scene.drawFrame(*model.getBoundingBox(), [&] {
+                            model.draw(t, animate != 0, BenchScene::lightingModel, BenchScene::smoothness, false,
+                                       &settings);
+                        });
+                    }, cpuMs));
+                }
+            }
+            const double on = medianOf(ms[0]), off = medianOf(ms[1]);
+            std::fprintf(report, "L%d %s | ms/frame creases on %.2f off %.2f | on/off %.3f\n", level,
+                         animate ? "animated" : "still   ", on, off, on / off);
+        }
+    }
+    return true;
+}

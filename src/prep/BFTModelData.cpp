@@ -59,16 +59,16 @@ std::vector<uint8_t> BFTModelData::findSharpPatches(const std::vector<PatchTrian
         sharpNeighbours.emplace(e.a, e.b);
         sharpNeighbours.emplace(e.b, e.a);
     }
+    // Every edge at a corner leads to a control point, so a corner with a
+    // sharp edge or a sharpness of its own is all it takes. Sharp edges
+    // between ring points alone leave the patch smooth: the patch's points
+    // at every level depend on its corners' masks and on edge points of
+    // edges at its corners only.
     for (size_t p = 0; p < patches.size(); ++p) {
-        const uint32_t* points = patches[p].controlPoints;
-        const uint32_t* end = points + patches[p].controlPointCount;
-        for (const uint32_t* v = points; v != end && !sharp[p]; ++v) {
-            if (*v < vertexCount && sharpVertex[*v])
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t v = patches[p].controlPoints[i];
+            if (v < vertexCount && (sharpVertex[v] || sharpNeighbours.count(v) != 0))
                 sharp[p] = 1;
-            const auto range = sharpNeighbours.equal_range(*v);
-            for (auto it = range.first; it != range.second && !sharp[p]; ++it)
-                if (std::find(points, end, it->second) != end)
-                    sharp[p] = 1;
         }
     }
     return sharp;

@@ -26,9 +26,9 @@ public:
     std::vector<uint8_t> creaseVertices;
     bool loopWeights = true;
     // The sharpness tags of the level-1 mesh (those of the coarse mesh
-    // carried through the first step) and, per patch, 1 when a sharp edge
-    // joins two of its control points or one of them is a sharp vertex: the
-    // patches whose surface the sharpness shapes from level 1 on.
+    // carried through the first step) and, per patch, 1 when one of its
+    // corners is a sharp vertex or ends a sharp edge: the patches whose
+    // surface the sharpness shapes from level 1 on.
     SharpnessTags level1Sharpness;
     std::vector<uint8_t> sharpPatches;
 

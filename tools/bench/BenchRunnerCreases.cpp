@@ -90,15 +90,19 @@ void BenchRunner::printCreasePreparation(const Model3D& mesh, int level)
                  ownPatches[1], rowBytes[0], rowBytes[1]);
 }
 
+// Two models of the same mesh, one following the tags and one with them
+// switched off, drawn in alternating timed runs, so that both see the same
+// load of a shared machine; nothing is rebuilt between runs.
 bool BenchRunner::runCreases(const std::string& path)
 {
     std::fprintf(report, "\n== %s\n", path.c_str());
-    ModelBFT model;
-    if (!loadModel(path, model) || model.getPatches().empty()) {
+    ModelBFT models[2];
+    if (!loadModel(path, models[0]) || !loadModel(path, models[1]) || models[0].getPatches().empty()) {
         std::fprintf(report, "veltria-bench: cannot prepare %s\n", path.c_str());
         return false;
     }
-    const Model3D& mesh = *model.getMesh();
+    models[1].setCreasesEnabled(false);
+    const Model3D& mesh = *models[0].getMesh();
     std::fprintf(report, "%zu triangles, %zu sharp edges, %zu sharp vertices (%s)\n", mesh.indices.size() / 3,
                  mesh.sharpness.edges.size(), mesh.sharpness.corners.size(),
                  mesh.sharpness.method == CreaseMethod::chaikin ? "chaikin" : "uniform");
@@ -106,31 +110,38 @@ bool BenchRunner::runCreases(const std::string& path)
         std::fprintf(report, "no sharpness tags: nothing to compare (try --tag-angle)\n");
         return true;
     }
-    model.initAnimation();
+    for (ModelBFT& model : models)
+        model.initAnimation();
+    if (!models[0].getAnimation())
+        std::fprintf(report, "no skinning data: the animated settings draw the unskinned capture\n");
     for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
         printCreasePreparation(mesh, level);
+        ViewSettings settings;
+        settings.geometryKind = ViewSettings::GeometryBFT;
+        settings.setLevel(level);
+        settings.firstStepWithoutSuSh = false;
         for (int animate = 0; animate < 2; ++animate) {
-            std::vector<double> ms[2];
+            std::vector<double> wall[2], process[2];
             for (int run = 0; run < options.runs; ++run) {
-                for (int off = 0; off < 2; ++off) {
-                    ViewSettings settings;
-                    settings.geometryKind = ViewSettings::GeometryBFT;
-                    settings.setLevel(level);
-                    settings.firstStepWithoutSuSh = false;
-                    settings.creases = off == 0;
+                for (int k = 0; k < 2; ++k) {
+                    settings.creases = k == 0;
                     double cpuMs = 0.0;
-                    ms[off].push_back(timeFrames([&] {
-                        const float t = nextTime(model, animate != 0);
-                        scene.drawFrame(*model.getBoundingBox(), [&] {
-                            model.draw(t, animate != 0, BenchScene::lightingModel, BenchScene::smoothness, false,
-                                       &settings);
+                    wall[k].push_back(timeFrames([&] {
+                        const float t = nextTime(models[k], animate != 0);
+                        scene.drawFrame(*models[k].getBoundingBox(), [&] {
+                            models[k].draw(t, animate != 0, BenchScene::lightingModel, BenchScene::smoothness,
+                                           false, &settings);
                         });
                     }, cpuMs));
+                    process[k].push_back(cpuMs);
                 }
             }
-            const double on = medianOf(ms[0]), off = medianOf(ms[1]);
-            std::fprintf(report, "L%d %s | ms/frame creases on %.2f off %.2f | on/off %.3f\n", level,
-                         animate ? "animated" : "still   ", on, off, on / off);
+            const double on = medianOf(wall[0]), off = medianOf(wall[1]);
+            const double onCpu = medianOf(process[0]), offCpu = medianOf(process[1]);
+            std::fprintf(report,
+                         "L%d %s | ms/frame creases on %.2f off %.2f, on/off %.3f | process time on %.2f off "
+                         "%.2f, on/off %.3f\n",
+                         level, animate ? "animated" : "still   ", on, off, on / off, onCpu, offCpu, onCpu / offCpu);
         }
     }
     return true;

@@ -5,6 +5,7 @@
 #include "prep/MeshTriangle.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -30,21 +31,16 @@ SharpnessLevel::SharpnessLevel(const SharpnessTags& tags, const std::vector<Mesh
     std::unordered_map<uint64_t, float> tagged;
     for (const SharpEdge& e : tags.edges)
         tagged[key(e.a, e.b)] = usableSharpness(e.sharpness);
-    for (const SharpCorner& c : tags.corners) {
-        const float s = usableSharpness(c.sharpness);
-        if (c.vertex >= vertexCount)
-            continue;
-        if (corners.count(c.vertex) == 0 && s > 0.0f)
-            cornerList.push_back({c.vertex, 0.0f});
-        corners[c.vertex] = s;
-    }
-    for (SharpCorner& c : cornerList)
-        c.sharpness = corners[c.vertex];
-    cornerList.erase(std::remove_if(cornerList.begin(), cornerList.end(),
-                                    [](const SharpCorner& c) { return c.sharpness <= 0.0f; }),
-                     cornerList.end());
+    // The last value of each vertex counts; the list keeps first appearances.
+    for (const SharpCorner& c : tags.corners)
+        if (c.vertex < vertexCount)
+            corners[c.vertex] = usableSharpness(c.sharpness);
     for (auto it = corners.begin(); it != corners.end();)
         it = it->second > 0.0f ? std::next(it) : corners.erase(it);
+    std::unordered_set<uint32_t> listed;
+    for (const SharpCorner& c : tags.corners)
+        if (corners.count(c.vertex) != 0 && listed.insert(c.vertex).second)
+            cornerList.push_back({c.vertex, corners[c.vertex]});
     if (tagged.empty())
         return;
     // Every interior edge is met twice, once in each direction; it is taken

@@ -324,7 +324,10 @@ TEST(TableEvaluation, ManyBoundaryVerticesOfHighValence)
 TEST(TableEvaluation, CreasedMeshes)
 {
     Outcome outcome;
-    for (const TestMesh& mesh : TestMeshes::creasedSet()) {
+    std::vector<TestMesh> meshes = TestMeshes::creasedSet();
+    for (const TestMesh& mesh : TestMeshes::creasedWithCreaseWeights())
+        meshes.push_back(mesh);
+    for (const TestMesh& mesh : meshes) {
         checkMesh(fromTestMesh(mesh), maxValence, outcome);
         ASSERT_FALSE(HasFatalFailure());
     }

@@ -58,6 +58,8 @@ std::vector<SurfaceCase> surfaceCases()
         cases.push_back({mesh, false});
     for (const TestMesh& mesh : TestMeshes::creasedSet())
         cases.push_back({mesh, true});
+    for (const TestMesh& mesh : TestMeshes::creasedWithCreaseWeights())
+        cases.push_back({mesh, false});
     return cases;
 }
 

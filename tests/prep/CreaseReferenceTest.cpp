@@ -163,7 +163,10 @@ TEST(CreaseReferenceTest, TagsOutsideTheMeshChangeNothing)
 
 TEST(CreaseReferenceTest, StencilRowsReproduceTheCpuStepExactly)
 {
-    for (const TestMesh& mesh : TestMeshes::creasedSet()) {
+    std::vector<TestMesh> meshes = TestMeshes::creasedSet();
+    for (const TestMesh& mesh : TestMeshes::creasedWithCreaseWeights())
+        meshes.push_back(mesh);
+    for (const TestMesh& mesh : meshes) {
         SCOPED_TRACE(mesh.name);
         Model3D model;
         TestMeshes::fillModel(mesh, model);

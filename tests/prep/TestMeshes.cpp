@@ -168,6 +168,21 @@ std::vector<TestMesh> creasedSet()
     return set;
 }
 
+std::vector<TestMesh> creasedWithCreaseWeights()
+{
+    std::vector<TestMesh> set;
+    for (CreaseMethod method : {CreaseMethod::uniform, CreaseMethod::chaikin}) {
+        TestMesh mesh = disc(9, false);
+        tagEdge(mesh, 0, 3, 1.7f);
+        tagEdge(mesh, 0, 7, inf);
+        tagEdge(mesh, 3, 4, 0.5f);
+        tagEdge(mesh, 4, 5, 2.5f);
+        tagCorner(mesh, 5, 0.3f);
+        set.push_back(named(mesh, "sharp edges at crease weights", method));
+    }
+    return set;
+}
+
 TestMesh singleTriangle()
 {
     TestMesh mesh;

@@ -81,6 +81,11 @@ std::vector<TestMesh> creaseSet();
 // (boundary valences up to 6). Names tell what each mesh holds.
 std::vector<TestMesh> creasedSet();
 
+// Sharp edges at and next to a boundary vertex of valence 10, whose smooth
+// interior edges take the crease weights (uniform and Chaikin): for checks
+// against our own refinement only.
+std::vector<TestMesh> creasedWithCreaseWeights();
+
 // Number of distinct edges at each vertex, counted from the index list alone.
 std::vector<int> valences(const std::vector<uint32_t>& indices, size_t vertexCount);
 // True for each vertex on an edge used by one triangle only.

@@ -29,10 +29,13 @@ public:
     }
 
     // Vertex point of corner i of t, classified by buildTopology: the vertex
-    // first, then its neighbours. False (with the walk message) when the
-    // neighbour links around the vertex are broken.
+    // first, then its neighbours (those of weight 0 left out under the
+    // crease rules). False (with the walk message) when the neighbour links
+    // around the vertex are broken.
     bool vertexMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
-    // Edge point of edge j of t (from vertex[j] to vertex[(j + 1) % 3]).
+    // Edge point of edge j of t (from vertex[j] to vertex[(j + 1) % 3]): a
+    // sharp edge's midpoint, blended with the smooth mask in the step where
+    // its sharpness runs out.
     void edgeMask(const MeshTriangle& t, int j, std::vector<WeightedVertex>& mask) const;
 
 private:

@@ -86,13 +86,14 @@ void benchmark(int around, int along)
         refined.indices = coarse.indices;
         refined.positions = coarse.positions;
         refined.normals = coarse.normals;
+        refined.sharpness = coarse.sharpness;
         return refineOnce(&refined, true);
     });
     std::vector<PatchTriangle> patches;
     const double patchMs = bestMilliseconds([&] { return topology.buildPatches(&refined, patches); });
     StencilRows rows;
-    const double stencilMs =
-        bestMilliseconds([&] { return buildStencilRows(coarse.indices, coarse.positions.size(), rows); });
+    const double stencilMs = bestMilliseconds(
+        [&] { return buildStencilRows(coarse.indices, coarse.positions.size(), rows, &coarse.sharpness); });
 
     std::printf("%7zu triangles, %6zu vertices -> %7zu triangles, %6zu vertices\n", triangles,
                 coarse.positions.size(), refined.indices.size() / 3, refined.positions.size());

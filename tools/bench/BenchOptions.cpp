@@ -54,8 +54,8 @@ void BenchOptions::printUsage()
                 "                sharpness tags followed and switched off, in alternating runs, and\n"
                 "                prints the bytes and build time of the patches' own rows either way\n"
                 "  --tag-angle DEG\n"
-                "                a mesh read without tags gets every edge whose faces meet at more\n"
-                "                than DEG degrees as an infinitely sharp edge\n"
+                "                with --creases: a mesh read without tags gets every edge whose faces\n"
+                "                meet at more than DEG degrees as an infinitely sharp edge\n"
                 "  MESH          a catalogue file or any OBJ/OFF path\n");
 }
 

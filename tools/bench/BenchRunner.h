@@ -66,7 +66,8 @@ public:
     bool runCreases(const std::string& path);
 
 private:
-    // Reads the mesh (tagging it by --tag-angle when it has no tags) into model.
+    // Reads the mesh into model (with --creases, tagging it by --tag-angle
+    // when it has no tags).
     bool loadModel(const std::string& path, ModelBFT& model) const;
     void printCreasePreparation(const Model3D& mesh, int level);
     void measureStartUp(const std::string& path, ModelBFT& model);

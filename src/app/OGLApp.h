@@ -98,6 +98,7 @@ private:
     bool setupScene(bool wire);
     void drawModel(float time, bool wire, const ViewSettings& settings);
     void placeModel(const BoundingBox& box) const;
+    void applyCreaseSwitch(IModel& model, const ViewSettings& view);
     void advanceRotation(float time, bool wire);
     void drawPanelBackground() const;
     void beginTextOverlay() const;

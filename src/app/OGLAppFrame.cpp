@@ -192,8 +192,19 @@ void OGLApp::drawModel(float time, bool wire, const ViewSettings& settings)
         MaterialPresets::apply(*material);
     }
     const ViewSettings drawn = drawnView(settings);
+    applyCreaseSwitch(*model, drawn);
     model->draw(time, animate, lightingModel, surfaceSmoothness, wire, &drawn);
     glPopMatrix();
+}
+
+// The one place where the surface model takes the view's crease switch
+// (ModelBFT::setCreasesEnabled(view.creases)); the coarse model reads the
+// switch from the settings it is drawn with. While ModelBFT offers no switch,
+// its surface always follows the mesh's tags.
+void OGLApp::applyCreaseSwitch(IModel& model, const ViewSettings& view)
+{
+    (void)model;
+    (void)view;
 }
 
 void OGLApp::placeModel(const BoundingBox& box) const

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 ViewSettings::ViewSettings()
-    : showNormals(false), firstStepWithoutSuSh(true), geometryKind(2), level(0)
+    : showNormals(false), firstStepWithoutSuSh(true), geometryKind(2), level(0), creases(true)
 {
 }
 

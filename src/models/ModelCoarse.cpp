@@ -19,11 +19,12 @@
 
 namespace {
 
-// Tag lines and points are drawn at depths scaled by this factor: at the
-// depths of a perspective view (near 1) a pull towards the viewer far above
-// the depth buffer's resolution, yet too small to show lines through the
-// faces in front of them.
-const double kSharpnessDepthScale = 0.9995;
+// Tag lines and points are drawn at depths scaled by this factor: a pull
+// towards the viewer of some 30 steps of a 24-bit depth buffer, enough to win
+// against the faces they lie on, yet small enough not to show lines through
+// faces in front of them even where the far plane lies at infinity (there the
+// depth of distant points crowds near 1).
+const double kSharpnessDepthScale = 1.0 - 2e-6;
 const float kSharpnessLineWidth = 3.0f;
 const float kSharpnessPointSize = 8.0f;
 

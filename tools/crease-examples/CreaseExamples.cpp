@@ -17,38 +17,58 @@ bool near(float a, float b)
 // Edges whose faces fold by more than this are the block's machined edges.
 const float kFeatureDegrees = 45.0f;
 
+const float kPi = 3.14159265f;
+
+void rotateAboutX(PolyMesh& mesh, float degrees)
+{
+    const float c = std::cos(degrees * kPi / 180.0f), s = std::sin(degrees * kPi / 180.0f);
+    mesh.transform([&](const Vec3& p) { return Vec3(p.x, p.y * c - p.z * s, p.y * s + p.z * c); });
+}
+
+void rotateAboutY(PolyMesh& mesh, float degrees)
+{
+    const float c = std::cos(degrees * kPi / 180.0f), s = std::sin(degrees * kPi / 180.0f);
+    mesh.transform([&](const Vec3& p) { return Vec3(p.x * c + p.z * s, p.y, -p.x * s + p.z * c); });
+}
+
 }  // namespace
 
 TaggedMesh CreaseExamples::machinedBlock()
 {
-    const float top = 1.5f, floor = 0.75f, halfX = 2.0f, halfZ = 1.5f;
+    // The pocket is milled into the face at z = top; "depth" runs along z
+    // from there to the back at z = 0.
+    const float top = 1.5f, floor = 0.75f, back = 0.0f, halfX = 2.0f, halfY = 1.5f;
     TaggedMesh tagged;
     PolyMesh& mesh = tagged.mesh;
-    mesh = Primitives::box(Vec3(-halfX, 0.0f, -halfZ), Vec3(halfX, top, halfZ), 8, 3, 6);
+    mesh = Primitives::box(Vec3(-halfX, -halfY, back), Vec3(halfX, halfY, top), 8, 6, 3);
     const FaceSet pocket = mesh.select([&](const Vec3& c, const Vec3& n) {
-        return n.y > 0.9f && std::fabs(c.x) < 1.0f && std::fabs(c.z) < 0.75f;
+        return n.z > 0.9f && std::fabs(c.x) < 1.0f && std::fabs(c.y) < 0.75f;
     });
-    mesh.extrude(pocket, Vec3(0.0f, floor - top, 0.0f));
+    mesh.extrude(pocket, Vec3(0.0f, 0.0f, floor - top));
 
     for (const TaggedMesh::Edge& e : tagged.edges()) {
         if (TaggedMesh::foldDegrees(e) <= kFeatureDegrees)
             continue;
         const Vec3& p = mesh.positions[e.a];
         const Vec3& q = mesh.positions[e.b];
-        if (near(p.y, top) && near(q.y, top))
+        if (near(p.z, top) && near(q.z, top))
             tagged.crease(e.a, e.b, 10.0f);
-        else if (near(p.y, floor) && near(q.y, floor))
+        else if (near(p.z, floor) && near(q.z, floor))
             tagged.crease(e.a, e.b, 0.5f);
-        else if (near(p.y, 0.0f) && near(q.y, 0.0f))
+        else if (near(p.z, back) && near(q.z, back))
             tagged.crease(e.a, e.b, 1.0f);
         else
             tagged.crease(e.a, e.b, std::fabs(p.x) > halfX - 0.1f ? 2.5f : 1.7f);
     }
     for (size_t v = 0; v < mesh.positions.size(); ++v) {
         const Vec3& p = mesh.positions[v];
-        if (near(p.y, 0.0f) && near(std::fabs(p.x), halfX) && near(std::fabs(p.z), halfZ))
+        if (near(p.z, back) && near(std::fabs(p.x), halfX) && near(std::fabs(p.y), halfY))
             tagged.corner(int(v), 10.0f);
     }
+    // Turned so that the program's start view looks at the pocket from
+    // above and from one side.
+    rotateAboutX(mesh, -35.0f);
+    rotateAboutY(mesh, 30.0f);
     return tagged;
 }
 
@@ -76,6 +96,9 @@ TaggedMesh CreaseExamples::creasedCapsule()
     for (size_t v = 0; v < tagged.mesh.positions.size(); ++v)
         if ((tagged.mesh.positions[v] - tip).length() < 1e-4f)
             tagged.corner(int(v), 10.0f);
+    // Turned so that the start view shows the longer seam, the ring and the tip.
+    rotateAboutY(tagged.mesh, -60.0f);
+    rotateAboutX(tagged.mesh, 25.0f);
     return tagged;
 }
 

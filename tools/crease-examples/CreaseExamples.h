@@ -6,11 +6,11 @@
 
 class CreaseExamples {
 public:
-    // A block with a rectangular pocket milled into its top, all quads: the
-    // top rims of block and pocket infinitely sharp, the pocket floor's rim
-    // softened (0.5), the pocket's inner corners 1.7, the block's vertical
-    // edges 2.5 and its bottom rim 1, with infinitely sharp corners at the
-    // bottom where three of those edges meet.
+    // A block with a rectangular pocket milled into its front face, all
+    // quads: the front rims of block and pocket infinitely sharp, the pocket
+    // floor's rim softened (0.5), the pocket's inner corners 1.7, the
+    // block's edges from front to back 2.5 and its back rim 1, with
+    // infinitely sharp corners at the back where three of those edges meet.
     static TaggedMesh machinedBlock();
     // A capsule of quads with a bulge around its middle: the bulge's ring
     // infinitely sharp, a seam of sharpness 1.7 along its side that crosses

@@ -3,6 +3,7 @@
 #include "ScratchDir.h"
 #include "mesh/Model3D.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +48,25 @@ static void fail(const char* what)
     std::abort();
 }
 
+// Every tag the reader keeps names vertices of the mesh, an edge joins two
+// of them, and its sharpness is a finite positive number.
+static void checkSharpness(const Model3D& model)
+{
+    const size_t count = model.positions.size();
+    for (const SharpEdge& e : model.sharpness.edges) {
+        if (e.a >= count || e.b >= count || e.a == e.b)
+            fail("sharp edge not between two vertices of the mesh");
+        if (!(e.sharpness > 0.0f) || !std::isfinite(e.sharpness))
+            fail("sharp edge of a sharpness that is not finite and positive");
+    }
+    for (const SharpCorner& c : model.sharpness.corners) {
+        if (c.vertex >= count)
+            fail("sharp corner beyond the vertices");
+        if (!(c.sharpness > 0.0f) || !std::isfinite(c.sharpness))
+            fail("sharp corner of a sharpness that is not finite and positive");
+    }
+}
+
 void checkLoadedModel(const Model3D& model)
 {
     if (model.indices.size() % 3 != 0)
@@ -59,4 +79,5 @@ void checkLoadedModel(const Model3D& model)
     }
     if (model.boundingBox == nullptr)
         fail("no bounding box");
+    checkSharpness(model);
 }

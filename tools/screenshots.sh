@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Takes the README screenshots of veltria with its own --screenshot option: the
-# default frame and wireframe mode at tessellation level 4. Runs the built
-# program from the project root (which holds content/) under a private Xvfb,
-# and writes
+# default frame, wireframe mode at tessellation level 4 and the two example
+# meshes with sharpness tags at level 3. Runs the built program from the
+# project root (which holds content/) under a private Xvfb, and writes
 #   docs/screenshot-default.png
 #   docs/screenshot-wireframe-l4.png
+#   docs/crease-machined-block.png
+#   docs/crease-capsule.png
 # Usage: tools/screenshots.sh [build directory, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,3 +31,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 echo "Saved docs/screenshot-default.png"
 "$program" --wireframe --level 4 --max-triangles 2000000 --screenshot docs/screenshot-wireframe-l4.png >/dev/null
 echo "Saved docs/screenshot-wireframe-l4.png"
+for example in machined_block:crease-machined-block creased_capsule:crease-capsule; do
+  "$program" "content/creases/${example%%:*}.obj" --level 3 --frames 40 --screenshot "docs/${example#*:}.png" >/dev/null
+  echo "Saved docs/${example#*:}.png"
+done

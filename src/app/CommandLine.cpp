@@ -42,6 +42,26 @@ bool parseInteger(const std::string& text, long long minValue, long long maxValu
     return true;
 }
 
+// Degrees written as decimal digits with at most one point ("30", "22.5"),
+// no sign or exponent, from 0 to 180.
+bool parseDegrees(const std::string& text, float& value)
+{
+    if (text.empty() || text.size() > 12 || text == ".")
+        return false;
+    int points = 0;
+    for (char c : text) {
+        if (c == '.')
+            ++points;
+        else if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    }
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (points > 1 || v > 180.0)
+        return false;
+    value = static_cast<float>(v);
+    return true;
+}
+
 bool endsWithPng(const std::string& path)
 {
     if (path.size() <= 4)
@@ -116,7 +136,7 @@ private:
         StartOptions& o = result.options;
 
         if (name == "--help" || name == "-h" || name == "--single-view" || name == "--animate" ||
-            name == "--wireframe") {
+            name == "--wireframe" || name == "--no-creases") {
             if (inlineGiven)
                 return refuse("option " + name + " takes no value");
             if (name == "--single-view")
@@ -125,12 +145,14 @@ private:
                 o.animate = true;
             else if (name == "--wireframe")
                 o.wireframe = true;
+            else if (name == "--no-creases")
+                o.creases = false;
             else
                 result.outcome = CommandLine::ShowHelp;
             return;
         }
         const bool known = name == "--model" || name == "--level" || name == "--screenshot" || name == "--frames" ||
-                           name == "--max-triangles";
+                           name == "--max-triangles" || name == "--crease-angle";
         if (!known)
             return refuse("unknown option " + arg);
         std::string value;
@@ -154,6 +176,9 @@ private:
                 return refuse("--frames needs a count of at least 1, not '" + value + "'");
             o.screenshotFrames = static_cast<int>(number);
             framesGiven = true;
+        } else if (name == "--crease-angle") {
+            if (!parseDegrees(value, o.creaseAngle))
+                return refuse("--crease-angle needs degrees from 0 to 180, not '" + value + "'");
         } else {
             if (!parseInteger(value, 1, kMaxBudget, number))
                 return refuse("--max-triangles needs a count of at least 1, not '" + value + "'");
@@ -214,6 +239,9 @@ std::string CommandLine::usage()
            "  --single-view          show the surface view alone over the whole window\n"
            "  --animate              start with the skinning animation running\n"
            "  --wireframe            start with the wireframe overlay on\n"
+           "  --crease-angle DEG     in meshes without sharpness tags, make every edge\n"
+           "                         whose faces meet at more than DEG degrees sharp\n"
+           "  --no-creases           start with the surfaces ignoring sharpness tags\n"
            "  --max-triangles N      GPU triangles one view may draw per frame (default " +
            std::to_string(TriangleBudget::defaultMaxTriangles) +
            ");\n"

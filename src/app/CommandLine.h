@@ -2,8 +2,8 @@
 // The program's own command-line options, read before the window opens:
 //   veltria [OPTIONS] [MESH...]
 // Mesh files join the model list after the catalogue; the options choose what
-// is shown at start, cap the GPU triangles per view, or save a screenshot and
-// exit. GLUT's own options (-display, -geometry, ...) are handed on to GLUT.
+// is shown at start, cap the GPU triangles per view, mark or ignore sharp
+// edges, or save a screenshot and exit. GLUT's own options (-display, -geometry, ...) are handed on to GLUT.
 // No OpenGL here: the parsing is checked by CPU tests.
 
 #include "app/TriangleBudget.h"
@@ -19,6 +19,8 @@ struct StartOptions {
     bool singleView = false;             // the surface view alone over the whole window
     bool animate = false;                // skinning animation running from the start
     bool wireframe = false;              // wireframe overlay on from the start
+    bool creases = true;                 // surfaces follow the meshes' sharpness tags
+    float creaseAngle = -1.0f;           // meshes without tags: edges above this angle are sharp; < 0 none
     long long maxTriangles = TriangleBudget::defaultMaxTriangles;  // GPU triangles per view and frame
     std::string screenshotPath;          // empty: run interactively
     int screenshotFrames = 3;            // frames drawn before the screenshot is saved

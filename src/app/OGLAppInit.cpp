@@ -13,6 +13,7 @@
 #include "framework/VSync.h"
 #include "gpu/GLExtensions.h"
 #include "gpu/TextureCapabilities.h"
+#include "mesh/ModelLoader.h"
 #include "models/ModelBFT.h"
 #include "models/ModelCoarse.h"
 #include "models/ShaderPool.h"
@@ -136,6 +137,8 @@ bool OGLApp::init(int, char**)
     if (!createFonts())
         return false;
     // Without pools or models the program still runs and shows "N/A".
+    // Every mesh is read with the crease angle asked for.
+    ModelLoader::instance()->setCreaseAngle(startOptions.creaseAngle);
     loadCatalogue();
     applyStartOptions();
     printHelp();

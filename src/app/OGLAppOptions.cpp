@@ -75,6 +75,8 @@ void OGLApp::applyStartOptions()
         surface.setLevel(startOptions.level);
     animate = startOptions.animate;
     wireframe = startOptions.wireframe;
+    leftView.creases = startOptions.creases;
+    rightView.creases = startOptions.creases;
 
     if (!startOptions.model.empty()) {
         const int chosen = findModel(startOptions.model);

@@ -69,6 +69,9 @@ void OGLApp::drawViewPanel(WidgetPanel& panel, ViewSettings& view)
         view.geometryKind = kind;
         view.clampLevel();
     }
+    // Both kinds follow the switch: the surface drops the mesh's sharpness
+    // tags, the coarse mesh stops marking the tagged edges.
+    panel.checkButton("  Creases", &view.creases);
     if (view.geometryKind == ViewSettings::GeometryBFT) {
         panel.checkButton("  1st Subdivision w/o SuSh", &view.firstStepWithoutSuSh);
         panel.label("Tessellation-Level: ");

@@ -1,5 +1,6 @@
 #include "mesh/ModelLoader.h"
 
+#include "mesh/CreaseAngle.h"
 #include "mesh/ModelObj.h"
 #include "mesh/ModelOff.h"
 #include "mesh/TextHelpers.h"
@@ -48,5 +49,7 @@ Model3D* ModelLoader::createModel(const std::string& path) const
         delete model;
         return nullptr;
     }
+    if (creaseAngle_ >= 0.0f && model->sharpness.empty())
+        markCreasesByAngle(*model, creaseAngle_);
     return model;
 }

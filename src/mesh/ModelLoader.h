@@ -21,12 +21,21 @@ public:
 
     ModelFormat formatOf(const std::string& path) const;
     // A loaded model owned by the caller, or null after the reader's message
-    // (or "Model Format not supported yet!" for other formats).
+    // (or "Model Format not supported yet!" for other formats). A mesh read
+    // without sharpness tags gets the edges of the crease angle, when set.
     Model3D* createModel(const std::string& path) const;
+
+    // Edges whose triangles meet at more than degrees become infinitely
+    // sharp in every mesh read without tags (see CreaseAngle); a negative
+    // value (the default) marks nothing.
+    void setCreaseAngle(float degrees) { creaseAngle_ = degrees; }
+    float creaseAngle() const { return creaseAngle_; }
 
     ModelLoader(const ModelLoader&) = delete;
     ModelLoader& operator=(const ModelLoader&) = delete;
 
 private:
     ModelLoader() = default;
+
+    float creaseAngle_ = -1.0f;
 };

@@ -2,11 +2,13 @@
 
 #include "mesh/CornerWelder.h"
 #include "mesh/MaterialLibrary.h"
+#include "mesh/ObjTagReader.h"
 #include "mesh/TextHelpers.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -93,10 +95,11 @@ bool resolveIndex(int written, size_t count, int& resolved)
 class ObjParser {
 public:
     ObjParser(Model3D& model, const std::string& path)
-        : model_(model), path_(path), welder_(rawPositions_, rawNormals_) {}
+        : model_(model), path_(path), welder_(rawPositions_, rawNormals_), tags_(path) {}
 
     bool readAll(std::istream& in);
     void transferVertices();
+    void resolveTags();
 
 private:
     bool handleLine(const char* line);
@@ -113,6 +116,10 @@ private:
     std::vector<Vec3> rawNormals_;
     size_t rawTextureCount_ = 0;  // texture coordinates are counted, never kept
     CornerWelder welder_;
+    ObjTagReader tags_;
+    // Corners welded into a vertex first made from another "v" line: the
+    // tags name positions, so they need every vertex a position went to.
+    ObjTagReader::VertexCopies otherCopies_;
     int lineNumber_ = 0;
 };
 
@@ -145,6 +152,8 @@ bool ObjParser::handleLine(const char* line)
         return readFace(line);
     else if (keyword == "vn")
         readNormal(line);
+    else if (keyword == "t")
+        tags_.readLine(line, lineNumber_);
     return true;
 }
 
@@ -208,6 +217,8 @@ bool ObjParser::readFace(const char* line)
             return false;
         }
         vertex[c] = welder_.vertexOf(corner);
+        if (welder_.corners()[vertex[c]].position != corner.position)
+            otherCopies_.emplace_back(uint32_t(corner.position - 1), vertex[c]);
     }
     std::vector<uint32_t>& indices = model_.indices;
     indices.insert(indices.end(), {vertex[0], vertex[1], vertex[2]});
@@ -229,6 +240,19 @@ void ObjParser::transferVertices()
         model_.computeNormals();
     else
         smoothNormalsForCornersWithout();
+}
+
+void ObjParser::resolveTags()
+{
+    if (tags_.empty())
+        return;
+    const std::vector<ObjCorner>& corners = welder_.corners();
+    ObjTagReader::VertexCopies copies;
+    copies.reserve(corners.size() + otherCopies_.size());
+    for (size_t v = 0; v < corners.size(); ++v)
+        copies.emplace_back(uint32_t(corners[v].position - 1), uint32_t(v));
+    copies.insert(copies.end(), otherCopies_.begin(), otherCopies_.end());
+    tags_.resolve(rawPositions_.size(), std::move(copies), model_.indices, model_.sharpness);
 }
 
 // Vertices welded from corners without a normal index get the area-weighted
@@ -267,9 +291,11 @@ bool ModelObj::load(const std::string& path)
     indices.clear();
     positions.clear();
     normals.clear();
+    sharpness = SharpnessTags();
     ObjParser parser(*this, path);
     if (!parser.readAll(in))
         return false;
     parser.transferVertices();
+    parser.resolveTags();
     return true;
 }

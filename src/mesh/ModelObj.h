@@ -14,6 +14,10 @@
 // from a face line yields), one beyond the elements read so far, or a face
 // form other than v, v/t, v//n and v/t/n rejects the file with a message that
 // names the file and line.
+//
+// Sharpness tags ("t crease", "t corner", "t creasemethod", see ObjTagReader)
+// fill `sharpness` in the model's vertex numbers; a bad tag is reported and
+// skipped, it never rejects the file.
 #include "mesh/Model3D.h"
 
 class ModelObj : public Model3D {

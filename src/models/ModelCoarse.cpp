@@ -5,6 +5,7 @@
 #include "models/SkinningData.h"
 #include "models/ViewSettings.h"
 #include "framework/GLError.h"
+#include "framework/Mat4.h"
 #include "gpu/BufferObject.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
@@ -17,6 +18,23 @@
 #include <cstdio>
 
 namespace {
+
+// Tag lines and points are drawn at depths scaled by this factor: a pull
+// towards the viewer of some 30 steps of a 24-bit depth buffer, enough to win
+// against the faces they lie on, yet small enough not to show lines through
+// faces in front of them even where the far plane lies at infinity (there the
+// depth of distant points crowds near 1).
+const double kSharpnessDepthScale = 1.0 - 2e-6;
+const float kSharpnessLineWidth = 3.0f;
+const float kSharpnessPointSize = 8.0f;
+
+void setSharpnessColour(float sharpness)
+{
+    if (sharpness >= SharpnessTags::infinite)
+        glColor3f(0.85f, 0.05f, 0.05f);
+    else
+        glColor3f(1.0f, 0.55f, 0.0f);
+}
 
 void setShadingUniforms(const ProgramObject* program, int lightingModel, float smoothness,
                         const ViewSettings& settings)
@@ -86,7 +104,7 @@ bool ModelCoarse::createBuffers()
     return true;
 }
 
-void ModelCoarse::draw(float, bool animate, int lightingModel, float smoothness, bool,
+void ModelCoarse::draw(float, bool animate, int lightingModel, float smoothness, bool overlayPass,
                        const ViewSettings* settings)
 {
     if (!mesh || !settings)
@@ -95,6 +113,82 @@ void ModelCoarse::draw(float, bool animate, int lightingModel, float smoothness,
         drawSkinned(lightingModel, smoothness, *settings);
     else
         drawFlat(lightingModel, smoothness, *settings);
+    if (!overlayPass && settings->creases)
+        drawSharpness(animate && animation != nullptr);
+}
+
+// Vertex v as drawn: skinned on the CPU with the bone matrices of the last
+// skinned draw, blended as common/skinning.glsl blends them.
+Vec3 ModelCoarse::shownPosition(uint32_t v, bool skinned) const
+{
+    const Vec3& p = mesh->positions[v];
+    if (!skinned || int(v) >= animation->getVertexCount())
+        return p;
+    const std::vector<Mat4>& bones = animation->getBoneMatrixList();
+    const float* weight = animation->getWeights() + 4 * size_t(v);
+    const float* bone = animation->getBoneIndices() + 4 * size_t(v);
+    const int count = animation->getBoneCounts()[v] > 1.5f ? 2 : 1;
+    Vec3 sum;
+    for (int k = 0; k < count; ++k) {
+        const size_t b = size_t(bone[k]);
+        if (b >= bones.size())
+            return p;
+        const Mat4& m = bones[b];
+        sum += Vec3(m.at(0, 0) * p.x + m.at(0, 1) * p.y + m.at(0, 2) * p.z + m.at(0, 3),
+                    m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3),
+                    m.at(2, 0) * p.x + m.at(2, 1) * p.y + m.at(2, 2) * p.z + m.at(2, 3)) * weight[k];
+    }
+    return sum;
+}
+
+void ModelCoarse::drawSharpness(bool skinned) const
+{
+    const SharpnessTags& tags = mesh->sharpness;
+    if (tags.empty())
+        return;
+    const uint32_t vertexCount = uint32_t(mesh->positions.size());
+    GLfloat colour[4], lineWidth = 1.0f, pointSize = 1.0f, depthRange[2] = {0.0f, 1.0f};
+    GLint depthFunc = GL_LESS;
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
+    glGetFloatv(GL_DEPTH_RANGE, depthRange);
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    const GLboolean lighting = glIsEnabled(GL_LIGHTING);
+    glDisable(GL_LIGHTING);
+    glDepthFunc(GL_LEQUAL);
+    glDepthRange(depthRange[0], depthRange[0] + (depthRange[1] - depthRange[0]) * kSharpnessDepthScale);
+    glLineWidth(kSharpnessLineWidth);
+    glPointSize(kSharpnessPointSize);
+
+    glBegin(GL_LINES);
+    for (const SharpEdge& e : tags.edges) {
+        if (e.a >= vertexCount || e.b >= vertexCount)
+            continue;
+        setSharpnessColour(e.sharpness);
+        const Vec3 a = shownPosition(e.a, skinned), b = shownPosition(e.b, skinned);
+        glVertex3f(a.x, a.y, a.z);
+        glVertex3f(b.x, b.y, b.z);
+    }
+    glEnd();
+    glBegin(GL_POINTS);
+    for (const SharpCorner& c : tags.corners) {
+        if (c.vertex >= vertexCount)
+            continue;
+        setSharpnessColour(c.sharpness);
+        const Vec3 p = shownPosition(c.vertex, skinned);
+        glVertex3f(p.x, p.y, p.z);
+    }
+    glEnd();
+
+    glPointSize(pointSize);
+    glLineWidth(lineWidth);
+    glDepthRange(depthRange[0], depthRange[1]);
+    glDepthFunc(GLenum(depthFunc));
+    if (lighting)
+        glEnable(GL_LIGHTING);
+    glColor4fv(colour);
+    VELTRIA_CHECK_GL();
 }
 
 // One face normal per triangle, whatever normals the file holds.

@@ -2,8 +2,16 @@
 // The input mesh of a catalogue entry drawn as it is: flat-shaded triangles in
 // immediate mode, or, while the animation runs, the mesh from buffer objects
 // skinned by the vertex program with the bones of its SkinningData.
+//
+// The mesh's sharpness tags are drawn over it (unless the view's creases
+// switch is off): tagged edges as wide lines and tagged corners as large
+// points, red where infinitely sharp, orange where the sharpness runs out
+// after some levels. They are pulled slightly towards the viewer so that
+// they win the depth test against the faces they lie on.
 
 #include "models/IModel.h"
+
+#include <cstdint>
 
 class BufferObject;
 class Model3D;
@@ -40,6 +48,8 @@ public:
 private:
     void drawFlat(int lightingModel, float smoothness, const ViewSettings& settings);
     void drawSkinned(int lightingModel, float smoothness, const ViewSettings& settings);
+    void drawSharpness(bool skinned) const;
+    Vec3 shownPosition(uint32_t v, bool skinned) const;
 
     Model3D* mesh;
     SkinningData* animation;  // owned by the AnimationRegistry

@@ -1,6 +1,6 @@
 #pragma once
 // What one viewport shows: the kind of geometry, the tessellation level and
-// two display switches. The application owns one record per view and passes
+// three display switches. The application owns one record per view and passes
 // it to every draw and count call; records are copied and swapped whole.
 
 #include <cstdint>
@@ -15,7 +15,7 @@ public:
     bool firstStepWithoutSuSh;  // level-1 normals from the refined positions, not subdivided
     int32_t geometryKind;       // GeometryBFT, GeometryCoarse, or nothing
     int32_t level;              // tessellation level; read it through getLevel
-    bool creases;               // the surface follows the mesh's sharpness tags
+    bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
 
     ViewSettings();
 

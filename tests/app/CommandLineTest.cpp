@@ -73,6 +73,15 @@ const RunCase kRunCases[] = {
      }),
      {"veltria"}},
     {{"--max-triangles", "20000"}, options([](StartOptions& o) { o.maxTriangles = 20000; }), {"veltria"}},
+    {{"--no-creases", "--crease-angle", "30"},
+     options([](StartOptions& o) {
+         o.creases = false;
+         o.creaseAngle = 30.0f;
+     }),
+     {"veltria"}},
+    {{"--crease-angle=22.5"}, options([](StartOptions& o) { o.creaseAngle = 22.5f; }), {"veltria"}},
+    {{"--crease-angle", "0"}, options([](StartOptions& o) { o.creaseAngle = 0.0f; }), {"veltria"}},
+    {{"--crease-angle", "180."}, options([](StartOptions& o) { o.creaseAngle = 180.0f; }), {"veltria"}},
     {{"--model", "Teapot (tri)"}, options([](StartOptions& o) { o.model = "Teapot (tri)"; }), {"veltria"}},
     {{"--model", "teapot.obj"}, options([](StartOptions& o) { o.model = "teapot.obj"; }), {"veltria"}},
     // A mesh file given names a model, also when --model comes first.
@@ -109,6 +118,8 @@ TEST(CommandLineTest, AcceptedCommandLines)
         EXPECT_EQ(r.options.singleView, c.expected.singleView);
         EXPECT_EQ(r.options.animate, c.expected.animate);
         EXPECT_EQ(r.options.wireframe, c.expected.wireframe);
+        EXPECT_EQ(r.options.creases, c.expected.creases);
+        EXPECT_EQ(r.options.creaseAngle, c.expected.creaseAngle);
         EXPECT_EQ(r.options.maxTriangles, c.expected.maxTriangles);
         EXPECT_EQ(r.options.screenshotPath, c.expected.screenshotPath);
         EXPECT_EQ(r.options.screenshotFrames, c.expected.screenshotFrames);
@@ -123,6 +134,8 @@ TEST(CommandLineTest, DefaultsAreTheInteractiveStart)
     EXPECT_EQ(o.screenshotFrames, 3);
     EXPECT_EQ(o.maxTriangles, TriangleBudget::defaultMaxTriangles);
     EXPECT_TRUE(o.screenshotPath.empty());
+    EXPECT_TRUE(o.creases);
+    EXPECT_LT(o.creaseAngle, 0.0f) << "no edges marked by angle";
 }
 
 TEST(CommandLineTest, HelpWinsOverEverythingAcceptedBeforeIt)
@@ -165,6 +178,14 @@ const InvalidCase kInvalidCases[] = {
     {{"--wireframe=1"}, "--wireframe takes no value"},
     {{"--help=me"}, "--help takes no value"},
     {{"-display"}, "-display needs a value"},
+    {{"--crease-angle"}, "--crease-angle needs a value"},
+    {{"--crease-angle", "181"}, "--crease-angle needs degrees from 0 to 180, not '181'"},
+    {{"--crease-angle", "-5"}, "not '-5'"},
+    {{"--crease-angle", "1.2.3"}, "not '1.2.3'"},
+    {{"--crease-angle", "."}, "not '.'"},
+    {{"--crease-angle", "nan"}, "not 'nan'"},
+    {{"--crease-angle", "1e2"}, "not '1e2'"},
+    {{"--no-creases=1"}, "--no-creases takes no value"},
 };
 
 TEST(CommandLineTest, RefusedCommandLinesSayWhy)
@@ -181,7 +202,7 @@ TEST(CommandLineTest, UsageNamesEveryOptionAndTheDefaultBudget)
 {
     const std::string usage = CommandLine::usage();
     for (const char* option : {"--model NAME", "--level L", "--single-view", "--animate", "--wireframe",
-                               "--max-triangles N",
+                               "--max-triangles N", "--crease-angle DEG", "--no-creases",
                                "--screenshot FILE.png", "--frames N", "--help", "[MESH...]"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find(std::to_string(TriangleBudget::defaultMaxTriangles)), std::string::npos);

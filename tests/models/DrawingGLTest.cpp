@@ -10,6 +10,7 @@
 #include "gpu/DataAsTexture.h"
 #include "gpu/FBOPackage.h"
 #include "mesh/Model3D.h"
+#include "mesh/ModelLoader.h"
 #include "models/ModelBFT.h"
 #include "models/ModelCoarse.h"
 #include "models/ShaderPool.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 using namespace ModelGLTestSupport;
 
@@ -256,6 +259,72 @@ TEST_F(DrawingGLTest, CoarseModelDrawsFlatAndSkinned)
     }
     EXPECT_GT(covered, ImageTarget::size * ImageTarget::size / 8);
     EXPECT_EQ(differing, 0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// Tagged edges show over the coarse mesh in their own colour (red where
+// infinitely sharp, orange where semi-sharp), flat and skinned, on the faces
+// in front under a strict depth test; with the view's creases off none do.
+TEST_F(DrawingGLTest, CoarseModelMarksTaggedEdgesUnlessCreasesAreOff)
+{
+    const TestMesh disc = TestMeshes::closedDisc(6);
+    std::unique_ptr<Model3D> read(ModelLoader::instance()->createModel(writeObj(disc)));
+    ASSERT_TRUE(read);
+    ImageTarget target;
+    ASSERT_TRUE(target.complete());
+    viewTilted(read->positions);
+    useFlatColour(1.0f, 1.0f, 1.0f);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+
+    struct Case {
+        float sharpness;
+        bool skinned;
+        bool creases;
+        int red;     // pixels of the infinitely sharp colour: 0 or some
+        int orange;  // pixels of the semi-sharp colour: 0 or some
+    };
+    const Case cases[] = {
+        {SharpnessTags::infinite, false, true, 1, 0}, {SharpnessTags::infinite, true, true, 1, 0},
+        {1.5f, false, true, 0, 1},                    {1.5f, true, true, 0, 1},
+        {SharpnessTags::infinite, false, false, 0, 0}, {1.5f, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("sharpness " + std::to_string(c.sharpness) + (c.skinned ? " skinned" : " flat") +
+                     (c.creases ? "" : " creases off"));
+        Model3D tagged;
+        read->copyGeometryTo(tagged);
+        for (size_t t = 0; t + 2 < tagged.indices.size(); t += 3)
+            for (int i = 0; i < 3; ++i)
+                tagged.sharpness.edges.push_back(
+                    SharpEdge{tagged.indices[t + i], tagged.indices[t + (i + 1) % 3], c.sharpness});
+        ModelCoarse coarse;
+        ASSERT_TRUE(coarse.load(tagged));
+        ASSERT_TRUE(coarse.initAnimation());
+        coarse.updateAnimation(0.0f);
+        ViewSettings settings;
+        settings.geometryKind = ViewSettings::GeometryCoarse;
+        settings.creases = c.creases;
+
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        coarse.draw(0.0f, c.skinned, 0, 0.5f, false, &settings);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const std::vector<unsigned char> image = target.read();
+        int red = 0, orange = 0, shaded = 0;
+        for (size_t p = 0; p + 2 < image.size(); p += 3) {
+            const int r = image[p], g = image[p + 1], b = image[p + 2];
+            red += (r > 150 && g < 60 && b < 60) ? 1 : 0;
+            orange += (r > 150 && g > 90 && g < 200 && b < 60) ? 1 : 0;
+            shaded += (b > 60) ? 1 : 0;
+        }
+        // Every edge marked: lines three pixels wide over a mesh that fills
+        // an eighth of the image cover some hundreds of pixels.
+        EXPECT_EQ(red > 100, c.red == 1) << red;
+        EXPECT_EQ(orange > 100, c.orange == 1) << orange;
+        EXPECT_GT(shaded, ImageTarget::size * ImageTarget::size / 16) << "the mesh itself is drawn";
+    }
+    glDisable(GL_DEPTH_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 

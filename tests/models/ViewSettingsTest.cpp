@@ -10,6 +10,7 @@ TEST(ViewSettingsTest, NewRecordShowsNothingAtLevelZero)
     EXPECT_EQ(settings.geometryKind, 2);
     EXPECT_EQ(settings.maxLevel(), 0);
     EXPECT_EQ(settings.getLevel(), 0);
+    EXPECT_TRUE(settings.creases);
 }
 
 TEST(ViewSettingsTest, LevelIsLimitedByTheKind)

@@ -26,7 +26,11 @@
 // - An included file may not include another one.
 // - The directive is found by its text alone: the preprocessor does not run
 //   first, so a directive inside a block comment or a false #if still counts.
-// - A source without directives comes back unchanged.
+// - Definitions given by the caller (lines such as "#define NAME value", the
+//   constants the program shares with its host code) go right after the
+//   header, before the included texts, so the shader and its included files
+//   can use them; the compiler's line numbers stay true as above.
+// - A source without directives, given no definitions, comes back unchanged.
 
 #include <functional>
 #include <string>
@@ -38,4 +42,4 @@ using ShaderFileReader = std::function<bool(const std::string& path, std::string
 // one-line message (no line end) and leaves expanded unspecified.
 bool expandShaderIncludes(const std::string& source, const std::string& includeRoot,
                           const ShaderFileReader& readFile, std::string& expanded,
-                          std::string& message);
+                          std::string& message, const std::string& definitions = std::string());

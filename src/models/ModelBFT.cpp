@@ -400,7 +400,7 @@ bool ModelBFT::prepareInstancedInputs(int level)
     if (!patchTexture1)
         patchTexture1 = createPatchTexture(patches1);
     if (!seamTexture1)
-        seamTexture1 = createWordTexture(BFTModelData::buildSeams(patches1));
+        seamTexture1 = createWordTexture(layout.seamWords());
     InstancedLevel& held = instanced[level];
     if (!held.records) {
         BFTPool* pool = BFTPool::instance();

@@ -41,7 +41,7 @@ class SubdivisionStencil;
 class ModelBFT : public IModel {
 public:
     enum SurfaceRoute { routeEvaluated, routeInstanced };
-    static constexpr int levelCount = 5;
+    static constexpr int levelCount = GpuLayout::levelCount;
 
     // The route asked for (evaluated unless the environment variable
     // VELTRIA_SURFACE_ROUTE is "instanced"; tests and tools may change it),
@@ -164,7 +164,7 @@ private:
 
     // One level of the evaluated route.
     struct EvaluatedLevel {
-        BufferTexture* jobs = nullptr;     // per surface vertex: owner patch << 8 | row
+        BufferTexture* jobs = nullptr;     // per surface vertex: its job word (SurfaceLayout::jobs)
         BufferTexture* records = nullptr;  // PatchEvaluation records
         BufferTexture* surface = nullptr;  // per surface vertex: position, normal
         BufferTexture* weights = nullptr;  // shared table and the model's own rows, when it has any
@@ -194,8 +194,8 @@ private:
     unsigned char refineFlag;
     std::vector<PatchTriangle> patches1;
     DataAsTexture* patchTexture1;  // made when the instanced route first draws
-    // Per patch, which patch evaluates its shared edges and corners (two
-    // RGBA32UI texels, BFTModelData::buildSeams): read by the surface program
+    // Per patch, which patch evaluates its shared corners and edges
+    // (SurfaceLayout::seamWords): read by the surface program
     // so that neighbouring patches emit bit-identical shared vertices.
     DataAsTexture* seamTexture1;
     DataAsTexture* positions0;

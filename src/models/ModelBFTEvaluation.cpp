@@ -22,11 +22,12 @@
 
 namespace {
 
-// Runs the program in use with count invocations: work groups of 64, in
-// rows of at most 65535 groups.
+// Runs the program in use with count invocations: work groups of
+// GpuLayout::workGroupSize, in rows of at most 65535 groups.
 void dispatchInvocations(uint32_t count)
 {
-    const GLuint groups = (count + 63) / 64;
+    const GLuint size = GLuint(GpuLayout::workGroupSize);
+    const GLuint groups = (count + size - 1) / size;
     if (groups == 0)
         return;
     const GLuint columns = std::min<GLuint>(groups, 65535);
@@ -187,7 +188,8 @@ bool ModelBFT::prepareEvaluation(int level)
     held.surface = new BufferTexture();
     if (!held.jobs->create(GL_R32UI, jobs.size() * sizeof(uint32_t), jobs.data())
         || !held.records->create(GL_RGBA32UI, records.size() * sizeof(uint32_t), records.data())
-        || !held.surface->create(GL_RGB32F, size_t(held.vertexCount) * 6 * sizeof(float), nullptr)) {
+        || !held.surface->create(GL_RGB32F, size_t(held.vertexCount) * GpuLayout::surfaceFloats * sizeof(float),
+                                 nullptr)) {
         std::printf("Failed to create the surface buffers of level %d (%u vertices)!\n", level, held.vertexCount);
         releaseLevel(held);
         return false;
@@ -229,11 +231,12 @@ bool ModelBFT::evaluateSurface(int level)
     const uint32_t insideBase = layout.getInsideBase(level);
     program->setUniform1i("iVertexCount", int(insideBase));
     dispatchInvocations(insideBase);
-    // ... and the inside vertices, sixteen of one patch per invocation.
+    // ... and the inside vertices, rowsPerInvocation of one patch per invocation.
     const uint32_t insideCount = SurfaceLayout::insideCount(level);
     ProgramObject* inside = resources->insideEvaluationProgram();
     if (insideCount > 0) {
-        const uint32_t chunks = (insideCount + 15) / 16;
+        const uint32_t rows = uint32_t(GpuLayout::rowsPerInvocation);
+        const uint32_t chunks = (insideCount + rows - 1) / rows;
         inside->use();
         for (int k = 0; k < 4; ++k)
             inside->setUniform1i(inputSamplers[k], 1 + k);

@@ -11,6 +11,7 @@
 #include "gpu/FragmentShader.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/VertexShader.h"
+#include "models/ShaderDefinitions.h"
 #include "models/ShaderPool.h"
 #include "prep/SurfaceLayout.h"
 
@@ -80,6 +81,7 @@ void SurfaceResources::refreshPrograms()
 
 bool SurfaceResources::buildPrograms()
 {
+    ShaderDefinitions::install();
     evaluationShader = new ComputeShader();
     insideShader = new ComputeShader();
     drawVertex = new VertexShader();

@@ -7,6 +7,8 @@
 // the shader pool reloads (F9). Process-wide, created on first use with the
 // GL context current.
 
+#include "prep/GpuLayout.h"
+
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ class VertexShader;
 
 class SurfaceResources {
 public:
-    static constexpr int levelCount = 5;
+    static constexpr int levelCount = GpuLayout::levelCount;
     static const char* const evaluationFile;
     static const char* const insideEvaluationFile;
     static const char* const drawVertexFile;

@@ -11,8 +11,9 @@
 // statement or for prose in a comment, as a "// #include" line could.
 //
 // Rules of the expansion:
-// - The name is resolved against the include root (the shader root,
-//   content/shader/ or the one below a pool's root directory).
+// - The name is resolved against the include root (the folder of shared
+//   files the application names, ShaderObject::setSharedSource, or the one
+//   below a pool's root directory).
 // - The included texts go right after the header of the file, the run of
 //   #version and #extension lines at its top (blank and // comment lines may
 //   sit among them), so #version stays first. They keep the order of their

@@ -111,7 +111,9 @@ TEST(ShaderProgramsGLTest, ProgramsSeeTheSharedLayout)
     if (!computeShadersSupported())
         return;
     SurfaceResources resources;
-    for (ProgramObject* evaluation : {resources.evaluationProgram(), resources.insideEvaluationProgram()}) {
+    const SurfaceResources::Programs* programs = resources.programs();
+    ASSERT_NE(programs, nullptr);
+    for (ProgramObject* evaluation : {programs->evaluation, programs->insideEvaluation}) {
         ASSERT_NE(evaluation, nullptr);
         GLint size[3] = {};
         glGetProgramiv(GLuint(evaluation->getHandle()), GL_COMPUTE_WORK_GROUP_SIZE, size);

@@ -25,8 +25,10 @@
 // Inputs:
 //   VerticesSampler, NormalsSampler  level-1 positions and normals, vertex i in
 //                                    texel i of a VerticesSamplerSize square
-//   RecordSampler, RecordSamplerSize the patch records (common/patch_sum.glsl)
-//   WeightSampler, WeightSamplerWidth the weights the records address
+//   RecordSampler                    the patch records (common/patch_sum.glsl),
+//                                    a buffer texture
+//   WeightSampler                    the weights the records address, a
+//                                    buffer texture
 //   SeamSampler, SeamSamplerSize     SEAM_TEXELS texels per patch: word f
 //                                    names the owner of feature f as
 //                                    owner << SEAM_OWNER_SHIFT |
@@ -38,10 +40,8 @@
 uniform sampler2D VerticesSampler;
 uniform int VerticesSamplerSize;
 uniform sampler2D NormalsSampler;
-uniform usampler2D RecordSampler;
-uniform int RecordSamplerSize;
-uniform sampler2D WeightSampler;
-uniform int WeightSamplerWidth;
+uniform usamplerBuffer RecordSampler;
+uniform samplerBuffer WeightSampler;
 uniform usampler2D SeamSampler;
 uniform int SeamSamplerSize;
 uniform int iSegments;
@@ -51,12 +51,12 @@ varying vec3 vEyeNormal;
 
 uvec4 recordTexel(int texel)
 {
-    return texelFetch2D(RecordSampler, texelOf(texel, RecordSamplerSize), 0);
+    return texelFetchBuffer(RecordSampler, texel);
 }
 
 vec4 weightTexel(int texel)
 {
-    return texelFetch2D(WeightSampler, texelOf(texel, WeightSamplerWidth), 0);
+    return texelFetchBuffer(WeightSampler, texel);
 }
 
 void addTerm(uint vertex, float weight)

@@ -1,14 +1,10 @@
-// The evaluated route of ModelBFT: the surface's vertices evaluated once per
-// change of the control points by two compute programs into a buffer, then
-// drawn by copies of the tessellation pattern that only fetch them.
-#include "models/ModelBFT.h"
+#include "models/EvaluatedSurface.h"
 
+#include "models/ControlPoints.h"
 #include "models/ModelResources.h"
+#include "models/PatchInputs.h"
+#include "models/SurfacePreparation.h"
 #include "models/SurfaceResources.h"
-#include "bft/BFTPool.h"
-#include "bft/BasisFunctionTable.h"
-#include "bft/ModelRows.h"
-#include "bft/PatchEvaluation.h"
 #include "framework/GLError.h"
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
@@ -19,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -32,28 +29,6 @@ void dispatchInvocations(uint32_t count)
         return;
     const GLuint columns = std::min<GLuint>(groups, 65535);
     glDispatchCompute(columns, (groups + columns - 1) / columns, 1);
-}
-
-// A weight buffer holding the shared table (copied on the GPU) followed by the
-// model's own rows; null when GL refuses.
-BufferTexture* createWeights(const BufferTexture& shared, const ModelRows& rows)
-{
-    const size_t sharedBytes = shared.getBytes();
-    const size_t rowBytes = rows.weights.size() * sizeof(float);
-    BufferTexture* weights = new BufferTexture();
-    if (!weights->create(GL_RGBA32F, sharedBytes + rowBytes, nullptr)) {
-        delete weights;
-        return nullptr;
-    }
-    GLint previous = 0;
-    glGetIntegerv(GL_COPY_WRITE_BUFFER_BINDING, &previous);
-    glBindBuffer(GL_COPY_READ_BUFFER, shared.getBuffer());
-    glBindBuffer(GL_COPY_WRITE_BUFFER, weights->getBuffer());
-    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, GLsizeiptr(sharedBytes));
-    glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(sharedBytes), GLsizeiptr(rowBytes), rows.weights.data());
-    glBindBuffer(GL_COPY_READ_BUFFER, 0);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, GLuint(previous));
-    return weights;
 }
 
 // Copies an RGB float texture into the buffer of a buffer texture of the same
@@ -111,142 +86,158 @@ void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternB
 
 }  // namespace
 
-void ModelBFT::releaseLevel(EvaluatedLevel& level)
+EvaluatedSurface::EvaluatedSurface(const SurfacePreparation& preparation_, const ControlPoints& points_,
+                                   PatchInputs& inputs_, SurfaceResources& resources_)
+    : preparation(preparation_), points(points_), inputs(inputs_), resources(resources_)
 {
-    delete level.jobs;
-    delete level.records;
-    delete level.surface;
-    delete level.weights;
-    level = EvaluatedLevel();
 }
 
-void ModelBFT::releaseEvaluation()
+EvaluatedSurface::~EvaluatedSurface() = default;
+
+ProgramObject* EvaluatedSurface::drawingProgram() const
 {
-    for (EvaluatedLevel& level : evaluated)
+    const SurfaceResources::Programs* programs = resources.programs();
+    return programs ? programs->drawing : nullptr;
+}
+
+void EvaluatedSurface::releaseLevel(int level)
+{
+    levels[level] = Level();
+    inputs.release(level);
+}
+
+void EvaluatedSurface::release()
+{
+    for (int level = 0; level < GpuLayout::levelCount; ++level)
         releaseLevel(level);
 }
 
-// The level's buffers: jobs and patch records from the CPU, the surface
-// buffer empty (six floats per vertex). Kept until released.
-bool ModelBFT::prepareEvaluation(int level)
+// What every level reads: linear copies of the level-1 vertex textures (a
+// buffer texel is fetched with one index, no row and column to compute) and
+// the draw records.
+bool EvaluatedSurface::createModelBuffers()
 {
-    EvaluatedLevel& held = evaluated[level];
-    if (held.surface)
-        return true;
-    int heldLevels = 0, oldest = -1;
-    for (int other = 0; other < levelCount; ++other) {
-        if (!evaluated[other].surface)
-            continue;
-        ++heldLevels;
-        if (oldest < 0 || evaluated[other].lastUse < evaluated[oldest].lastUse)
-            oldest = other;
-    }
-    if (heldLevels >= levelsKept)
-        releaseLevel(evaluated[oldest]);
-    int maxValence = 0;
-    const BufferTexture* shared = SurfaceResources::instance()->sharedTable(level, maxValence);
-    if (!shared || !positions1 || patches1.empty())
-        return false;
     if (!level1Buffers[0]) {
-        // Linear copies of the level-1 vertex textures: a buffer texel is
-        // fetched with one index, no row and column to compute.
+        const DataAsTexture* positions1 = points.getPositions1();
         const size_t bytes = size_t(positions1->getWidth()) * size_t(positions1->getHeight()) * 12;
-        for (BufferTexture*& buffer : level1Buffers) {
-            buffer = new BufferTexture();
+        for (std::unique_ptr<BufferTexture>& buffer : level1Buffers) {
+            buffer.reset(new BufferTexture());
             if (!buffer->create(GL_RGB32F, bytes, nullptr)) {
-                for (BufferTexture*& created : level1Buffers) {
-                    delete created;
-                    created = nullptr;
-                }
+                for (std::unique_ptr<BufferTexture>& created : level1Buffers)
+                    created.reset();
                 return false;
             }
         }
     }
     if (!drawRecords) {
-        const std::vector<uint32_t>& words = layout.getDrawRecords();
-        drawRecords = new BufferTexture();
+        const std::vector<uint32_t>& words = preparation.getLayout().getDrawRecords();
+        drawRecords.reset(new BufferTexture());
         if (!drawRecords->create(GL_RGBA32UI, words.size() * sizeof(uint32_t), words.data())) {
-            delete drawRecords;
-            drawRecords = nullptr;
+            drawRecords.reset();
             return false;
         }
     }
-    const ModelRows rows = buildModelRows(level, maxValence);
-    const uint32_t rowsTexel = uint32_t(shared->getBytes() / 16);
-    if (rows.ownPatchCount() > 0 && !(held.weights = createWeights(*shared, rows))) {
-        std::printf("Failed to create the surface buffers of level %d!\n", level);
-        return false;
+    return true;
+}
+
+// The level's jobs from the CPU and its surface buffer, empty. Kept until
+// released; a third level held frees the one used longest ago.
+bool EvaluatedSurface::createLevel(int level)
+{
+    Level& held = levels[level];
+    if (held.surface)
+        return true;
+    int heldLevels = 0, oldest = -1;
+    for (int other = 0; other < GpuLayout::levelCount; ++other) {
+        if (!levels[other].surface)
+            continue;
+        ++heldLevels;
+        if (oldest < 0 || levels[other].lastUse < levels[oldest].lastUse)
+            oldest = other;
     }
+    if (heldLevels >= levelsKept)
+        releaseLevel(oldest);
+    if (!resources.level(level) || !points.getPositions1() || preparation.getPatches().empty()
+        || !createModelBuffers() || !inputs.get(level))
+        return false;
     // Jobs of the corner and edge vertices only: the inside vertices follow
     // from their number (SurfaceLayout::insideRows).
+    const SurfaceLayout& layout = preparation.getLayout();
     std::vector<uint32_t> jobs = layout.jobs(level);
     held.vertexCount = uint32_t(jobs.size());
     jobs.resize(std::max<size_t>(layout.getInsideBase(level), 1));
-    const std::vector<uint32_t> records = PatchEvaluation::build(patches1, level, maxValence, &rows, rowsTexel);
-    held.jobs = new BufferTexture();
-    held.records = new BufferTexture();
-    held.surface = new BufferTexture();
+    held.jobs.reset(new BufferTexture());
+    held.surface.reset(new BufferTexture());
     if (!held.jobs->create(GL_R32UI, jobs.size() * sizeof(uint32_t), jobs.data())
-        || !held.records->create(GL_RGBA32UI, records.size() * sizeof(uint32_t), records.data())
         || !held.surface->create(GL_RGB32F, size_t(held.vertexCount) * GpuLayout::surfaceFloats * sizeof(float),
                                  nullptr)) {
         std::printf("Failed to create the surface buffers of level %d (%u vertices)!\n", level, held.vertexCount);
-        releaseLevel(held);
+        releaseLevel(level);
         return false;
     }
     return true;
 }
 
-bool ModelBFT::evaluateSurface(int level)
+bool EvaluatedSurface::prepare(int level)
 {
-    if (level < 0 || level >= levelCount || !mesh)
+    if (level < 0 || level >= GpuLayout::levelCount || !preparation.getMesh())
         return false;
-    SurfaceResources* resources = SurfaceResources::instance();
-    ProgramObject* program = resources->evaluationProgram();
-    if (!program || !prepareEvaluation(level))
+    if (!resources.programs() || !createLevel(level))
         return false;
-    EvaluatedLevel& held = evaluated[level];
-    held.lastUse = ++evaluationClock;
-    if (held.generation == controlPointGeneration && held.programs == resources->getProgramGeneration())
+    Level& held = levels[level];
+    held.lastUse = ++clock;
+    if (held.generation == points.getGeneration() && held.programs == resources.getProgramGeneration())
         return true;
-    int maxValence = 0;
-    const BufferTexture* table = held.weights ? held.weights : resources->sharedTable(level, maxValence);
+    evaluate(level);
+    held.generation = points.getGeneration();
+    held.programs = resources.getProgramGeneration();
+    return true;
+}
 
-    if (level1Generation != controlPointGeneration) {
-        copyTextureToBuffer(positions1, level1Buffers[0]);
-        copyTextureToBuffer(normals1, level1Buffers[1]);
-        level1Generation = controlPointGeneration;
+void EvaluatedSurface::evaluate(int level)
+{
+    const SurfaceResources::Programs& programs = *resources.programs();
+    const PatchInputs::Level& patchInputs = *inputs.get(level);
+    Level& held = levels[level];
+    if (level1Generation != points.getGeneration()) {
+        copyTextureToBuffer(points.getPositions1(), level1Buffers[0].get());
+        copyTextureToBuffer(points.getNormals1(), level1Buffers[1].get());
+        level1Generation = points.getGeneration();
     }
     // The corner and edge vertices, one invocation each, by their jobs ...
-    const BufferTexture* inputs[4] = {held.records, table, level1Buffers[0], level1Buffers[1]};
-    const char* inputSamplers[4] = {"RecordSampler", "TableSampler", "VerticesSampler", "NormalsSampler"};
+    const BufferTexture* sources[4] = {patchInputs.records.get(), patchInputs.weights, level1Buffers[0].get(),
+                                       level1Buffers[1].get()};
+    const char* samplers[4] = {"RecordSampler", "TableSampler", "VerticesSampler", "NormalsSampler"};
+    ProgramObject* program = programs.evaluation;
     held.surface->bindStorage(0);
     program->use();
     held.jobs->bind(0);
     program->setUniform1i("JobSampler", 0);
     for (int k = 0; k < 4; ++k) {
-        inputs[k]->bind(1 + k);
-        program->setUniform1i(inputSamplers[k], 1 + k);
+        sources[k]->bind(1 + k);
+        program->setUniform1i(samplers[k], 1 + k);
     }
+    const SurfaceLayout& layout = preparation.getLayout();
     const uint32_t insideBase = layout.getInsideBase(level);
     program->setUniform1i("iVertexCount", int(insideBase));
     dispatchInvocations(insideBase);
     // ... and the inside vertices, rowsPerInvocation of one patch per invocation.
     const uint32_t insideCount = SurfaceLayout::insideCount(level);
-    ProgramObject* inside = resources->insideEvaluationProgram();
+    const uint32_t patches = uint32_t(preparation.getPatches().size());
+    ProgramObject* inside = programs.insideEvaluation;
     if (insideCount > 0) {
         const uint32_t rows = uint32_t(GpuLayout::rowsPerInvocation);
         const uint32_t chunks = (insideCount + rows - 1) / rows;
         inside->use();
         for (int k = 0; k < 4; ++k)
-            inside->setUniform1i(inputSamplers[k], 1 + k);
-        resources->insideRows(level)->bind(0);
+            inside->setUniform1i(samplers[k], 1 + k);
+        resources.level(level)->insideRows->bind(0);
         inside->setUniform1i("InsideRowSampler", 0);
-        inside->setUniform1i("iPatchCount", int(patches1.size()));
+        inside->setUniform1i("iPatchCount", int(patches));
         inside->setUniform1i("iInsideCount", int(insideCount));
         inside->setUniform1i("iChunks", int(chunks));
         inside->setUniform1i("iInsideBase", int(insideBase));
-        dispatchInvocations(uint32_t(patches1.size()) * chunks);
+        dispatchInvocations(patches * chunks);
     }
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT
                     | GL_TRANSFORM_FEEDBACK_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
@@ -257,34 +248,29 @@ bool ModelBFT::evaluateSurface(int level)
     }
     glUseProgram(0);
     VELTRIA_CHECK_GL();
-    held.generation = controlPointGeneration;
-    held.programs = resources->getProgramGeneration();
-    return true;
 }
 
-bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel,
-                             float smoothness, bool asPoints)
+bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
 {
-    SurfaceResources::PatternBatch batch;
-    if (!program || level < 0 || level >= levelCount || !evaluated[level].surface || !drawRecords
-        || !SurfaceResources::instance()->patternBatch(level, batch))
+    if (!program || level < 0 || level >= GpuLayout::levelCount || !levels[level].surface || !drawRecords
+        || !resources.level(level))
         return false;
-    const EvaluatedLevel& held = evaluated[level];
-    const int m = 1 << level;
+    const Level& held = levels[level];
+    const SurfaceLayout& layout = preparation.getLayout();
 
     program->use();
     drawRecords->bind(0);
     program->setUniform1i("DrawSampler", 0);
     held.surface->bind(1);
     program->setUniform1i("SurfaceSampler", 1);
-    program->setUniform1i("iSegments", m);
-    program->setUniform1i("iEdgeBase", level1VertexCount);
+    program->setUniform1i("iSegments", GpuLayout::segments(level));
+    program->setUniform1i("iEdgeBase", preparation.getLevel1VertexCount());
     program->setUniform1i("iInsideBase", int(layout.getInsideBase(level)));
-    program->setUniform1i("iLightingModel", lightingModel);
-    program->setUniform1f("fSurfaceSmoothness", smoothness);
-    program->setUniform1i("bDrawNormals", showNormals ? 1 : 0);
+    program->setUniform1i("iLightingModel", look.lightingModel);
+    program->setUniform1f("fSurfaceSmoothness", look.smoothness);
+    program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
 
-    drawPatternBatches(program, batch, int(patches1.size()), asPoints);
+    drawPatternBatches(program, resources.level(level)->batch, int(preparation.getPatches().size()), asPoints);
     program->unuse();
     for (int unit = 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
@@ -294,14 +280,14 @@ bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals
     return true;
 }
 
-size_t ModelBFT::getEvaluationBytes() const
+size_t EvaluatedSurface::getBytes() const
 {
     size_t bytes = drawRecords ? drawRecords->getBytes() : 0;
-    for (const BufferTexture* buffer : level1Buffers)
+    for (const std::unique_ptr<BufferTexture>& buffer : level1Buffers)
         if (buffer)
             bytes += buffer->getBytes();
-    for (const EvaluatedLevel& held : evaluated)
-        for (const BufferTexture* buffer : {held.jobs, held.records, held.surface, held.weights})
+    for (const Level& held : levels)
+        for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
             if (buffer)
                 bytes += buffer->getBytes();
     return bytes;

@@ -38,7 +38,7 @@ const Region kSecondSettingsRow = {0, 742, 660, 768};
 struct Point {
     int x, y;
 };
-const Point kSuShCheck = {590, 52};
+const Point kSuShCheck = {590, 72};
 // Right end of the "Min FPS" line: empty while a minimum has been measured,
 // covered by the huge "no minimum yet" value for a second after a reset.
 const Region kMinFpsTail = {950, 724, 1024, 742};

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -110,6 +111,7 @@ ModelBFT::~ModelBFT()
         mesh->emptyHook();
     delete mesh;
     delete stencil01;
+    delete otherStencil;
     delete identityIndices;
     delete pointBuffer;
     delete normalBuffer;
@@ -203,26 +205,24 @@ void ModelBFT::setCreasesEnabled(bool on)
     if (on == creasesEnabled)
         return;
     creasesEnabled = on;
-    if (!mesh || !stencil01)
+    if (!mesh || !stencil01 || mesh->sharpness.empty())
         return;
-    if (mesh->sharpness.empty())
-        return;
-    SubdivisionStencil* rebuilt = buildStencil();
-    if (rebuilt) {
-        delete stencil01;
-        stencil01 = rebuilt;
-    }
-    releaseEvaluation();
-    releaseInstanced();
+    std::swap(stencil01, otherStencil);
+    std::swap(instanced, otherInstanced);
+    std::swap(evaluated, otherEvaluated);
+    if (!stencil01)
+        stencil01 = buildStencil();
     controlPointsChanged();
 }
 
 void ModelBFT::releaseInstanced()
 {
-    for (InstancedLevel& held : instanced) {
-        delete held.records;
-        delete held.weights;
-        held = InstancedLevel();
+    for (InstancedLevel* levels : {instanced, otherInstanced}) {
+        for (int level = 0; level < levelCount; ++level) {
+            delete levels[level].records;
+            delete levels[level].weights;
+            levels[level] = InstancedLevel();
+        }
     }
 }
 

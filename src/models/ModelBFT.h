@@ -70,8 +70,9 @@ public:
     static BufferObject* createIdentityIndexBuffer(unsigned first, unsigned count);
 
     // Whether the surface follows the mesh's sharpness tags (on at start).
-    // Switching rebuilds the first GPU step and drops the levels built so
-    // far; the next draw recomputes the surface.
+    // The first GPU step and the levels of each setting are built when
+    // first drawn and kept, so views with different settings switch without
+    // rebuilding; the next draw recomputes the control points and surface.
     void setCreasesEnabled(bool on);
     bool getCreasesEnabled() const { return creasesEnabled; }
 
@@ -117,7 +118,8 @@ public:
     // level was not evaluated or something is missing.
     bool drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel, float smoothness,
                        bool asPoints);
-    // Frees the evaluated surfaces of every level (they are rebuilt when drawn).
+    // Frees the evaluated surfaces of every level and both crease settings
+    // (they are rebuilt when drawn).
     void releaseEvaluation();
     // GPU bytes of the evaluated route's buffers of this model (every level held).
     size_t getEvaluationBytes() const;
@@ -221,6 +223,10 @@ private:
 
     SubdivisionStencil* stencil01;  // the GPU step 0 -> 1
     bool creasesEnabled = true;
+    // The first step and levels of the setting not shown.
+    SubdivisionStencil* otherStencil = nullptr;
+    InstancedLevel otherInstanced[levelCount];
+    EvaluatedLevel otherEvaluated[levelCount];
     SubdivisionStencil* buildStencil() const;
     void releaseInstanced();
     int level1VertexCount;

@@ -123,6 +123,8 @@ void ModelBFT::releaseEvaluation()
 {
     for (EvaluatedLevel& level : evaluated)
         releaseLevel(level);
+    for (EvaluatedLevel& level : otherEvaluated)
+        releaseLevel(level);
 }
 
 // The level's buffers: jobs and patch records from the CPU, the surface

@@ -65,7 +65,7 @@ std::unique_ptr<SubdivisionStencil> buildStencil(const Model3D& mesh, bool follo
 ControlPoints::ControlPoints() = default;
 ControlPoints::~ControlPoints() = default;
 
-bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* name, bool followSharpness)
+bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* name, bool followSharpness_)
 {
     level0VertexCount = int(mesh.positions.size());
     level1VertexCount = level1Vertices;
@@ -87,8 +87,9 @@ bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* 
         || !skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinnedSingle))
         return false;
 
-    stencil = buildStencil(mesh, followSharpness);
-    if (!stencil)
+    followSharpness = followSharpness_;
+    stencils[followSharpness] = buildStencil(mesh, followSharpness);
+    if (!stencils[followSharpness])
         return false;
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     pointBuffer.reset(createBuffer(GL_ARRAY_BUFFER, 1, sizeof(origin), origin, GL_FLOAT));
@@ -100,12 +101,14 @@ bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* 
     return identityIndices != nullptr;
 }
 
-bool ControlPoints::rebuildStencil(const Model3D& mesh, bool followSharpness)
+bool ControlPoints::useStencil(const Model3D& mesh, bool on)
 {
-    std::unique_ptr<SubdivisionStencil> rebuilt = buildStencil(mesh, followSharpness);
-    if (!rebuilt)
+    std::unique_ptr<SubdivisionStencil>& wanted = stencils[on];
+    if (!wanted)
+        wanted = buildStencil(mesh, on);
+    if (!wanted)
         return false;
-    stencil = std::move(rebuilt);
+    followSharpness = on;
     return true;
 }
 
@@ -226,6 +229,7 @@ void ControlPoints::stepPositions()
 
 void ControlPoints::stepNormals()
 {
+    const SubdivisionStencil* stencil = getStencil();
     TexturePass pass(catalogueProgram(ShaderPool::slotGpuSubNoSuShNormals), normals1.get());
     if (!stencil || !positions1 || !pointBuffer || !pass.begin())
         return;
@@ -245,6 +249,7 @@ void ControlPoints::stepNormals()
 // output vertex, each applying its stencil row to the level-0 textures.
 void ControlPoints::step(int programSlot, bool suSh)
 {
+    const SubdivisionStencil* stencil = getStencil();
     TexturePass pass(catalogueProgram(programSlot), positions1.get(), suSh ? normals1.get() : nullptr);
     if (!stencil || !positions0 || !pointBuffer || !pass.begin())
         return;

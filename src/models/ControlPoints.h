@@ -27,10 +27,11 @@ public:
     // the mesh's sharpness tags, or as if it had none). False, with a message
     // naming name where a texture cannot be made, on any failure.
     bool create(const Model3D& mesh, int level1VertexCount, const char* name, bool followSharpness = true);
-    // Replaces the step's stencil by that of the mesh with or without its
-    // sharpness tags; the level-1 vertices follow at the next step. False,
-    // the stencil kept, when it cannot be built.
-    bool rebuildStencil(const Model3D& mesh, bool followSharpness);
+    // Makes the step use the stencil of the mesh with or without its
+    // sharpness tags, built when first asked for and kept, so switching back
+    // costs nothing; the level-1 vertices follow at the next step. False, the
+    // stencil in use kept, when it cannot be built.
+    bool useStencil(const Model3D& mesh, bool followSharpness);
 
     // --- The passes. Each returns silently when its program or data is missing.
     // Level-0 capture: vertex i of the buffers to texel i of positions0 (and
@@ -57,7 +58,7 @@ public:
     const DataAsTexture* getNormals0() const { return normals0.get(); }
     const DataAsTexture* getPositions1() const { return positions1.get(); }
     const DataAsTexture* getNormals1() const { return normals1.get(); }
-    const SubdivisionStencil* getStencil() const { return stencil.get(); }
+    const SubdivisionStencil* getStencil() const { return stencils[followSharpness].get(); }
 
 private:
     void bindMeshArrays(bool withNormals) const;
@@ -76,5 +77,8 @@ private:
     std::unique_ptr<DataAsTexture> normals0;
     std::unique_ptr<DataAsTexture> positions1;
     std::unique_ptr<DataAsTexture> normals1;
-    std::unique_ptr<SubdivisionStencil> stencil;
+    // The step's stencils without ([0]) and with ([1]) the sharpness tags;
+    // the one in use is stencils[followSharpness].
+    std::unique_ptr<SubdivisionStencil> stencils[2];
+    bool followSharpness = true;
 };

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -57,9 +58,7 @@ ModelBFT::ModelBFT() : preparation(new SurfacePreparation())
 // they go first.
 ModelBFT::~ModelBFT()
 {
-    instanced.reset();
-    evaluated.reset();
-    inputs.reset();
+    releaseRoutes();
     points.reset();
 }
 
@@ -80,35 +79,53 @@ bool ModelBFT::adopt(Model3D* readMesh, const char* name)
 bool ModelBFT::prepareGpuData(const char* path)
 {
     const Model3D* mesh = preparation->getMesh();
+    releaseRoutes();
     if (!mesh || !preparation->prepare(loopWeights))
         return false;
     points.reset(new ControlPoints());
-    if (!points->create(*mesh, preparation->getLevel1VertexCount(), path, preparation->getFollowSharpness()))
+    if (!points->create(*mesh, preparation->getLevel1VertexCount(), path, creasesEnabled))
         return false;
-    inputs.reset(new PatchInputs(*preparation, *SurfaceResources::instance()));
-    evaluated.reset(new EvaluatedSurface(*preparation, *points, *inputs, *SurfaceResources::instance()));
-    instanced.reset(new InstancedSurface(*preparation, *points, *inputs));
+    createRoutes();
     return true;
 }
 
-void ModelBFT::setCreasesEnabled(bool on)
+void ModelBFT::createRoutes()
 {
-    if (on == preparation->getFollowSharpness())
-        return;
-    preparation->setFollowSharpness(on);
-    const Model3D* mesh = preparation->getMesh();
-    if (!points || !mesh || mesh->sharpness.empty())
-        return;
-    points->rebuildStencil(*mesh, on);
-    // Releasing the evaluated levels releases the patch inputs (records and
-    // own rows) both routes read; they are built again with the switch.
-    releaseEvaluation();
-    passRun();
+    SurfaceResources& resources = *SurfaceResources::instance();
+    inputs.reset(new PatchInputs(*preparation, resources, creasesEnabled));
+    evaluated.reset(new EvaluatedSurface(*preparation, *points, *inputs, resources));
+    instanced.reset(new InstancedSurface(*preparation, *points, *inputs));
 }
 
-bool ModelBFT::getCreasesEnabled() const
+void ModelBFT::releaseRoutes()
 {
-    return preparation->getFollowSharpness();
+    instanced.reset();
+    otherInstanced.reset();
+    evaluated.reset();
+    otherEvaluated.reset();
+    inputs.reset();
+    otherInputs.reset();
+}
+
+// The stencil and the routes of the setting shown change places with those
+// of the other setting (made when first shown); the control points follow
+// at the next update.
+void ModelBFT::setCreasesEnabled(bool on)
+{
+    if (on == creasesEnabled)
+        return;
+    const Model3D* mesh = preparation->getMesh();
+    if (points && mesh && !mesh->sharpness.empty()) {
+        if (!points->useStencil(*mesh, on))
+            return;
+        std::swap(inputs, otherInputs);
+        std::swap(evaluated, otherEvaluated);
+        std::swap(instanced, otherInstanced);
+    }
+    creasesEnabled = on;
+    if (points && !inputs)
+        createRoutes();
+    passRun();
 }
 
 // ---------------------------------------------------------------- IModel
@@ -241,15 +258,21 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
 
 void ModelBFT::releaseEvaluation()
 {
-    if (evaluated)
-        evaluated->release();
+    for (EvaluatedSurface* route : {evaluated.get(), otherEvaluated.get()})
+        if (route)
+            route->release();
 }
 
 size_t ModelBFT::getEvaluationBytes() const
 {
-    if (!evaluated)
-        return 0;
-    return evaluated->getBytes() + inputs->getBytes();
+    size_t bytes = 0;
+    for (const EvaluatedSurface* route : {evaluated.get(), otherEvaluated.get()})
+        if (route)
+            bytes += route->getBytes();
+    for (const PatchInputs* held : {inputs.get(), otherInputs.get()})
+        if (held)
+            bytes += held->getBytes();
+    return bytes;
 }
 
 const SurfaceLayout& ModelBFT::getSurfaceLayout() const

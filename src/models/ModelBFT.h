@@ -64,11 +64,12 @@ public:
     bool prepareGpuData(const char* path);
 
     // Whether the surface follows the mesh's sharpness tags (on at start;
-    // draw and drawFrame take it from the view's settings). Switching
-    // rebuilds the stencil of the first GPU step and drops the levels built
-    // so far; the next draw recomputes the control points and the surface.
+    // draw and drawFrame take it from the view's settings). The first GPU
+    // step and the levels of each setting are built when first drawn and
+    // kept, so views with different settings switch without rebuilding; the
+    // next draw recomputes the control points and the surface.
     void setCreasesEnabled(bool on);
-    bool getCreasesEnabled() const;
+    bool getCreasesEnabled() const { return creasesEnabled; }
 
     // --- IModel.
     void draw(float time, bool animate, int lightingModel, float smoothness, bool overlayPass,
@@ -118,11 +119,12 @@ public:
     // level was not evaluated or something is missing.
     bool drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel, float smoothness,
                        bool asPoints);
-    // Frees the evaluated surfaces of every level (they are rebuilt when drawn).
+    // Frees the evaluated surfaces of every level and both crease settings
+    // (they are rebuilt when drawn).
     void releaseEvaluation();
     // GPU bytes of the surface buffers of this model: the evaluated route's
-    // own buffers and the patch inputs both routes read, every level held
-    // (the seam texture is getSeamTexture).
+    // own buffers and the patch inputs both routes read, every level and
+    // crease setting held (the seam texture is getSeamTexture).
     size_t getEvaluationBytes() const;
     const SurfaceLayout& getSurfaceLayout() const;
     // Control point updates so far (each capture or GPU step counts).
@@ -174,8 +176,18 @@ private:
     bool loopWeights = true;
     std::unique_ptr<SurfacePreparation> preparation;
     std::unique_ptr<ControlPoints> points;
+    // The patch inputs and routes of the crease setting shown ...
+    bool creasesEnabled = true;
     std::unique_ptr<PatchInputs> inputs;
     std::unique_ptr<EvaluatedSurface> evaluated;
     std::unique_ptr<InstancedSurface> instanced;
+    // ... and those of the other setting, once it was shown.
+    std::unique_ptr<PatchInputs> otherInputs;
+    std::unique_ptr<EvaluatedSurface> otherEvaluated;
+    std::unique_ptr<InstancedSurface> otherInstanced;
+    // The routes of the setting shown, over the current control points.
+    void createRoutes();
+    // Frees the routes and inputs of both settings.
+    void releaseRoutes();
     ControlInputs lastInputs;
 };

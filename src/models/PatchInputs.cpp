@@ -34,8 +34,9 @@ std::unique_ptr<BufferTexture> createWeights(const BufferTexture& shared, const 
 
 }  // namespace
 
-PatchInputs::PatchInputs(const SurfacePreparation& preparation_, SurfaceResources& resources_)
-    : preparation(preparation_), resources(resources_)
+PatchInputs::PatchInputs(const SurfacePreparation& preparation_, SurfaceResources& resources_,
+                         bool followSharpness_)
+    : preparation(preparation_), resources(resources_), followSharpness(followSharpness_)
 {
 }
 
@@ -51,7 +52,7 @@ const PatchInputs::Level* PatchInputs::get(int level)
     const SurfaceResources::SharedLevel* shared = resources.level(level);
     if (!shared)
         return nullptr;
-    const ModelRows rows = preparation.buildModelRows(level, shared->maxValence);
+    const ModelRows rows = preparation.buildModelRows(level, shared->maxValence, followSharpness);
     const uint32_t rowsTexel = uint32_t(shared->table->getBytes() / 16);
     if (rows.ownPatchCount() > 0 && !(held.ownWeights = createWeights(*shared->table, rows))) {
         std::printf("Failed to create the surface buffers of level %d!\n", level);

@@ -3,7 +3,8 @@
 // is first drawn: the patch evaluation records (PatchEvaluation) and the
 // weights they address. A model whose patches the shared table expresses
 // reads the shared table itself (SurfaceResources); one with rows of its own
-// reads one buffer holding the shared table and then its rows.
+// reads one buffer holding the shared table and then its rows. The rows
+// follow the mesh's sharpness tags or, for the smooth setting, ignore them.
 
 #include "prep/GpuLayout.h"
 
@@ -22,7 +23,7 @@ public:
         const BufferTexture* weights = nullptr;     // what the records address
     };
 
-    PatchInputs(const SurfacePreparation& preparation, SurfaceResources& resources);
+    PatchInputs(const SurfacePreparation& preparation, SurfaceResources& resources, bool followSharpness = true);
     ~PatchInputs();
     PatchInputs(const PatchInputs&) = delete;
     PatchInputs& operator=(const PatchInputs&) = delete;
@@ -36,5 +37,6 @@ public:
 private:
     const SurfacePreparation& preparation;
     SurfaceResources& resources;
+    const bool followSharpness;
     Level levels[GpuLayout::levelCount];
 };

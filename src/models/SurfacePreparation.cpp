@@ -43,7 +43,7 @@ bool SurfacePreparation::prepare(bool loopWeights)
     return layout.build(data.patches, uint32_t(data.level1VertexCount));
 }
 
-ModelRows SurfacePreparation::buildModelRows(int level, int maxValence) const
+ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness) const
 {
     ModelRows rows;
     if (!rows.build(data, level, maxValence, followSharpness))

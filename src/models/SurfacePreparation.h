@@ -36,17 +36,14 @@ public:
     const std::vector<PatchTriangle>& getPatches() const { return data.patches; }
     int getLevel1VertexCount() const { return data.level1VertexCount; }
     const SurfaceLayout& getLayout() const { return layout; }
-    // Whether the surface follows the mesh's sharpness tags (on at start):
-    // the rows built below do, or are those of the mesh without its tags.
-    void setFollowSharpness(bool on) { followSharpness = on; }
-    bool getFollowSharpness() const { return followSharpness; }
-    // Rows of the patches the shared table of the level cannot express;
-    // empty (after a message) when they cannot be built.
-    ModelRows buildModelRows(int level, int maxValence) const;
+    // Rows of the patches the shared table of the level cannot express,
+    // following the mesh's sharpness tags or, when followSharpness is false,
+    // those of the mesh without its tags; empty (after a message) when they
+    // cannot be built.
+    ModelRows buildModelRows(int level, int maxValence, bool followSharpness) const;
 
 private:
     std::unique_ptr<Model3D> mesh;
-    bool followSharpness = true;
     BFTModelData data;
     SurfaceLayout layout;
 };

@@ -10,6 +10,9 @@
 #include "prep/PatchTriangle.h"
 
 #include <GL/glew.h>
+
+#include <array>
+#include <map>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -42,6 +45,37 @@ std::string writeObj(const TestMesh& mesh)
     return path;
 }
 
+namespace {
+
+// The mesh's tags in the vertex numbers of the mesh as read back (the reader
+// numbers vertices as the faces first use them), matched by position: the
+// OBJ file holds every coordinate exactly.
+SharpnessTags renumberedTags(const TestMesh& mesh, const Model3D& read)
+{
+    std::map<std::array<float, 3>, uint32_t> readNumber;
+    for (uint32_t v = 0; v < read.positions.size(); ++v)
+        readNumber.emplace(std::array<float, 3>{read.positions[v].x, read.positions[v].y, read.positions[v].z}, v);
+    auto number = [&](uint32_t v) {
+        const Vec3& p = mesh.positions[v];
+        const auto found = readNumber.find({p.x, p.y, p.z});
+        if (found == readNumber.end()) {
+            ADD_FAILURE() << mesh.name << ": vertex " << v << " not found in the file read back";
+            return ~0u;
+        }
+        return found->second;
+    };
+    SharpnessTags tags = mesh.tags;
+    for (SharpEdge& e : tags.edges) {
+        e.a = number(e.a);
+        e.b = number(e.b);
+    }
+    for (SharpCorner& c : tags.corners)
+        c.vertex = number(c.vertex);
+    return tags;
+}
+
+}  // namespace
+
 std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh)
 {
     std::unique_ptr<ModelBFT> model(new ModelBFT());
@@ -53,7 +87,7 @@ std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh)
     }
     Model3D* read = ModelLoader::instance()->createModel(path);
     if (read)
-        read->sharpness = mesh.tags;
+        read->sharpness = renumberedTags(mesh, *read);
     if (!model->adopt(read, path.c_str()))
         return nullptr;
     return model;

@@ -47,6 +47,11 @@ public:
     void setLayout(Layout layout, Anchor anchor);
     void end();
     void render();
+    // Ends the frame without drawing it. Groups are auto-sized: a group seen
+    // for the first time measures its widgets in one frame and shows from the
+    // next, so a discarded frame ahead of the first rendered one makes that
+    // one complete.
+    void discard();
 
     void label(const char* text);
     bool checkButton(const char* text, bool* value);

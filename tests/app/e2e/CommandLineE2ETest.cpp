@@ -183,14 +183,14 @@ protected:
             exitCode = app.waitForExit(1.0);
             return app.console();
         }
-        shot = app.waitForSteady(e2e::kModelRows, 15.0);
+        shot = app.frameAfterInput();
         if (keys) {
             app.key(keys);
-            shot = app.waitForSteady(kWindowButFrameRate[0], 20.0);
+            shot = app.frameAfterInput();
         }
         for (const Point& p : clicks) {
             app.click(p.x, p.y);
-            shot = app.waitForSteady(kWindowButFrameRate[0], 20.0);
+            shot = app.frameAfterInput();
         }
         app.key("Escape");
         exitCode = app.waitForExit(30.0);

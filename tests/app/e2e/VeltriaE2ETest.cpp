@@ -85,16 +85,8 @@ protected:
         started = app->waitForConsole(kHelpEnd, 150.0) && app->waitForWindow(60.0);
         if (!started)
             return;
-        firstFrame = app->waitForSteady(kModelRows, 10.0);
+        firstFrame = app->frameAfterInput();
         reference = firstFrame;
-        if (e2e::countColoured(firstFrame, kModelRows) < 2000)
-            return;
-        // The wireframe pass leaves polygon offset on for good, which moves
-        // silhouette pixels; later frames are compared with one drawn after it.
-        app->key("w");
-        app->waitForChange(firstFrame, kModelRows, kChanged, 10.0);
-        app->key("w");
-        reference = app->waitForSteady(kModelRows, 10.0);
     }
     static void stop()
     {
@@ -195,6 +187,9 @@ TEST_F(DefaultRun, WireframeKeyDrawsLinesOverTheSurface)
     const Image wire = shotAfter("w", kModelRows);
     EXPECT_GT(e2e::countDark(wire, kModelRows), e2e::countDark(reference, kModelRows) + 500);
     EXPECT_LE(differenceAfter("w", kModelRows), kSameImage);
+    // Every pixel as before: the wireframe pass leaves no polygon offset
+    // behind to move the silhouettes of later frames.
+    EXPECT_EQ(e2e::countDifferent(lastShot, reference, kModelRows), 0);
 }
 
 TEST_F(DefaultRun, F1ShowsOneViewOverTheWholeWindow)
@@ -257,7 +252,7 @@ TEST_F(DefaultRun, CullingHidesOnlyBackFacesOfClosedMeshes)
     // The catalogue meshes are closed: hiding back faces changes at most
     // silhouette pixels, never the shape, and c again restores the frame.
     app->key("c");
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_LT(e2e::countDifferent(lastShot, reference, kModelRows), 3000);
     EXPECT_GT(e2e::countColoured(lastShot, kRightModel), e2e::countColoured(reference, kRightModel) * 9 / 10);
     EXPECT_LE(differenceAfter("c", kModelRows), kSameImage);
@@ -294,7 +289,7 @@ TEST_F(DefaultRun, DragsStartingOnAPanelZoneLeaveTheModel)
     } drags[] = {{80, 200, 400, 320}, {600, 150, 800, 400}, {950, 700, 600, 400}};
     for (const auto& d : drags) {
         app->drag(d.x0, d.y0, d.x1, d.y1);
-        lastShot = app->waitForSteady(kModelRows, 5.0);
+        lastShot = app->frameAfterInput();
         EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage)
             << "drag from " << d.x0 << ", " << d.y0;
     }
@@ -343,7 +338,7 @@ TEST_F(DefaultRun, OAndPSwitchTheSingleViewAndWrapAround)
 {
     EXPECT_LE(differenceAfter("o p", kModelRows), kSameImage) << "two views: o and p do nothing";
     app->key("F1");
-    const Image coarse = app->waitForSteady(kModelRows, 10.0);
+    const Image coarse = app->frameAfterInput();
     // o: coarse (1) + 1 wraps to the surface (0), o again gives coarse;
     // p: coarse - 1 gives the surface, p again wraps from -1 to coarse.
     for (const char* key : {"o", "p"}) {
@@ -397,7 +392,7 @@ TEST_F(DefaultRun, F4TogglesSwapControlAndTheProgramRunsOn)
     // program must not touch the driver's interval query then (it crashes
     // inside the driver) and keeps drawing and answering keys.
     app->key("F4");
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_TRUE(app->running());
     EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
     const Image wire = shotAfter("w", kModelRows);
@@ -427,14 +422,14 @@ TEST_F(DefaultRun, F6HidesAndShowsTheLightSource)
     EXPECT_EQ(countYellow(reference, kModelRows), 0);
     app->key(forward);
     app->waitForChange(reference, kModelRows, kChanged, 10.0);
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     const int shown = countYellow(lastShot, kModelRows);
     EXPECT_GT(shown, 200) << "the light sphere in view";
     app->key("F6");
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_EQ(countYellow(lastShot, kModelRows), 0) << "hidden";
     app->key("F6");
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_EQ(countYellow(lastShot, kModelRows), shown) << "shown again";
     EXPECT_LE(differenceAfter(back, kModelRows), kSameImage);
 }
@@ -531,7 +526,7 @@ TEST_F(DefaultRun, ChoosingAModelInThePanelResetsTheView)
 {
     app->drag(300, 400, 380, 430);
     app->waitForChange(reference, kModelRows, kChanged, 10.0);
-    const Image turned = app->waitForSteady(kModelRows, 10.0);
+    const Image turned = app->frameAfterInput();
     ASSERT_GT(e2e::countDifferent(turned, reference, kModelRows), kChanged);
     const ComboBox combo = findModelCombo(turned);
     ASSERT_GT(combo.arrowX, 100);
@@ -544,10 +539,10 @@ TEST_F(DefaultRun, ChoosingAModelInThePanelResetsTheView)
     app->click(combo.arrowX - 40, combo.top - 10);
     lastShot = app->waitForMatch(turned, aboveBox, kSameImage, 10.0);
     EXPECT_LE(e2e::countDifferent(lastShot, turned, aboveBox), kSameImage) << "the list closes";
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_GT(e2e::countDifferent(lastShot, turned, kModelRows), kChanged) << "another model";
     app->key("i");
-    const Image reset = app->waitForSteady(kModelRows, 10.0);
+    const Image reset = app->frameAfterInput();
     EXPECT_LE(e2e::countDifferent(reset, lastShot, kModelRows), kSameImage) << "the choice already reset the view";
 }
 

@@ -34,6 +34,12 @@ const Region kRightModel = {512, 275, 1024, 660};
 const Region kLeftLabel = {5, 664, 300, 700};
 const Region kRightLabel = {517, 664, 800, 700};
 
+// The figures of the frame-rate lines (FPS, Min FPS, Max FPS), right of their
+// labels: a dash (a few pixels in one row) until a rate has been measured.
+const Region kFrameRateFigures[3] = {{858, 710, 1024, 724}, {883, 726, 1024, 740}, {886, 742, 1024, 756}};
+// More dark pixels than a dash has: a figure.
+const int kDashPixels = 12;
+
 // The last line of the help text, which ends a successful start-up.
 const char* const kHelpEnd = "please refer to the documentation!\n";
 

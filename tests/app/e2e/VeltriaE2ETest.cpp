@@ -39,9 +39,8 @@ struct Point {
     int x, y;
 };
 const Point kSuShCheck = {590, 52};
-// Right end of the "Min FPS" line: empty while a minimum has been measured,
-// covered by the huge "no minimum yet" value for a second after a reset.
-const Region kMinFpsTail = {950, 724, 1024, 742};
+// The minimum's figure: a dash for a second after a reset, then a number.
+const Region kMinFpsFigure = e2e::kFrameRateFigures[1];
 
 // A few hundred pixels: more than anti-aliasing noise, far less than a change
 // of what is drawn.
@@ -368,21 +367,27 @@ TEST_F(DefaultRun, F2AndF5ResetTheFrameStatistics)
     };
     for (const StatsResetCase& c : cases) {
         SCOPED_TRACE(c.keys);
-        lastShot = app->waitForMatch(reference, kMinFpsTail, 0, 10.0);
-        ASSERT_EQ(e2e::countDark(lastShot, kMinFpsTail), 0) << "a measured minimum is short";
+        // A second after the last reset (the view reset i also resets them) a minimum shows.
+        lastShot = app->frameAfterInput();
+        if (e2e::countDark(lastShot, kMinFpsFigure) <= e2e::kDashPixels)
+            lastShot = app->waitForChange(lastShot, kMinFpsFigure, e2e::kDashPixels, 30.0);
+        ASSERT_GT(e2e::countDark(lastShot, kMinFpsFigure), e2e::kDashPixels) << "a measured minimum";
         app->key(c.keys);
-        lastShot = app->waitForChange(reference, kMinFpsTail, 30, 10.0);
-        EXPECT_GT(e2e::countDark(lastShot, kMinFpsTail), 30) << "the minimum starts again";
-        if (c.wireframe) {
-            lastShot = app->waitForChange(reference, kModelRows, kChanged, 10.0);
+        lastShot = app->frameAfterInput();
+        const int dash = e2e::countDark(lastShot, kMinFpsFigure);
+        EXPECT_GT(dash, 0) << "the minimum starts again";
+        EXPECT_LE(dash, e2e::kDashPixels) << "the minimum starts again";
+        if (c.wireframe)
             EXPECT_GT(e2e::countDark(lastShot, kModelRows), e2e::countDark(reference, kModelRows) + 500);
-        }
         if (*c.undo)
             app->key(c.undo);
         lastShot = app->waitForMatch(reference, kModelRows, kSameImage, 10.0);
         EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
-        lastShot = app->waitForMatch(reference, kMinFpsTail, 0, 10.0);
-        EXPECT_EQ(e2e::countDark(lastShot, kMinFpsTail), 0) << "refilled after a second";
+        // The rate needs a second of frames after the reset.
+        const int measuredBy = app->framesSwapped();
+        lastShot = app->waitForChange(lastShot, kMinFpsFigure, e2e::kDashPixels, 30.0);
+        EXPECT_GT(e2e::countDark(lastShot, kMinFpsFigure), e2e::kDashPixels)
+            << "refilled after a second; frames since the reset: " << app->framesSwapped() - measuredBy;
     }
 }
 

@@ -114,7 +114,9 @@ void OGLApp::display()
     glutSwapBuffers();
     VELTRIA_CHECK_GL();
     if (reportFrames) {
-        std::printf("frame %d swapped\n", ++swappedFrames);
+        const bool pending =
+            leftPanel.hasPendingInput() || rightPanel.hasPendingInput() || settingsPanel.hasPendingInput();
+        std::printf("frame %d swapped%s\n", ++swappedFrames, pending ? ", input pending" : "");
         std::fflush(stdout);
     }
     if (lastFrame)

@@ -61,6 +61,8 @@ public:
     // Whether a popup (an open combo list) of this panel lies over the window:
     // a click then belongs to the panel wherever it lands.
     bool hasOpenPopup() const { return popupOpen; }
+    // Whether mouse events wait to be replayed in coming frames.
+    bool hasPendingInput() const { return !pending.empty(); }
 
 private:
     struct MouseEvent {

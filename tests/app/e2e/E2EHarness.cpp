@@ -252,17 +252,43 @@ bool Veltria::waitForWindow(double seconds)
     return false;
 }
 
+namespace {
+
+// Calls report(number, pending) for every complete "frame N swapped" line.
+template <typename Report>
+void forEachFrameLine(const std::string& text, Report report)
+{
+    const std::string tag = "frame ";
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            return;
+        if (at > 0 && text[at - 1] != '\n')
+            continue;
+        const std::string line = text.substr(at, end - at);
+        const size_t swapped = line.find(" swapped");
+        if (swapped != std::string::npos)
+            report(std::atoi(line.c_str() + tag.size()), line.find("input pending") != std::string::npos);
+    }
+}
+
+}  // namespace
+
 int Veltria::framesSwapped() const
 {
-    const std::string text = console();
-    const std::string tag = "frame ";
-    // The last complete report line: "frame N swapped\n".
-    for (size_t at = text.rfind(tag); at != std::string::npos; at = at == 0 ? std::string::npos : text.rfind(tag, at - 1)) {
-        const size_t end = text.find(" swapped\n", at);
-        if (end != std::string::npos && (at == 0 || text[at - 1] == '\n'))
-            return std::atoi(text.c_str() + at + tag.size());
-    }
-    return 0;
+    int last = 0;
+    forEachFrameLine(console(), [&](int n, bool) { last = n; });
+    return last;
+}
+
+int Veltria::frameWithoutPendingInput(int from) const
+{
+    int found = 0;
+    forEachFrameLine(console(), [&](int n, bool pending) {
+        if (found == 0 && n >= from && !pending)
+            found = n;
+    });
+    return found;
 }
 
 bool Veltria::waitForFrame(int n, double seconds)
@@ -276,9 +302,20 @@ bool Veltria::waitForFrame(int n, double seconds)
     return true;
 }
 
+bool Veltria::waitForInputHandled(double seconds)
+{
+    const double end = now() + seconds;
+    int handled = frameWithoutPendingInput(inputFrame + 2);
+    while (handled == 0 && now() < end && running()) {
+        sleepSeconds(0.05);
+        handled = frameWithoutPendingInput(inputFrame + 2);
+    }
+    return handled > 0 && waitForFrame(handled + 1, end - now());
+}
+
 Image Veltria::frameAfterInput(double seconds)
 {
-    waitForFrame(inputFrame + 2, seconds);
+    waitForInputHandled(seconds);
     return screenshot();
 }
 
@@ -336,7 +373,7 @@ Image Veltria::screenshot() const
 
 Image Veltria::waitForChange(const Image& reference, const Region& r, int minPixels, double seconds)
 {
-    waitForFrame(inputFrame + 2, seconds);
+    waitForInputHandled();
     const double end = now() + seconds;
     Image shot = screenshot();
     while (countDifferent(shot, reference, r) <= minPixels && now() < end) {
@@ -348,7 +385,7 @@ Image Veltria::waitForChange(const Image& reference, const Region& r, int minPix
 
 Image Veltria::waitForMatch(const Image& reference, const Region& r, int maxPixels, double seconds)
 {
-    waitForFrame(inputFrame + 2, seconds);
+    waitForInputHandled();
     const double end = now() + seconds;
     Image shot = screenshot();
     while (countDifferent(shot, reference, r) > maxPixels && now() < end) {

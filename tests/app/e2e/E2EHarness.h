@@ -7,8 +7,10 @@
 //
 // Which frame a screenshot shows: the program runs with
 // VELTRIA_REPORT_FRAMES=1 and prints "frame N swapped" after every buffer
-// swap. A swap replaces the whole window in one X request, so a screenshot
-// taken after that line shows frame N or a later one, never part of one.
+// swap (", input pending" added while the panels still hold mouse events
+// to replay, one button change per frame). A swap replaces the whole window
+// in one X request, so a screenshot taken after that line shows frame N or a
+// later one, never part of one.
 #include "ChildProcess.h"
 #include "PpmImage.h"
 
@@ -120,14 +122,20 @@ public:
     Image waitForChange(const Image& reference, const Region& r, int minPixels, double seconds);
     // The same until region r matches reference (at most maxPixels differ).
     Image waitForMatch(const Image& reference, const Region& r, int maxPixels, double seconds);
-    // A screenshot of a frame drawn wholly after the last input sent (key,
-    // click, drag) was handled. xdotool returns once the X server has
-    // processed its events; the frame then in progress may have taken its
-    // input before them, the frame after it has not.
+    // Waits until the last input sent (key, click, drag) has been handled
+    // and shown: xdotool returns once the X server has processed its events;
+    // the frame then in progress may have taken its input before them, the
+    // next one has not. From there the first frame that left no input pending
+    // has used all of it; a panel window it opened (a list) is laid out in
+    // that frame and shows in the one after, which is waited for.
+    bool waitForInputHandled(double seconds = 60.0);
+    // A screenshot after the last input has been handled and shown.
     Image frameAfterInput(double seconds = 60.0);
 
 private:
     void sent(const std::string& command);
+    // The first frame from frame `from` on that left no input pending; 0 if none yet.
+    int frameWithoutPendingInput(int from) const;
     int inputFrame = 0;  // the last frame swapped when the last input had been sent
     std::string consolePath;
     std::string workDir;

@@ -120,6 +120,7 @@ private:
     // of their own, so one hidden pass before the first visible frame makes
     // that frame complete.
     void drawPanels(bool show);
+    void reportFrame();
     void drawViewPanel(WidgetPanel& panel, ViewSettings& view);
     void drawSettingsPanel();
 
@@ -168,6 +169,6 @@ private:
     int firstMeshFileEntry = -1;  // model list index of the first mesh file given that loaded
     int drawnFrames = 0;          // frames drawn so far, for the screenshot
     bool panelsLaidOut = false;   // the hidden layout pass of the panels has run
-    bool reportFrames = false;    // print "frame N swapped" after every swap (tests)
+    bool reportFrames = false;    // print "frame N swapped ..." after every swap (tests)
     int swappedFrames = 0;
 };

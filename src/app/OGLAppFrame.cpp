@@ -113,14 +113,27 @@ void OGLApp::display()
     const bool lastFrame = takeScreenshotIfDue(exitCode);
     glutSwapBuffers();
     VELTRIA_CHECK_GL();
-    if (reportFrames) {
-        const bool pending =
-            leftPanel.hasPendingInput() || rightPanel.hasPendingInput() || settingsPanel.hasPendingInput();
-        std::printf("frame %d swapped%s\n", ++swappedFrames, pending ? ", input pending" : "");
-        std::fflush(stdout);
-    }
+    if (reportFrames)
+        reportFrame();
     if (lastFrame)
         quit(exitCode);
+}
+
+// One line per swapped frame for tests that read the window: its number,
+// whether the panels still hold mouse events to replay, and the frame-rate
+// lines it showed.
+void OGLApp::reportFrame()
+{
+    const bool pending =
+        leftPanel.hasPendingInput() || rightPanel.hasPendingInput() || settingsPanel.hasPendingInput();
+    std::string text = "frame " + std::to_string(++swappedFrames) + " swapped";
+    if (pending)
+        text += ", input pending";
+    if (frameStats)
+        for (const std::string& line : FrameRateText::lines(*frameStats))
+            text += " | " + line;
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
 }
 
 void OGLApp::drawViews(float time, bool wire)

@@ -254,7 +254,7 @@ bool Veltria::waitForWindow(double seconds)
 
 namespace {
 
-// Calls report(number, pending) for every complete "frame N swapped" line.
+// Calls report(number, pending, line) for every complete "frame N swapped" line.
 template <typename Report>
 void forEachFrameLine(const std::string& text, Report report)
 {
@@ -268,7 +268,7 @@ void forEachFrameLine(const std::string& text, Report report)
         const std::string line = text.substr(at, end - at);
         const size_t swapped = line.find(" swapped");
         if (swapped != std::string::npos)
-            report(std::atoi(line.c_str() + tag.size()), line.find("input pending") != std::string::npos);
+            report(std::atoi(line.c_str() + tag.size()), line.find("input pending") != std::string::npos, line);
     }
 }
 
@@ -277,14 +277,24 @@ void forEachFrameLine(const std::string& text, Report report)
 int Veltria::framesSwapped() const
 {
     int last = 0;
-    forEachFrameLine(console(), [&](int n, bool) { last = n; });
+    forEachFrameLine(console(), [&](int n, bool, const std::string&) { last = n; });
     return last;
+}
+
+std::vector<std::string> Veltria::frameReports(int from) const
+{
+    std::vector<std::string> lines;
+    forEachFrameLine(console(), [&](int n, bool, const std::string& line) {
+        if (n >= from)
+            lines.push_back(line);
+    });
+    return lines;
 }
 
 int Veltria::frameWithoutPendingInput(int from) const
 {
     int found = 0;
-    forEachFrameLine(console(), [&](int n, bool pending) {
+    forEachFrameLine(console(), [&](int n, bool pending, const std::string&) {
         if (found == 0 && n >= from && !pending)
             found = n;
     });

@@ -8,7 +8,8 @@
 // Which frame a screenshot shows: the program runs with
 // VELTRIA_REPORT_FRAMES=1 and prints "frame N swapped" after every buffer
 // swap (", input pending" added while the panels still hold mouse events
-// to replay, one button change per frame). A swap replaces the whole window
+// to replay, one button change per frame; then the frame-rate lines it
+// showed, each after " | "). A swap replaces the whole window
 // in one X request, so a screenshot taken after that line shows frame N or a
 // later one, never part of one.
 #include "ChildProcess.h"
@@ -104,6 +105,8 @@ public:
     bool waitForWindow(double seconds);
     // The number of the last frame swapped (0 before the first).
     int framesSwapped() const;
+    // The report lines of the frames from frame `from` on.
+    std::vector<std::string> frameReports(int from) const;
     // Waits until frame n has been swapped (true) or the timeout passes.
     bool waitForFrame(int n, double seconds);
     // Exit code after the process ended within the timeout; -1 otherwise

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -359,6 +360,29 @@ struct StatsResetCase {
     bool wireframe;
 };
 
+// The first report line from frame `from` on that holds text; empty if none.
+std::string reportWith(const Veltria& app, int from, const std::string& text)
+{
+    for (const std::string& line : app.frameReports(from))
+        if (line.find(text) != std::string::npos)
+            return line;
+    return "";
+}
+
+// Waits until a frame from frame `from` on reports a measured minimum.
+bool waitForMeasuredMinimum(Veltria& app, int from)
+{
+    for (int frame = from; app.waitForFrame(frame, 60.0); ++frame)
+        for (char digit = '0'; digit <= '9'; ++digit)
+            if (!reportWith(app, from, std::string("Min FPS: ") + digit).empty())
+                return true;
+    return false;
+}
+
+// A reset shows in the frame that handles the key: each figure a dash until a
+// second of frames has been measured again. The frame reports say what each
+// frame showed, whatever the speed of the frames; the picture shows a figure
+// or a dash in the minimum's place.
 TEST_F(DefaultRun, F2AndF5ResetTheFrameStatistics)
 {
     const StatsResetCase cases[] = {
@@ -367,27 +391,21 @@ TEST_F(DefaultRun, F2AndF5ResetTheFrameStatistics)
     };
     for (const StatsResetCase& c : cases) {
         SCOPED_TRACE(c.keys);
-        // A second after the last reset (the view reset i also resets them) a minimum shows.
-        lastShot = app->frameAfterInput();
-        if (e2e::countDark(lastShot, kMinFpsFigure) <= e2e::kDashPixels)
-            lastShot = app->waitForChange(lastShot, kMinFpsFigure, e2e::kDashPixels, 30.0);
-        ASSERT_GT(e2e::countDark(lastShot, kMinFpsFigure), e2e::kDashPixels) << "a measured minimum";
+        ASSERT_TRUE(waitForMeasuredMinimum(*app, app->framesSwapped())) << "a measured minimum";
+        const int before = app->framesSwapped();
         app->key(c.keys);
         lastShot = app->frameAfterInput();
-        const int dash = e2e::countDark(lastShot, kMinFpsFigure);
-        EXPECT_GT(dash, 0) << "the minimum starts again";
-        EXPECT_LE(dash, e2e::kDashPixels) << "the minimum starts again";
+        const std::string reset = reportWith(*app, before + 1, "| FPS: - | Min FPS: - | Max FPS: -");
+        ASSERT_NE(reset, "") << "the statistics start again";
+        const int resetFrame = std::atoi(reset.c_str() + std::strlen("frame "));
+        EXPECT_GT(e2e::countDark(lastShot, kMinFpsFigure), 0) << "a figure or a dash";
         if (c.wireframe)
             EXPECT_GT(e2e::countDark(lastShot, kModelRows), e2e::countDark(reference, kModelRows) + 500);
         if (*c.undo)
             app->key(c.undo);
         lastShot = app->waitForMatch(reference, kModelRows, kSameImage, 10.0);
         EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
-        // The rate needs a second of frames after the reset.
-        const int measuredBy = app->framesSwapped();
-        lastShot = app->waitForChange(lastShot, kMinFpsFigure, e2e::kDashPixels, 30.0);
-        EXPECT_GT(e2e::countDark(lastShot, kMinFpsFigure), e2e::kDashPixels)
-            << "refilled after a second; frames since the reset: " << app->framesSwapped() - measuredBy;
+        EXPECT_TRUE(waitForMeasuredMinimum(*app, resetFrame + 1)) << "refilled after a second";
     }
 }
 
@@ -468,7 +486,8 @@ ComboBox findSettingsCombo(const Image& shot, int index)
 }
 
 // Opens the combo box, picks the entry `fromBottom` places above the last
-// one (the list opens upwards) and waits for the list to close.
+// one (the list opens upwards) and waits until the pick has been handled
+// and shown (the list closed).
 void pickFromList(Veltria& app, const ComboBox& combo, int fromBottom, int optionCount)
 {
     const Image closed = app.screenshot();
@@ -484,7 +503,7 @@ void pickFromList(Veltria& app, const ComboBox& combo, int fromBottom, int optio
     const double step = double(combo.top - listTop) / optionCount;
     const int y = int(combo.top - (fromBottom + 0.5) * step - 2);
     app.click(column, y);
-    app.waitForMatch(closed, above, kSameImage, 10.0);
+    app.frameAfterInput();
 }
 
 struct ListCase {

@@ -22,6 +22,8 @@
 
 #include <cfloat>
 #include <cstdio>
+#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -139,6 +141,10 @@ bool OGLApp::init(int, char**)
     loadCatalogue();
     applyStartOptions();
     printHelp();
+
+    // Tests that read the window learn from this line which frame it shows.
+    const char* report = std::getenv("VELTRIA_REPORT_FRAMES");
+    reportFrames = report && std::strcmp(report, "1") == 0;
 
     frameStats = new FrameStats();
     animationTimer = new Timer();

@@ -22,7 +22,11 @@ bool SurfacePreparation::read(const char* path)
         return false;
     }
     mesh.reset(ModelLoader::instance()->createModel(path));
-    return mesh != nullptr;
+    if (!mesh)
+        return false;
+    // Everything drawn and computed is relative to the centre of the mesh.
+    mesh->centreOnExtent();
+    return true;
 }
 
 bool SurfacePreparation::prepare(bool loopWeights)

@@ -587,7 +587,7 @@ void ModelBFT::firstStepNormals()
         return;
     ProgramObject* program = pass.getProgram();
     pass.bindInput("CalculationSampler", stencil01->normalStencil);
-    program->setUniform1i("CalculationSamplerSize", stencil01->normalStencil->getHeight());
+    program->setUniform1i("CalculationSamplerSize", stencil01->normalStencil->getWidth());
     program->setUniform1i("iNormalStride", stencil01->normalStride / 4);
     pass.bindInput("InputSamplerVertices", positions1);
     program->setUniform1i("iInputSamplerSize", positions1->getHeight());
@@ -606,7 +606,7 @@ void ModelBFT::gpuStep(int programSlot, bool suSh)
         return;
     ProgramObject* program = pass.getProgram();
     pass.bindInput("CalculationSampler", stencil01->vertexStencil);
-    program->setUniform1i("CalculationSamplerSize", stencil01->vertexStencil->getHeight());
+    program->setUniform1i("CalculationSamplerSize", stencil01->vertexStencil->getWidth());
     program->setUniform1i("iVertexStride", stencil01->vertexStride / 4);
     pass.bindInput("InputSamplerVertices", positions0);
     if (suSh)

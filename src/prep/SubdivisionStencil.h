@@ -1,8 +1,9 @@
 #pragma once
 // The stencil tables of the first GPU subdivision step as float textures: the
-// rows of buildStencilRows (StencilRows.h), packed row after row into square
-// RGBA float textures (row r starts at texel r * stride / 4, counted row by
-// row). Needs a current OpenGL context.
+// rows of buildStencilRows (StencilRows.h), packed row after row into RGBA
+// float textures (row r starts at texel r * stride / 4, counted row by row)
+// whose width is a power of two and whose height is what the rows need.
+// Needs a current OpenGL context.
 
 #include <cstddef>
 

@@ -12,6 +12,7 @@
 #include "bft/PatchEvaluation.h"
 #include "bft/TrianglePattern.h"
 #include "framework/GLError.h"
+#include "framework/LoadProgress.h"
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
 #include "gpu/DataAsTexture.h"
@@ -134,25 +135,34 @@ bool ModelBFT::load(const char* path)
         return false;
     }
     refineFlag = 1;
+    std::string name(path);
+    LoadProgress::beginMesh(name.substr(name.find_last_of('/') + 1));
+    LoadProgress::report("reading", 0.0);
     mesh = ModelLoader::instance()->createModel(path);
-    if (!mesh)
-        return false;
-    return prepareGpuData(path);
+    const bool prepared = mesh && prepareGpuData(path);
+    LoadProgress::endMesh();
+    return prepared;
 }
 
 bool ModelBFT::prepareGpuData(const char* path)
 {
     if (!mesh)
         return false;
-    // The preparation refines a copy of the mesh read in place.
-    Model3D level1;
-    mesh->copyGeometryTo(level1);
-    if (!prepared.build(level1, refineFlag != 0))
-        return false;
+    // The preparation refines a copy of the mesh read in place; the copy goes
+    // before the next steps allocate theirs.
+    {
+        Model3D level1;
+        mesh->copyGeometryTo(level1);
+        LoadProgress::report("Loop step and patches", 0.0);
+        if (!prepared.build(level1, refineFlag != 0))
+            return false;
+    }
     patches1.swap(prepared.patches);
     level1VertexCount = prepared.level1VertexCount;
+    LoadProgress::report("surface layout", 0.0);
     if (!layout.build(patches1, uint32_t(level1VertexCount)))
         return false;
+    LoadProgress::report("vertex textures", 0.0);
 
     const int v0 = getLevel0VertexCount();
     positionBuffer = createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh->positions.data(), GL_FLOAT);
@@ -172,6 +182,7 @@ bool ModelBFT::prepareGpuData(const char* path)
         || !skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinnedSingle))
         return false;
 
+    LoadProgress::report("stencil tables", 0.0);
     stencil01 = buildSubdivisionStencil(mesh);
     if (!stencil01)
         return false;

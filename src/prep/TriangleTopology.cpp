@@ -1,5 +1,6 @@
 #include "prep/TriangleTopology.h"
 
+#include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
 
 #include <algorithm>
@@ -402,6 +403,8 @@ bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::v
         patches.reserve(triangles.size());
         std::vector<uint32_t> ring;
         for (size_t n = 0; ok && n < triangles.size(); ++n) {
+            if (n % 16384 == 0)
+                LoadProgress::report("patches", double(n) / double(triangles.size()));
             patches.push_back(PatchTriangle());
             ok = fillPatch(*triangles[n], patches.back(), ring);
         }

@@ -23,6 +23,7 @@
 #include "mesh/TextHelpers.h"
 #include "prep/BFTModelData.h"
 #include "prep/PatchTriangle.h"
+#include "prep/StencilRows.h"
 #include "prep/SubdivisionStencil.h"
 
 #include <GL/glew.h>
@@ -31,6 +32,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -46,6 +49,50 @@ DataAsTexture* createVertexTexture(int vertexCount)
     }
     return texture;
 }
+
+// Stencil rows of a mesh built on a thread of their own. The thread only reads
+// the mesh, which must stay unchanged until finish.
+class BackgroundStencilRows {
+public:
+    StencilRows rows;
+
+    BackgroundStencilRows() = default;
+    BackgroundStencilRows(const BackgroundStencilRows&) = delete;
+    BackgroundStencilRows& operator=(const BackgroundStencilRows&) = delete;
+    ~BackgroundStencilRows()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+
+    void start(const Model3D& mesh)
+    {
+        thread = std::thread([this, &mesh] {
+            try {
+                built = buildStencilRows(mesh.indices, mesh.positions.size(), rows);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    }
+    // Waits for the rows: false when they were not started or failed (after
+    // their message); what the thread threw (running out of memory) is
+    // thrown here.
+    bool finish()
+    {
+        if (!thread.joinable())
+            return false;
+        thread.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        return built;
+    }
+
+private:
+    std::thread thread;
+    bool built = false;
+    std::exception_ptr failure;
+};
 
 // The vertex attributes of the skinned captures, in the order they are bound.
 const char* const kSkinningAttributes[4] = {"vWeight", "vIndex", "fNumBones", "fVertexID"};
@@ -139,9 +186,9 @@ bool ModelBFT::load(const char* path)
     LoadProgress::beginMesh(name.substr(name.find_last_of('/') + 1));
     LoadProgress::report("reading", 0.0);
     mesh = ModelLoader::instance()->createModel(path);
-    const bool prepared = mesh && prepareGpuData(path);
+    const bool ready = mesh && prepareGpuData(path);
     LoadProgress::endMesh();
-    return prepared;
+    return ready;
 }
 
 bool ModelBFT::prepareGpuData(const char* path)
@@ -149,12 +196,16 @@ bool ModelBFT::prepareGpuData(const char* path)
     if (!mesh)
         return false;
     // The preparation refines a copy of the mesh read in place; the copy goes
-    // before the next steps allocate theirs.
+    // before the next steps allocate theirs. The stencil rows of the GPU step
+    // need only the coarse mesh: the second core builds them while this one
+    // builds the level-1 patches and layout. They start once the mesh has
+    // passed the Loop step, so a refused mesh is reported once.
+    BackgroundStencilRows stencilRows;
     {
         Model3D level1;
         mesh->copyGeometryTo(level1);
         LoadProgress::report("Loop step and patches", 0.0);
-        if (!prepared.build(level1, refineFlag != 0))
+        if (!prepared.build(level1, refineFlag != 0, [&] { stencilRows.start(*mesh); }))
             return false;
     }
     patches1.swap(prepared.patches);
@@ -183,7 +234,9 @@ bool ModelBFT::prepareGpuData(const char* path)
         return false;
 
     LoadProgress::report("stencil tables", 0.0);
-    stencil01 = buildSubdivisionStencil(mesh);
+    if (!stencilRows.finish())
+        return false;
+    stencil01 = uploadSubdivisionStencil(stencilRows.rows);
     if (!stencil01)
         return false;
     const float origin[3] = {0.0f, 0.0f, 0.0f};

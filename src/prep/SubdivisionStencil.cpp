@@ -44,6 +44,11 @@ SubdivisionStencil* buildSubdivisionStencil(const Model3D* model)
     StencilRows rows;
     if (!buildStencilRows(model->indices, model->positions.size(), rows))
         return nullptr;
+    return uploadSubdivisionStencil(rows);
+}
+
+SubdivisionStencil* uploadSubdivisionStencil(StencilRows& rows)
+{
     SubdivisionStencil* stencil = new SubdivisionStencil();
     stencil->vertexStencil = uploadRows(rows.vertexRows);
     stencil->normalStencil = stencil->vertexStencil ? uploadRows(rows.normalRows) : nullptr;

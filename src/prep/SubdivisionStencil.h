@@ -9,6 +9,7 @@
 
 class DataAsTexture;
 class Model3D;
+struct StencilRows;
 
 class SubdivisionStencil {
 public:
@@ -29,3 +30,7 @@ public:
 // printed there), or a table does not fit the largest square texture or cannot
 // be uploaded. The caller owns the result.
 SubdivisionStencil* buildSubdivisionStencil(const Model3D* model);
+
+// Uploads rows built already (buildStencilRows); pads them to whole texture
+// rows in place. Null when a table does not fit or cannot be uploaded.
+SubdivisionStencil* uploadSubdivisionStencil(StencilRows& rows);

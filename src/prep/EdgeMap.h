@@ -3,9 +3,10 @@
 // edge (smaller vertex, larger vertex), so each edge point is made once no
 // matter from which of its triangles the edge is reached first.
 //
-// An open-addressing table (linear probing, at most half full): one flat
-// array of keys and one of numbers, so a look-up touches one or two cache
-// lines and inserting allocates only when the table doubles.
+// An open-addressing table (linear probing, at most three quarters full,
+// usually about half): one flat array of keys and one of numbers, so a
+// look-up touches one or two cache lines, inserting allocates only when the
+// table doubles, and the table takes 16 to 32 bytes per edge.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,13 +29,13 @@ public:
     }
     void reserve(size_t expectedEdges)
     {
-        if (2 * expectedEdges > keys.size())
+        if (4 * expectedEdges > 3 * keys.size())
             rehash(capacityFor(expectedEdges));
     }
     // Keeps the number an edge already has.
     void insert(uint32_t a, uint32_t b, uint32_t number)
     {
-        if (2 * (count + 1) > keys.size())
+        if (4 * (count + 1) > 3 * keys.size())
             rehash(capacityFor(count + 1));
         const uint64_t k = key(a, b);
         size_t slot = slotOf(k);
@@ -57,11 +58,12 @@ private:
     {
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
-    // A power of two at least twice the count, and at least 16.
+    // The smallest power of two (at least 16) that keeps the table at most
+    // three quarters full.
     static size_t capacityFor(size_t edges)
     {
         size_t capacity = 16;
-        while (capacity < 2 * edges)
+        while (3 * capacity < 4 * edges)
             capacity *= 2;
         return capacity;
     }

@@ -11,15 +11,12 @@
 // time and the peak resident memory of the process while it ran (the peak is
 // reset before each step; see PhaseMeter).
 
+#include "MeshPhases.h"
+
 #include "mesh/Model3D.h"
-#include "mesh/ModelLoader.h"
-#include "prep/BFTModelData.h"
 #include "prep/LoopRefinement.h"
 #include "prep/StencilRows.h"
-#include "prep/SurfaceLayout.h"
 #include "prep/TriangleTopology.h"
-
-#include "MeshPhases.h"
 
 #include <algorithm>
 #include <ctime>

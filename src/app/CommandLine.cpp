@@ -1,11 +1,13 @@
 #include "app/CommandLine.h"
 
+#include "prep/GpuLayout.h"
+
 #include <cctype>
 #include <cstdlib>
 
 namespace {
 
-const int kMaxLevel = 4;
+const int kMaxLevel = GpuLayout::levelCount - 1;
 const long long kMaxFrames = 1000000;
 const long long kMaxBudget = 1000000000000000000LL;
 

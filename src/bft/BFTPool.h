@@ -4,6 +4,8 @@
 // of levels 0 to 6. Created on first request (which needs the GL context),
 // destroyed at process exit with everything it owns.
 
+#include "prep/GpuLayout.h"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ class TrianglePattern;
 
 class BFTPool {
 public:
-    static constexpr int tableCount = 5;
+    static constexpr int tableCount = GpuLayout::levelCount;
     static constexpr int patternCount = 7;
 
     // The pool, loaded; null after printing "Failed to initialized the

@@ -1,9 +1,12 @@
 #pragma once
-// One basis function table on the GPU: a float texture holding the table's
-// values (4 per texel, packed row by row) and the layout values a shader
-// needs to address it (TableLayout.h). Owns its texture. Needs a GL context.
+// One basis function table: its values (TableLayout order, as the table file
+// holds them) and the layout values that address them (TableLayout.h). The
+// surface programs read the values in one repacked buffer per level, uploaded
+// once from here (models/SurfaceResources); a table made by the generator's
+// createTableTexture also owns a float texture of its values.
 
 #include <string>
+#include <vector>
 
 class DataAsTexture;
 
@@ -15,15 +18,14 @@ public:
     BasisFunctionTable(const BasisFunctionTable&) = delete;
     BasisFunctionTable& operator=(const BasisFunctionTable&) = delete;
 
-    DataAsTexture* texture;
+    DataAsTexture* texture;     // null for a table read from its file
+    std::vector<float> values;  // the file's values, zero-padded to whole near-square texels
     int subdivisionLevel;
     int maxValence;
     int oneRingSize;
     int polyType;
 };
 
-// Reads a table file (TableFile.h) and uploads it as a rectangle RGBA float
-// texture of the near-square size of its value count. Null when the file
-// cannot be opened or is refused (the reader's message), or when the upload
-// fails ("Failed to Create Texture out of BasisFunctionTable!").
+// Reads a table file (TableFile.h) and keeps its values. Null when the file
+// cannot be opened or is refused (the reader's message).
 BasisFunctionTable* readTableFile(const std::string& fileName);

@@ -14,6 +14,7 @@
 // CPU refinement run on the patch's own neighbourhood.
 
 #include "prep/BFTModelData.h"
+#include "prep/GpuLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,7 @@
 class ModelRows {
 public:
     // The levels the rows are built for, as those of the shared tables.
-    static constexpr int maxLevel = 4;
+    static constexpr int maxLevel = GpuLayout::levelCount - 1;
 
     int level = -1;
     // Floats per row: a multiple of 4, at least the largest control-point

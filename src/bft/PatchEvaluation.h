@@ -4,13 +4,14 @@
 // long a row is, how many control points it has, where the weights come from,
 // and its control points.
 //
-// Record of patch p: texelsPerPatch RGBA32UI texels from texel p * 8:
+// Record of patch p: texelsPerPatch RGBA32UI texels from texel p * texelsPerPatch:
 //   texel 0     (first weight texel of row 0, weight texels per row,
 //                control point count, source: informational)
 //   texels 1-6  the 24 control points (unused points: vertex 0)
 //   texel 7     0
 // Row r of the patch starts at texel first + r * texelsPerRow of the source.
 
+#include "prep/GpuLayout.h"
 #include "prep/PatchTriangle.h"
 
 class ModelRows;
@@ -20,7 +21,9 @@ class ModelRows;
 
 class PatchEvaluation {
 public:
-    static constexpr int texelsPerPatch = 8;
+    static constexpr int texelsPerPatch = GpuLayout::recordTexels;
+    static_assert(1 + GpuLayout::controlPointTexels <= texelsPerPatch, "the control points fit the record");
+    static_assert(GpuLayout::maxControlPoints == PatchTriangle::maxControlPoints, "every control point fits");
     enum Source : uint32_t {
         sourceSharedTable = 0,  // the level's basis function table, repacked by sharedTableTexels
         sourceModelRows = 1,    // rows made for this model's own patches

@@ -1,6 +1,7 @@
 #include "bft/TableLayout.h"
 
 #include "prep/CornerType.h"
+#include "prep/GpuLayout.h"
 
 int TableLayout::rowsPerBlock(int level)
 {
@@ -22,7 +23,7 @@ unsigned TableLayout::floatCount(int maxValence, int level)
 
 int TableLayout::rowIndex(int i, int j, int level)
 {
-    return i * verticesPerEdge(level) + j - i * (i + 1) / 2;
+    return GpuLayout::gridRow(i, j, verticesPerEdge(level) - 1);
 }
 
 int TableLayout::blockIndex(ConfigurationKind kind, int parameter, int facesToBoundary,

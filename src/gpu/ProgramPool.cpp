@@ -93,7 +93,7 @@ bool ProgramPool::loadEntry(const ProgramPoolEntry& entry)
     FragmentShader* fragment = new FragmentShader();
     GeometryShader* geometry = entry.geometryPath != nullptr ? new GeometryShader() : nullptr;
     // Shared files named by the shaders come from this pool's shader root too.
-    const std::string includeRoot = pathOf(ShaderObject::defaultIncludeRoot);
+    const std::string includeRoot = pathOf(ShaderObject::sharedIncludeRoot().c_str());
     bool ok = vertex->loadFromFile(pathOf(entry.vertexPath).c_str(), includeRoot.c_str());
     ok = fragment->loadFromFile(pathOf(entry.fragmentPath).c_str(), includeRoot.c_str()) && ok;
     if (geometry != nullptr) {

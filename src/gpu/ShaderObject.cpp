@@ -6,7 +6,35 @@
 #include <cstring>
 #include <string>
 
-const char* const ShaderObject::defaultIncludeRoot = "content/shader";
+namespace {
+
+struct SharedSource {
+    std::string includeRoot;
+    std::string definitions;
+};
+
+SharedSource& sharedSource()
+{
+    static SharedSource shared;
+    return shared;
+}
+
+}  // namespace
+
+void ShaderObject::setSharedSource(const std::string& includeRoot, const std::string& definitions)
+{
+    sharedSource() = SharedSource{includeRoot, definitions};
+}
+
+const std::string& ShaderObject::sharedIncludeRoot()
+{
+    return sharedSource().includeRoot;
+}
+
+const std::string& ShaderObject::sharedDefinitions()
+{
+    return sharedSource().definitions;
+}
 
 ShaderObject::~ShaderObject()
 {
@@ -37,9 +65,8 @@ char* ShaderObject::readFile(const char* path)
     return text;
 }
 
-// Shader files write a percent sign as "%%" (their text used to pass through a
-// printf-style expansion). The text itself is never used as a format string:
-// a stray "%s" or "%n" must stay harmless text.
+// Shader files write a percent sign as "%%". The text itself is never used as
+// a format string: a stray "%s" or "%n" must stay harmless text.
 char* ShaderObject::expandPercentSigns(const char* text)
 {
     if (text == nullptr)
@@ -93,8 +120,8 @@ bool ShaderObject::loadFromFile(const char* path, const char* includeRoot)
     }
     std::string withIncludes;
     std::string message;
-    const bool included = expandShaderIncludes(text, includeRoot != nullptr ? includeRoot : "",
-                                               readIncludedFile, withIncludes, message);
+    const bool included = expandShaderIncludes(text, includeRoot != nullptr ? includeRoot : sharedIncludeRoot(),
+                                               readIncludedFile, withIncludes, message, sharedDefinitions());
     delete[] text;
     if (!included) {
         std::printf("%s\nFailed to Load Shader: %s!\n", message.c_str(), shownPath);

@@ -10,6 +10,8 @@
 
 #include <GL/glew.h>
 
+#include <string>
+
 class ShaderObject {
 public:
     enum Type { vertexType = 0, geometryType = 1, fragmentType = 2, unknownType = 3, computeType = 4 };
@@ -28,14 +30,21 @@ public:
     // delete[] the result.
     static char* expandPercentSigns(const char* text);
 
-    // The shader root the programs run from: include names resolve below it.
-    static const char* const defaultIncludeRoot;
+    // What every file loaded from then on shares: the folder include names
+    // resolve below (when a load names none; "" resolves them against the
+    // working directory) and the definitions put before its code (lines such
+    // as "#define NAME value"; see ShaderPrelude.h). The application sets them
+    // once, before it loads its programs; both are empty until then.
+    static void setSharedSource(const std::string& includeRoot, const std::string& definitions);
+    static const std::string& sharedIncludeRoot();
+    static const std::string& sharedDefinitions();
 
-    // Reads the file, inserts the shared files it includes (read from below
-    // includeRoot each time, so a reload sees their edits; see ShaderPrelude.h),
-    // expands "%%", compiles, prints the log; false (with a message) when the
-    // file or an included file is unreadable or the source does not compile.
-    bool loadFromFile(const char* path, const char* includeRoot = defaultIncludeRoot);
+    // Reads the file, inserts the shared definitions and the shared files it
+    // includes (read from below includeRoot, or the shared include root when
+    // null, each time, so a reload sees their edits), expands "%%", compiles,
+    // prints the log; false (with a message) when the file or an included file
+    // is unreadable or the source does not compile.
+    bool loadFromFile(const char* path, const char* includeRoot = nullptr);
     // Compiles the given source and prints the log; false on null text or a
     // failed compile.
     bool compileSource(const char* text);

@@ -156,7 +156,7 @@ bool containsInclude(const std::string& text)
 
 bool expandShaderIncludes(const std::string& source, const std::string& includeRoot,
                           const ShaderFileReader& readFile, std::string& expanded,
-                          std::string& message)
+                          std::string& message, const std::string& definitions)
 {
     std::vector<SourceLine> lines = splitLines(source);
     std::vector<std::string> names;
@@ -177,7 +177,7 @@ bool expandShaderIncludes(const std::string& source, const std::string& includeR
         if (!seen)
             names.push_back(name);
     }
-    if (names.empty()) {
+    if (names.empty() && definitions.empty()) {
         expanded = source;
         return true;
     }
@@ -188,6 +188,9 @@ bool expandShaderIncludes(const std::string& source, const std::string& includeR
     for (std::size_t i = 0; i < header; ++i)
         expanded += lines[i].text + lines[i].ending;
     if (header > 0 && lines[header - 1].ending.empty())
+        expanded += "\n";
+    expanded += definitions;
+    if (!definitions.empty() && definitions.back() != '\n')
         expanded += "\n";
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::string path = includePath(includeRoot, names[k]);

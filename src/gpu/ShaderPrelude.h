@@ -11,8 +11,9 @@
 // statement or for prose in a comment, as a "// #include" line could.
 //
 // Rules of the expansion:
-// - The name is resolved against the include root (the shader root,
-//   content/shader/ or the one below a pool's root directory).
+// - The name is resolved against the include root (the folder of shared
+//   files the application names, ShaderObject::setSharedSource, or the one
+//   below a pool's root directory).
 // - The included texts go right after the header of the file, the run of
 //   #version and #extension lines at its top (blank and // comment lines may
 //   sit among them), so #version stays first. They keep the order of their
@@ -26,7 +27,11 @@
 // - An included file may not include another one.
 // - The directive is found by its text alone: the preprocessor does not run
 //   first, so a directive inside a block comment or a false #if still counts.
-// - A source without directives comes back unchanged.
+// - Definitions given by the caller (lines such as "#define NAME value", the
+//   constants the program shares with its host code) go right after the
+//   header, before the included texts, so the shader and its included files
+//   can use them; the compiler's line numbers stay true as above.
+// - A source without directives, given no definitions, comes back unchanged.
 
 #include <functional>
 #include <string>
@@ -38,4 +43,4 @@ using ShaderFileReader = std::function<bool(const std::string& path, std::string
 // one-line message (no line end) and leaves expanded unspecified.
 bool expandShaderIncludes(const std::string& source, const std::string& includeRoot,
                           const ShaderFileReader& readFile, std::string& expanded,
-                          std::string& message);
+                          std::string& message, const std::string& definitions = std::string());

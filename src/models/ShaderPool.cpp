@@ -1,5 +1,7 @@
 #include "models/ShaderPool.h"
 
+#include "models/ShaderDefinitions.h"
+
 #include <cstdio>
 
 namespace {
@@ -57,4 +59,5 @@ ShaderPool* ShaderPool::getInstance()
 ShaderPool::ShaderPool(const std::string& rootDirectory)
     : ProgramPool(kTable, int(sizeof(kTable) / sizeof(kTable[0])), slotCount, rootDirectory)
 {
+    ShaderDefinitions::install();
 }

@@ -6,6 +6,7 @@
 // drawing code hands to glVertexAttribPointer.
 
 #include "framework/Mat4.h"
+#include "prep/GpuLayout.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ class Skeleton;
 
 class SkinningData {
 public:
-    static const int BoneCount = 4;
+    static const int BoneCount = GpuLayout::boneCount;
 
     SkinningData();
     ~SkinningData();

@@ -1,5 +1,6 @@
 #include "models/SurfaceCapture.h"
 #include "models/ModelBFT.h"
+#include "models/ShaderDefinitions.h"
 #include "models/SurfaceResources.h"
 #include "bft/BFTPool.h"
 #include "bft/TrianglePattern.h"
@@ -50,6 +51,7 @@ bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, Mode
         std::printf("Transform feedback is not supported by your graphics device!\n");
         return false;
     }
+    ShaderDefinitions::install();
     vertexShader = new VertexShader();
     fragmentShader = new FragmentShader();
     program = new ProgramObject();

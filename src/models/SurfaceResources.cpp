@@ -1,5 +1,8 @@
 #include "models/SurfaceResources.h"
+
 #include "models/ModelResources.h"
+#include "models/ShaderDefinitions.h"
+#include "models/ShaderPool.h"
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionTable.h"
 #include "bft/PatchEvaluation.h"
@@ -7,11 +10,9 @@
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
 #include "gpu/ComputeShader.h"
-#include "gpu/DataAsTexture.h"
 #include "gpu/FragmentShader.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/VertexShader.h"
-#include "models/ShaderPool.h"
 #include "prep/SurfaceLayout.h"
 
 #include <GL/glew.h>
@@ -23,123 +24,44 @@ const char* const SurfaceResources::insideEvaluationFile = "content/shader/bft_e
 const char* const SurfaceResources::drawVertexFile = "content/shader/bft_draw/bft_draw.vert";
 const char* const SurfaceResources::drawFragmentFile = "content/shader/bft_draw/bft_draw.frag";
 
+// The compiled shaders and linked programs of the evaluated route.
+struct SurfaceResources::Shaders {
+    ComputeShader evaluationShader;
+    ComputeShader insideShader;
+    VertexShader drawVertex;
+    FragmentShader drawFragment;
+    ProgramObject evaluation;
+    ProgramObject insideEvaluation;
+    ProgramObject drawing;
+};
+
 SurfaceResources* SurfaceResources::instance()
 {
     static SurfaceResources resources;
     return &resources;
 }
 
-SurfaceResources::SurfaceResources() = default;
-
-SurfaceResources::~SurfaceResources()
+SurfaceResources::SurfaceResources()
 {
-    releasePrograms();
-    for (Level& level : levels) {
-        delete level.features;
-        delete level.strip;
-        delete level.insideRows;
-        delete level.table;
-    }
+    for (int level = 0; level < levelCount; ++level)
+        levels[level] = buildLevel(level);
 }
 
-void SurfaceResources::releasePrograms()
-{
-    delete evaluation;
-    delete evaluationShader;
-    delete insideEvaluation;
-    delete insideShader;
-    delete drawing;
-    delete drawVertex;
-    delete drawFragment;
-    evaluation = nullptr;
-    evaluationShader = nullptr;
-    insideEvaluation = nullptr;
-    insideShader = nullptr;
-    drawing = nullptr;
-    drawVertex = nullptr;
-    drawFragment = nullptr;
-}
+SurfaceResources::~SurfaceResources() = default;
 
-// Builds both programs once, and again whenever the shader pool has loaded
-// anew (F9), so that edited files take effect together with the catalogue's.
-void SurfaceResources::refreshPrograms()
+// The pool's table, repacked with padded rows; the pattern batch; the inside rows.
+std::unique_ptr<SurfaceResources::SharedLevel> SurfaceResources::buildLevel(int level)
 {
-    ShaderPool* pool = ShaderPool::getInstance();
-    const int loadCount = pool ? pool->getLoadCount() : 0;
-    if (programsBuilt && loadCount == poolLoadCount)
-        return;
-    poolLoadCount = loadCount;
-    programsBuilt = true;
-    ++programGeneration;
-    releasePrograms();
-    if (!computeShadersSupported())
-        return;
-    if (!buildPrograms())
-        releasePrograms();
-}
-
-bool SurfaceResources::buildPrograms()
-{
-    evaluationShader = new ComputeShader();
-    insideShader = new ComputeShader();
-    drawVertex = new VertexShader();
-    drawFragment = new FragmentShader();
-    if (!evaluationShader->loadFromFile(evaluationFile) || !insideShader->loadFromFile(insideEvaluationFile)
-        || !drawVertex->loadFromFile(drawVertexFile) || !drawFragment->loadFromFile(drawFragmentFile))
-        return false;
-    evaluation = new ProgramObject();
-    evaluation->attach(evaluationShader);
-    insideEvaluation = new ProgramObject();
-    insideEvaluation->attach(insideShader);
-    drawing = new ProgramObject();
-    drawing->attach(drawVertex);
-    drawing->attach(drawFragment);
-    return evaluation->link() && insideEvaluation->link() && drawing->link();
-}
-
-bool SurfaceResources::evaluationAvailable()
-{
-    refreshPrograms();
-    return evaluation != nullptr && insideEvaluation != nullptr && drawing != nullptr;
-}
-
-ProgramObject* SurfaceResources::evaluationProgram()
-{
-    return evaluationAvailable() ? evaluation : nullptr;
-}
-
-ProgramObject* SurfaceResources::insideEvaluationProgram()
-{
-    return evaluationAvailable() ? insideEvaluation : nullptr;
-}
-
-ProgramObject* SurfaceResources::drawingProgram()
-{
-    return evaluationAvailable() ? drawing : nullptr;
-}
-
-// The table texture read back (its texels hold the table's values in order)
-// and repacked with padded rows.
-bool SurfaceResources::buildLevel(int level)
-{
-    Level& held = levels[level];
-    held.built = true;
     BFTPool* pool = BFTPool::instance();
     BasisFunctionTable* table = pool ? pool->getTable(level) : nullptr;
-    if (!table || !table->texture)
-        return false;
-    const DataAsTexture* texture = table->texture;
-    std::vector<float> values(size_t(texture->getWidth()) * size_t(texture->getHeight()) * 4, 0.0f);
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &previous);
-    glBindTexture(texture->getTarget(), texture->getId());
-    glGetTexImage(texture->getTarget(), 0, GL_RGBA, GL_FLOAT, values.data());
-    glBindTexture(texture->getTarget(), GLuint(previous));
-    held.values = PatchEvaluation::repackSharedTable(values, table->maxValence, level);
-    held.maxValence = table->maxValence;
-    held.table = new BufferTexture();
-    if (!held.table->create(GL_RGBA32F, held.values.size() * sizeof(float), held.values.data()))
-        return false;
+    if (!table || table->values.empty())
+        return nullptr;
+    std::unique_ptr<SharedLevel> held(new SharedLevel());
+    const std::vector<float> values = PatchEvaluation::repackSharedTable(table->values, table->maxValence, level);
+    held->maxValence = table->maxValence;
+    held->table.reset(new BufferTexture());
+    if (!held->table->create(GL_RGBA32F, values.size() * sizeof(float), values.data()))
+        return nullptr;
 
     const std::vector<int> features = SurfaceLayout::patternFeatures(level);
     const TrianglePatternGeometry geometry(level);
@@ -153,63 +75,63 @@ bool SurfaceResources::buildLevel(int level)
                                    {float(features[2 * v]), float(features[2 * v + 1]), float(k)});
     }
     const std::vector<uint32_t> strip = geometry.stripOfCopies(copies);
-    held.copies = copies;
-    held.copyVertexCount = count;
-    held.copyStripLength = int(geometry.indices.size());
-    held.features = createBuffer(GL_ARRAY_BUFFER, copies * count, featureVertices.size() * sizeof(float),
-                                 featureVertices.data(), GL_FLOAT);
-    held.strip = createBuffer(GL_ELEMENT_ARRAY_BUFFER, int(strip.size()), strip.size() * sizeof(uint32_t),
-                              strip.data(), GL_UNSIGNED_INT);
-    if (!held.features || !held.strip)
-        return false;
+    PatternBatch& batch = held->batch;
+    batch.copies = copies;
+    batch.copyVertexCount = count;
+    batch.copyStripLength = int(geometry.indices.size());
+    batch.vertices.reset(createBuffer(GL_ARRAY_BUFFER, copies * count, featureVertices.size() * sizeof(float),
+                                      featureVertices.data(), GL_FLOAT));
+    batch.strip.reset(createBuffer(GL_ELEMENT_ARRAY_BUFFER, int(strip.size()), strip.size() * sizeof(uint32_t),
+                                   strip.data(), GL_UNSIGNED_INT));
+    if (!batch.vertices || !batch.strip)
+        return nullptr;
     // At least one entry, so that the buffer texture exists at levels 0 and 1.
     std::vector<uint32_t> rows = SurfaceLayout::insideRows(level);
     rows.push_back(0);
-    held.insideRows = new BufferTexture();
-    return held.insideRows->create(GL_R32UI, rows.size() * sizeof(uint32_t), rows.data());
-}
-
-const BufferTexture* SurfaceResources::sharedTable(int level, int& maxValence)
-{
-    if (level < 0 || level >= levelCount)
+    held->insideRows.reset(new BufferTexture());
+    if (!held->insideRows->create(GL_R32UI, rows.size() * sizeof(uint32_t), rows.data()))
         return nullptr;
-    if (!levels[level].built && !buildLevel(level)) {
-        delete levels[level].table;
-        levels[level].table = nullptr;
+    return held;
+}
+
+const SurfaceResources::SharedLevel* SurfaceResources::level(int level) const
+{
+    return level >= 0 && level < levelCount ? levels[level].get() : nullptr;
+}
+
+// Built once, and again whenever the shader pool has loaded anew (F9), so
+// that edited files take effect together with the catalogue's.
+const SurfaceResources::Programs* SurfaceResources::programs()
+{
+    ShaderPool* pool = ShaderPool::getInstance();
+    const int loadCount = pool ? pool->getLoadCount() : 0;
+    if (!programsBuilt || loadCount != poolLoadCount) {
+        poolLoadCount = loadCount;
+        programsBuilt = true;
+        ++programGeneration;
+        shaders.reset();
+        built = Programs();
+        if (computeShadersSupported() && !buildPrograms())
+            shaders.reset();
     }
-    maxValence = levels[level].maxValence;
-    return levels[level].table;
+    return shaders ? &built : nullptr;
 }
 
-const std::vector<float>& SurfaceResources::sharedTableValues(int level)
+bool SurfaceResources::buildPrograms()
 {
-    static const std::vector<float> none;
-    if (level < 0 || level >= levelCount)
-        return none;
-    int maxValence = 0;
-    sharedTable(level, maxValence);
-    return levels[level].values;
-}
-
-const BufferTexture* SurfaceResources::insideRows(int level)
-{
-    int maxValence = 0;
-    return sharedTable(level, maxValence) ? levels[level].insideRows : nullptr;
-}
-
-bool SurfaceResources::patternBatch(int level, PatternBatch& batch)
-{
-    int maxValence = 0;
-    if (!sharedTable(level, maxValence))
+    ShaderDefinitions::install();
+    shaders.reset(new Shaders());
+    Shaders& s = *shaders;
+    if (!s.evaluationShader.loadFromFile(evaluationFile) || !s.insideShader.loadFromFile(insideEvaluationFile)
+        || !s.drawVertex.loadFromFile(drawVertexFile) || !s.drawFragment.loadFromFile(drawFragmentFile))
         return false;
-    const Level& held = levels[level];
-    if (!held.features || !held.strip)
+    s.evaluation.attach(&s.evaluationShader);
+    s.insideEvaluation.attach(&s.insideShader);
+    s.drawing.attach(&s.drawVertex);
+    s.drawing.attach(&s.drawFragment);
+    if (!s.evaluation.link() || !s.insideEvaluation.link() || !s.drawing.link())
         return false;
-    batch.vertices = held.features;
-    batch.strip = held.strip;
-    batch.copies = held.copies;
-    batch.copyVertexCount = held.copyVertexCount;
-    batch.copyStripLength = held.copyStripLength;
+    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing};
     return true;
 }
 
@@ -221,17 +143,9 @@ int SurfaceResources::copiesPerInstance(int level)
 
 size_t SurfaceResources::levelBytes(int level) const
 {
-    if (level < 0 || level >= levelCount)
+    const SharedLevel* held = this->level(level);
+    if (!held)
         return 0;
-    const Level& held = levels[level];
-    size_t bytes = 0;
-    if (held.table)
-        bytes += held.table->getBytes();
-    if (held.features)
-        bytes += size_t(held.features->getCount()) * 3 * sizeof(float);
-    if (held.strip)
-        bytes += size_t(held.strip->getCount()) * sizeof(uint32_t);
-    if (held.insideRows)
-        bytes += held.insideRows->getBytes();
-    return bytes;
+    return held->table->getBytes() + size_t(held->batch.vertices->getCount()) * 3 * sizeof(float)
+        + size_t(held->batch.strip->getCount()) * sizeof(uint32_t) + held->insideRows->getBytes();
 }

@@ -1,14 +1,18 @@
 #pragma once
-// What every model's evaluated surface shares, per level: the shared basis
-// function table repacked so that each row starts on a texel (with the flat
-// block, PatchEvaluation.h) and the pattern batch for drawing; and the two
-// programs of the evaluated route, built from
-// content/shader/bft_evaluate and content/shader/bft_draw and rebuilt after
-// the shader pool reloads (F9). Process-wide, created on first use with the
-// GL context current.
+// What every model's surface shares, per level, made once for all five
+// levels when the resources are first requested: the basis function table of
+// the BFT pool repacked so that each row starts on a texel (with the flat
+// block, PatchEvaluation.h) and uploaded once as the buffer both routes read,
+// the pattern batch the evaluated route draws and the pattern rows of the
+// inside vertices. Also the three programs of the evaluated route, built from
+// content/shader/bft_evaluate and content/shader/bft_draw and built anew after
+// the shader pool reloads (F9). Process-wide, as the BFT pool it is made from;
+// needs the GL context.
 
-#include <string>
-#include <vector>
+#include "prep/GpuLayout.h"
+
+#include <cstddef>
+#include <memory>
 
 class BufferObject;
 class BufferTexture;
@@ -19,50 +23,56 @@ class VertexShader;
 
 class SurfaceResources {
 public:
-    static constexpr int levelCount = 5;
+    static constexpr int levelCount = GpuLayout::levelCount;
     static const char* const evaluationFile;
     static const char* const insideEvaluationFile;
     static const char* const drawVertexFile;
     static const char* const drawFragmentFile;
 
-    static SurfaceResources* instance();
-
-    SurfaceResources();
-    ~SurfaceResources();
-    SurfaceResources(const SurfaceResources&) = delete;
-    SurfaceResources& operator=(const SurfaceResources&) = delete;
-
-    // Compute shaders are offered by the driver and both programs linked.
-    bool evaluationAvailable();
-    // Null when not available; rebuilt first when the shader pool reloaded.
-    ProgramObject* evaluationProgram();
-    // The evaluation of the vertices inside the patches, one invocation per
-    // eight of them (bft_evaluate_inside.comp).
-    ProgramObject* insideEvaluationProgram();
-    ProgramObject* drawingProgram();
-    // Changes whenever the programs are rebuilt.
-    int getProgramGeneration() const { return programGeneration; }
-
-    // The level's shared table with padded rows and its maximum valence;
-    // null when the pool has no table for the level.
-    const BufferTexture* sharedTable(int level, int& maxValence);
-    // The same table on the CPU (empty when the pool has none).
-    const std::vector<float>& sharedTableValues(int level);
-    // The pattern rows of the inside vertices of a patch (SurfaceLayout::insideRows).
-    const BufferTexture* insideRows(int level);
     // The pattern as drawn: `copies` copies of it, so that one instance draws
     // that many patches. Vertex r of copy k is (feature, index, k) as three
     // floats (SurfaceLayout::patternFeatures); the strip runs over all copies
     // and its first copyStripLength indices are copy 0 alone.
     struct PatternBatch {
-        const BufferObject* vertices = nullptr;  // GL_ARRAY_BUFFER
-        const BufferObject* strip = nullptr;     // GL_ELEMENT_ARRAY_BUFFER, GL_UNSIGNED_INT
+        std::unique_ptr<BufferObject> vertices;  // GL_ARRAY_BUFFER
+        std::unique_ptr<BufferObject> strip;     // GL_ELEMENT_ARRAY_BUFFER, GL_UNSIGNED_INT
         int copies = 0;
         int copyVertexCount = 0;
         int copyStripLength = 0;
     };
-    // False when the level has no table or its buffers cannot be made.
-    bool patternBatch(int level, PatternBatch& batch);
+    struct SharedLevel {
+        int maxValence = 0;
+        std::unique_ptr<BufferTexture> table;       // repacked table and flat block, RGBA32F
+        PatternBatch batch;
+        std::unique_ptr<BufferTexture> insideRows;  // R32UI, SurfaceLayout::insideRows (at least one entry)
+    };
+    // The programs of the evaluated route.
+    struct Programs {
+        ProgramObject* evaluation = nullptr;        // corner and edge vertices, by their jobs
+        ProgramObject* insideEvaluation = nullptr;  // the inside vertices, rowsPerInvocation per invocation
+        ProgramObject* drawing = nullptr;
+    };
+
+    // The process-wide resources, made on the first request.
+    static SurfaceResources* instance();
+
+    // Builds the levels the BFT pool has tables for; the programs are built
+    // when first asked for.
+    SurfaceResources();
+    ~SurfaceResources();
+    SurfaceResources(const SurfaceResources&) = delete;
+    SurfaceResources& operator=(const SurfaceResources&) = delete;
+
+    // The level's shared data; null when the pool has no table for it or a
+    // buffer could not be made.
+    const SharedLevel* level(int level) const;
+    // The programs, built anew first when the shader pool has loaded again
+    // since; null where the driver runs no compute shaders or a program
+    // does not link.
+    const Programs* programs();
+    // Changes whenever the programs are built.
+    int getProgramGeneration() const { return programGeneration; }
+
     // Copies per instance at a level: enough that an instance holds about
     // trianglesPerInstance triangles (llvmpipe pays a fixed cost per instance,
     // which at level 0 would otherwise exceed the cost of its one triangle).
@@ -72,33 +82,14 @@ public:
     size_t levelBytes(int level) const;
 
 private:
-    void refreshPrograms();
-    void releasePrograms();
+    struct Shaders;
     bool buildPrograms();
-    bool buildLevel(int level);
+    static std::unique_ptr<SharedLevel> buildLevel(int level);
 
     int poolLoadCount = -1;
     int programGeneration = 0;
     bool programsBuilt = false;
-    ComputeShader* evaluationShader = nullptr;
-    ProgramObject* evaluation = nullptr;
-    ComputeShader* insideShader = nullptr;
-    ProgramObject* insideEvaluation = nullptr;
-    VertexShader* drawVertex = nullptr;
-    FragmentShader* drawFragment = nullptr;
-    ProgramObject* drawing = nullptr;
-
-    struct Level {
-        bool built = false;
-        int maxValence = 0;
-        BufferTexture* table = nullptr;
-        std::vector<float> values;
-        BufferObject* features = nullptr;
-        BufferObject* strip = nullptr;
-        int copies = 0;
-        int copyVertexCount = 0;
-        int copyStripLength = 0;
-        BufferTexture* insideRows = nullptr;
-    };
-    Level levels[levelCount];
+    std::unique_ptr<Shaders> shaders;
+    Programs built;
+    std::unique_ptr<SharedLevel> levels[levelCount];
 };

@@ -1,5 +1,7 @@
 #include "models/ViewSettings.h"
 
+#include "prep/GpuLayout.h"
+
 #include <algorithm>
 
 ViewSettings::ViewSettings()
@@ -9,7 +11,7 @@ ViewSettings::ViewSettings()
 
 int ViewSettings::maxLevel() const
 {
-    return geometryKind == GeometryBFT ? 4 : 0;
+    return geometryKind == GeometryBFT ? GpuLayout::levelCount - 1 : 0;
 }
 
 int ViewSettings::getLevel() const

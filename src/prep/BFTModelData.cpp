@@ -5,10 +5,6 @@
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 
-#include <algorithm>
-#include <map>
-#include <utility>
-
 bool BFTModelData::build(const std::string& path, bool loopWeights)
 {
     patches.clear();
@@ -59,33 +55,3 @@ std::vector<uint32_t> BFTModelData::identityIndices(uint32_t first, uint32_t cou
     return indices;
 }
 
-std::vector<uint32_t> BFTModelData::buildSeams(const std::vector<PatchTriangle>& patches)
-{
-    typedef std::pair<uint32_t, uint32_t> Edge;
-    // The first (lowest-numbered) patch met for every edge and every corner vertex.
-    std::map<Edge, std::pair<uint32_t, int>> edgeOwner;
-    std::map<uint32_t, std::pair<uint32_t, int>> cornerOwner;
-    for (uint32_t p = 0; p < patches.size(); ++p) {
-        const uint32_t* c = patches[p].controlPoints;
-        for (int e = 0; e < 3; ++e) {
-            const Edge key(std::min(c[e], c[(e + 1) % 3]), std::max(c[e], c[(e + 1) % 3]));
-            edgeOwner.emplace(key, std::make_pair(p, e));
-            cornerOwner.emplace(c[e], std::make_pair(p, e));
-        }
-    }
-    std::vector<uint32_t> seams(patches.size() * seamWordsPerPatch, 0u);
-    for (size_t p = 0; p < patches.size(); ++p) {
-        const uint32_t* c = patches[p].controlPoints;
-        uint32_t* words = &seams[p * seamWordsPerPatch];
-        for (int e = 0; e < 3; ++e) {
-            const Edge key(std::min(c[e], c[(e + 1) % 3]), std::max(c[e], c[(e + 1) % 3]));
-            const std::pair<uint32_t, int> owner = edgeOwner[key];
-            const uint32_t ownerStart = patches[owner.first].controlPoints[owner.second];
-            const uint32_t sameDirection = ownerStart == c[e] ? 4u : 0u;
-            words[e] = owner.first << 3 | sameDirection | uint32_t(owner.second);
-            const std::pair<uint32_t, int> corner = cornerOwner[c[e]];
-            words[3 + e] = corner.first << 3 | uint32_t(corner.second);
-        }
-    }
-    return seams;
-}

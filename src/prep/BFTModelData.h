@@ -26,8 +26,6 @@ public:
     std::vector<uint8_t> creaseVertices;
     bool loopWeights = true;
 
-    static const int seamWordsPerPatch = 8;
-
     // Reads the file into a private copy, refines it once with Loop's (true) or
     // Warren's weights and builds its patches. False, after the readers' or the
     // topology's message, when any step fails; the copy is freed in every case.
@@ -42,15 +40,6 @@ public:
     // or CornerBoundaryEdge with a valence above 7: a boundary vertex whose
     // interior edges take the crease weights; 0 for all others.
     static std::vector<uint8_t> findCreaseVertices(const std::vector<PatchTriangle>& patches, size_t vertexCount);
-
-    // Who evaluates the surface points a patch shares with others, so that
-    // every patch emits them bit-identically (read by the instanced route,
-    // built when it first draws): the lowest-numbered patch that
-    // holds the edge or corner. Per patch, words 0-2 describe edges 0-2
-    // (c0 -> c1, c1 -> c2, c2 -> c0) and words 3-5 corners 0-2:
-    //   owner patch << 3 | 4 if the owner's edge starts at the same vertex | owner's edge (or corner).
-    // Words 6 and 7 are 0.
-    static std::vector<uint32_t> buildSeams(const std::vector<PatchTriangle>& patches);
 
     // count values, position i holding i from first on (positions before first stay 0).
     static std::vector<uint32_t> identityIndices(uint32_t first, uint32_t count);

@@ -7,10 +7,7 @@
 
 namespace {
 
-int segments(int level)
-{
-    return 1 << level;
-}
+using GpuLayout::segments;
 
 // Grid point (i, j) of the corners c0, c1, c2.
 void cornerGridPoint(int corner, int level, int& i, int& j)
@@ -24,8 +21,8 @@ void cornerGridPoint(int corner, int level, int& i, int& j)
 
 bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount)
 {
-    // Job words keep the row in their low byte.
-    if (patches.size() >= (size_t(1) << 24)) {
+    // Job words keep the row in their low bits.
+    if (patches.size() >= (size_t(1) << (32 - GpuLayout::jobRowBits))) {
         std::printf("Too many patches for one surface: %zu!\n", patches.size());
         return false;
     }
@@ -89,8 +86,7 @@ uint32_t SurfaceLayout::getVertexCount(int level) const
 
 int SurfaceLayout::rowOf(int i, int j, int level)
 {
-    const int s = segments(level) + 1;
-    return i * s + j - i * (i + 1) / 2;
+    return GpuLayout::gridRow(i, j, segments(level));
 }
 
 // Row of point k (0 .. m - 2, counted from the edge's start corner) of edge 0-2.
@@ -109,11 +105,11 @@ void SurfaceLayout::featureOf(int i, int j, int level, int& feature, int& index)
     const int m = segments(level);
     index = 0;
     if (i == 0 && j == 0)
-        feature = 0;
+        feature = GpuLayout::featureCorner0;
     else if (i == 0 && j == m)
-        feature = 1;
+        feature = GpuLayout::featureCorner0 + 1;
     else if (i == m)
-        feature = 2;
+        feature = GpuLayout::featureCorner0 + 2;
     else if (i == 0)
         feature = featureEdge0, index = j - 1;
     else if (j == m)
@@ -150,7 +146,7 @@ uint32_t SurfaceLayout::uniqueVertexOf(uint32_t patch, int row, int level) const
     featureOf(i, row - rowOf(i, i, level) + i, level, feature, index);
     const uint32_t* record = &drawRecords[size_t(patch) * drawWordsPerPatch];
     if (feature < featureEdge0)
-        return record[feature];
+        return record[feature - GpuLayout::featureCorner0];
     if (feature == featureInside)
         return insideBase(level) + patch * insideCount(level) + uint32_t(index);
     const int edge = feature - featureEdge0;
@@ -170,19 +166,40 @@ std::vector<uint32_t> SurfaceLayout::jobs(int level) const
         }
         int i, j;
         cornerGridPoint(owner.feature, level, i, j);
-        result.push_back(owner.patch << 8 | uint32_t(rowOf(i, j, level)));
+        result.push_back(owner.patch << GpuLayout::jobRowBits | uint32_t(rowOf(i, j, level)));
     }
     for (const Owner& owner : edgeOwners) {
         const uint32_t* record = &drawRecords[size_t(owner.patch) * drawWordsPerPatch];
         const bool forward = record[owner.feature] < record[(owner.feature + 1) % 3];
         for (int k = 0; k < m - 1; ++k) {
             const int own = forward ? k : m - 2 - k;
-            result.push_back(owner.patch << 8 | uint32_t(gridRowOfEdgePoint(owner.feature, own, level)));
+            result.push_back(owner.patch << GpuLayout::jobRowBits | uint32_t(gridRowOfEdgePoint(owner.feature, own, level)));
         }
     }
     const std::vector<uint32_t> rows = insideRows(level);
     for (uint32_t p = 0; p < getPatchCount(); ++p)
         for (uint32_t row : rows)
-            result.push_back(p << 8 | row);
+            result.push_back(p << GpuLayout::jobRowBits | row);
     return result;
+}
+
+// An edge's owner runs it the same way as a patch when both start it at the
+// same vertex.
+std::vector<uint32_t> SurfaceLayout::seamWords() const
+{
+    const uint32_t patchCount = getPatchCount();
+    std::vector<uint32_t> words(size_t(patchCount) * seamWordsPerPatch, 0u);
+    for (uint32_t p = 0; p < patchCount; ++p) {
+        const uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
+        uint32_t* seams = &words[size_t(p) * seamWordsPerPatch];
+        for (int e = 0; e < 3; ++e) {
+            const Owner& corner = cornerOwners[record[e]];
+            seams[GpuLayout::featureCorner0 + e] = corner.patch << GpuLayout::seamOwnerShift | uint32_t(corner.feature);
+            const Owner& edge = edgeOwners[record[4 + e]];
+            const uint32_t ownerStart = drawRecords[size_t(edge.patch) * drawWordsPerPatch + size_t(edge.feature)];
+            const uint32_t same = ownerStart == record[e] ? GpuLayout::seamSameDirection : 0u;
+            seams[featureEdge0 + e] = edge.patch << GpuLayout::seamOwnerShift | same | uint32_t(edge.feature);
+        }
+    }
+    return words;
 }

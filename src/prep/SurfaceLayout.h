@@ -13,12 +13,15 @@
 //                                          pattern row order
 // and one job: the patch that evaluates it and the pattern row there. A shared
 // vertex is evaluated by its owner, the lowest-numbered patch that holds it,
-// so every patch that draws it draws the same value.
+// so every patch that draws it draws the same value. The same owners, as seam
+// words per patch, let the instanced route evaluate a shared vertex as its
+// owner does.
 //
 // The draw side needs only the per-patch record (its corners and edge
 // numbers) and, per pattern vertex, its feature (corner c, edge e or inside)
 // and the index along it; uniqueVertexOf is the rule the draw program applies.
 
+#include "prep/GpuLayout.h"
 #include "prep/PatchTriangle.h"
 
 #include <cstdint>
@@ -26,15 +29,17 @@
 
 class SurfaceLayout {
 public:
-    // Pattern vertex features: corners 0-2, edges 3-5 (edge e runs from corner
-    // e to corner e + 1 mod 3), inside 6.
-    static constexpr int featureEdge0 = 3;
-    static constexpr int featureInside = 6;
-    // Job of a level-1 vertex no patch holds: evaluates to zero.
-    static constexpr uint32_t noJob = 0xFFFFFFFFu;
-    // Rows of a pattern must fit the job's low byte: levels 0 .. maxLevel.
-    static constexpr int maxLevel = 4;
-    static constexpr int drawWordsPerPatch = 8;
+    // Pattern vertex features: GpuLayout::featureCorner0, featureEdge0, featureInside.
+    static constexpr int featureEdge0 = GpuLayout::featureEdge0;
+    static constexpr int featureInside = GpuLayout::featureInside;
+    static constexpr uint32_t noJob = GpuLayout::noJob;
+    // Rows of a pattern must fit the job's row bits: levels 0 .. maxLevel.
+    static constexpr int maxLevel = GpuLayout::levelCount - 1;
+    static_assert(GpuLayout::gridRow(GpuLayout::segments(maxLevel), GpuLayout::segments(maxLevel),
+                                     GpuLayout::segments(maxLevel)) <= int(GpuLayout::jobRowMask),
+                  "every pattern row fits the job word");
+    static constexpr int drawWordsPerPatch = 4 * GpuLayout::drawRecordTexels;
+    static constexpr int seamWordsPerPatch = 4 * GpuLayout::seamTexelsPerPatch;
 
     // Numbers the edges and finds the owners. False when a corner index is
     // not below level1VertexCount or there are too many patches for a job word.
@@ -52,8 +57,11 @@ public:
     // Per patch: corners c0 c1 c2, 0, then the numbers of edges 0-2, 0.
     const std::vector<uint32_t>& getDrawRecords() const { return drawRecords; }
 
-    // Per surface vertex of the level: owner patch << 8 | row, or noJob.
+    // Per surface vertex of the level: owner patch << GpuLayout::jobRowBits | row, or noJob.
     std::vector<uint32_t> jobs(int level) const;
+    // Per patch, seamWordsPerPatch words: word f names the owner of feature f
+    // (corners, then edges) as GpuLayout describes the seam words; the rest 0.
+    std::vector<uint32_t> seamWords() const;
     // The surface vertex that pattern vertex row of patch shows.
     uint32_t uniqueVertexOf(uint32_t patch, int row, int level) const;
 

@@ -40,7 +40,10 @@ void writeTables(const std::string& prefix, bool swapped)
 
 } // namespace
 
-TEST(BasisFunctionTableGLTest, ReadTableUploadsANearSquareRectangle)
+// A table read from its file keeps the file's values, padded to whole texels
+// of its near-square size, for the one upload the surface programs read; it
+// makes no texture of its own.
+TEST(BasisFunctionTableGLTest, ReadTableKeepsTheFileValues)
 {
     ASSERT_TRUE(requireGLContext());
     BasisFunctionGeneratorTriangle generator;
@@ -53,16 +56,21 @@ TEST(BasisFunctionTableGLTest, ReadTableUploadsANearSquareRectangle)
         BasisFunctionTable* table = readTableFile(path);
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        EXPECT_EQ(table->texture->getTarget(), GLenum(GL_TEXTURE_RECTANGLE));
-        EXPECT_EQ(table->texture->getWidth(), c.width);
-        EXPECT_EQ(table->texture->getHeight(), c.height);
+        EXPECT_EQ(table->texture, nullptr);
+        EXPECT_EQ(table->values.size(), size_t(c.width) * size_t(c.height) * 4);
         EXPECT_EQ(table->subdivisionLevel, c.level);
         EXPECT_EQ(table->maxValence, 6);
         EXPECT_EQ(table->oneRingSize, 12);
         TableFileContents contents;
         ASSERT_TRUE(readTableFileContents(path, contents));
-        EXPECT_EQ(readTexels(*table->texture),
-                  std::vector<float>(contents.values, contents.values + contents.capacity));
+        EXPECT_EQ(table->values, std::vector<float>(contents.values, contents.values + contents.capacity));
+        unsigned count = 0;
+        float* computed = generator.computeTable(6, c.level, count);
+        ASSERT_NE(computed, nullptr);
+        ASSERT_LE(size_t(count), table->values.size());
+        EXPECT_EQ(std::vector<float>(table->values.begin(), table->values.begin() + count),
+                  std::vector<float>(computed, computed + count));
+        delete[] computed;
         delete table;
     }
 }

@@ -95,6 +95,38 @@ TEST(ShaderPreludeTest, IncludedTextFollowsTheHeaderWithTrueLineNumbers)
     }
 }
 
+TEST(ShaderPreludeTest, DefinitionsFollowTheHeaderBeforeTheIncludedText)
+{
+    const std::string defines = "#define A 1\n#define B 2u\n";
+    const struct {
+        const char* name;
+        std::string source;
+        std::string definitions;
+        std::string expected;
+    } cases[] = {
+        {"no directive: the definitions alone, then the file's own lines",
+         kHeader + "void main() {}\n", defines, kHeader + defines + "#line 2 0\nvoid main() {}\n"},
+        {"before the included text, which may use them",
+         kHeader + "#pragma include \"common/a.glsl\"\nvoid main() {}\n", defines,
+         kHeader + defines + "#line 0 1\nint a() { return 1; }\n#line 2 0\n\nvoid main() {}\n"},
+        {"a last definition without a line end gets one",
+         "#version 330 core\nvoid main() {}\n", "#define A 1",
+         "#version 330 core\n#define A 1\n#line 2 0\nvoid main() {}\n"},
+        {"no header: the definitions open the source", "void main() {}\n", defines,
+         defines + "#line 0 0\nvoid main() {}\n"},
+        {"no definitions: unchanged", kHeader + "void main() {}\n", "", kHeader + "void main() {}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingReader files;
+        std::string expanded;
+        std::string message;
+        EXPECT_TRUE(expandShaderIncludes(c.source, "root", files.reader(), expanded, message, c.definitions))
+            << message;
+        EXPECT_EQ(expanded, c.expected);
+    }
+}
+
 TEST(ShaderPreludeTest, IncludeRootJoinsTheName)
 {
     const struct {

@@ -6,6 +6,7 @@
 // point (i, j) of a patch lies at ((m - j) c0 + (j - i) c1 + i c2) / m.
 
 #include "TestMeshes.h"
+#include "prep/GpuLayout.h"
 #include "prep/LoopRefinement.h"
 #include "prep/SurfaceLayout.h"
 #include "prep/TriangleTopology.h"
@@ -115,4 +116,56 @@ TEST(SurfaceLayoutTest, CountsAndRefusals)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(layout.build(level1.patches, level1.vertexCount - 1));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("exceeds the vertex count"), std::string::npos);
+}
+
+// The seam words name, for every corner and edge of every patch, the
+// lowest-numbered patch holding that point set, the owner's own corner or
+// edge, and for an edge whether the owner runs it the same way: evaluated as
+// the owner evaluates it, every point along it is the same surface vertex.
+TEST(SurfaceLayoutTest, SeamWordsNameTheLowestOwnerOfEveryPoint)
+{
+    const TestMesh meshes[] = {TestMeshes::grid(2, 2), TestMeshes::torus(4, 3), TestMeshes::disc(5, false),
+                               TestMeshes::creasePair(7, 5)};
+    const int level = 2;
+    const int m = 1 << level;
+    for (const TestMesh& mesh : meshes) {
+        SCOPED_TRACE(mesh.name);
+        const Level1 level1 = level1Of(mesh);
+        SurfaceLayout layout;
+        ASSERT_TRUE(layout.build(level1.patches, level1.vertexCount));
+        const std::vector<uint32_t> seams = layout.seamWords();
+        ASSERT_EQ(seams.size(), level1.patches.size() * size_t(SurfaceLayout::seamWordsPerPatch));
+        // Grid points (i, j) of corner c and of point k (from the start) along edge e.
+        const auto cornerPoint = [&](int c) {
+            return c == 0 ? std::make_pair(0, 0) : c == 1 ? std::make_pair(0, m) : std::make_pair(m, m);
+        };
+        const auto edgePoint = [&](int e, int k) {
+            return e == 0 ? std::make_pair(0, k) : e == 1 ? std::make_pair(k, m) : std::make_pair(m - k, m - k);
+        };
+        const auto rowAt = [&](std::pair<int, int> p) { return SurfaceLayout::rowOf(p.first, p.second, level); };
+        for (uint32_t p = 0; p < level1.patches.size(); ++p) {
+            const uint32_t* words = &seams[size_t(p) * SurfaceLayout::seamWordsPerPatch];
+            for (int f = 0; f < 3; ++f) {
+                const uint32_t corner = words[GpuLayout::featureCorner0 + f];
+                const uint32_t owner = corner >> GpuLayout::seamOwnerShift;
+                const int ownerCorner = int(corner & GpuLayout::seamFeatureMask);
+                ASSERT_LE(owner, p);
+                EXPECT_EQ(keyOf(level1.patches[owner], rowAt(cornerPoint(ownerCorner)), level),
+                          keyOf(level1.patches[p], rowAt(cornerPoint(f)), level));
+                for (uint32_t q = 0; q < owner; ++q)
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_NE(level1.patches[q].controlPoints[c], level1.patches[p].controlPoints[f]);
+
+                const uint32_t edge = words[GpuLayout::featureEdge0 + f];
+                const uint32_t edgeOwner = edge >> GpuLayout::seamOwnerShift;
+                const int ownerEdge = int(edge & GpuLayout::seamFeatureMask);
+                const bool same = (edge & GpuLayout::seamSameDirection) != 0;
+                ASSERT_LE(edgeOwner, p);
+                for (int k = 0; k <= m; ++k)
+                    EXPECT_EQ(keyOf(level1.patches[edgeOwner], rowAt(edgePoint(ownerEdge, same ? k : m - k)), level),
+                              keyOf(level1.patches[p], rowAt(edgePoint(f, k)), level))
+                        << "patch " << p << " edge " << f << " point " << k;
+            }
+        }
+    }
 }

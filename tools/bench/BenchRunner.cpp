@@ -14,10 +14,12 @@
 #include "models/ViewSettings.h"
 #include "prep/BFTModelData.h"
 #include "prep/StencilRows.h"
+#include "prep/SurfaceLayout.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 
 namespace {
@@ -105,7 +107,7 @@ bool BenchRunner::runMesh(const std::string& path)
         std::fprintf(report, "no skinning data: the animated settings draw the unskinned capture\n");
     const ModelGpuBytes bytes = modelGpuBytes(model);
     std::fprintf(report,
-                 "GPU bytes of the model: %zu (vertex textures %zu, patch texture %zu, step stencil %zu, "
+                 "GPU bytes of the model: %zu (vertex textures %zu, seam texture %zu, step stencil %zu, "
                  "buffers %zu)\n",
                  bytes.total(), bytes.vertexTextures, bytes.patchTexture, bytes.stencilTextures, bytes.buffers);
     bool ok = true;
@@ -352,32 +354,35 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
         nextTime(model, animate);
         drawVariant(model, level, animate, suSh);
     };
-    std::vector<double> wall[5], cpu[5];
-    double cpuMs = 0.0;
-    for (int run = 0; run < options.runs; ++run) {
-        wall[0].push_back(timeFrames(ours, cpuMs));
-        cpu[0].push_back(cpuMs);
-        wall[1].push_back(timeFrames(drawFloor, cpuMs));
-        cpu[1].push_back(cpuMs);
-        wall[2].push_back(timeFrames(drawOsd, cpuMs));
-        cpu[2].push_back(cpuMs);
-        wall[4].push_back(timeFrames(drawOsdGpu, cpuMs));
-        cpu[4].push_back(cpuMs);
-        if (hasVariant) {
-            wall[3].push_back(timeFrames(candidate, cpuMs));
-            cpu[3].push_back(cpuMs);
+    // Per path, the wall-clock and process milliseconds of every run.
+    struct Runs {
+        std::vector<double> wall, cpu;
+        void add(const std::function<void()>& frame, BenchRunner& runner)
+        {
+            double cpuMs = 0.0;
+            wall.push_back(runner.timeFrames(frame, cpuMs));
+            cpu.push_back(cpuMs);
         }
+    };
+    Runs oursRuns, floorRuns, osdRuns, osdGpuRuns, variantRuns;
+    for (int run = 0; run < options.runs; ++run) {
+        oursRuns.add(ours, *this);
+        floorRuns.add(drawFloor, *this);
+        osdRuns.add(drawOsd, *this);
+        osdGpuRuns.add(drawOsdGpu, *this);
+        if (hasVariant)
+            variantRuns.add(candidate, *this);
     }
-    figures.ours = spreadOf(wall[0]);
-    figures.floor = spreadOf(wall[1]);
-    figures.osd = spreadOf(wall[2]);
-    figures.osdGpu = spreadOf(wall[4]);
-    figures.osdGpuCpu = spreadOf(cpu[4]);
-    figures.variant = spreadOf(wall[3]);
-    figures.oursCpu = spreadOf(cpu[0]);
-    figures.floorCpu = spreadOf(cpu[1]);
-    figures.osdCpu = spreadOf(cpu[2]);
-    figures.variantCpu = spreadOf(cpu[3]);
+    figures.ours = spreadOf(oursRuns.wall);
+    figures.floor = spreadOf(floorRuns.wall);
+    figures.osd = spreadOf(osdRuns.wall);
+    figures.osdGpu = spreadOf(osdGpuRuns.wall);
+    figures.osdGpuCpu = spreadOf(osdGpuRuns.cpu);
+    figures.variant = spreadOf(variantRuns.wall);
+    figures.oursCpu = spreadOf(oursRuns.cpu);
+    figures.floorCpu = spreadOf(floorRuns.cpu);
+    figures.osdCpu = spreadOf(osdRuns.cpu);
+    figures.variantCpu = spreadOf(variantRuns.cpu);
     measurePasses(model, osd, figures);
     figures.surfaceVertexInvocations = countSurfaceInvocations(model, level, suSh);
     if (hasVariant)
@@ -460,27 +465,13 @@ void BenchRunner::drawOursTimed(ModelBFT& model, int level, bool animate, bool s
 {
     const ViewSettings settings = surfaceSettings(level, suSh);
     scene.drawFrame(*model.getBoundingBox(), [&] {
-        passTimer.begin(PassTimer::capture);
-        if (animate)
-            suSh ? model.captureSkinnedControlMesh() : model.captureSkinnedControlPositions();
-        else
-            suSh ? model.captureControlMesh() : model.captureControlPositions();
-        passTimer.end(PassTimer::capture);
-        passTimer.begin(PassTimer::gpuStep);
-        if (suSh) {
-            model.firstStepSuSh();
-        } else {
-            model.firstStepPositions();
-            model.firstStepNormals();
-        }
-        passTimer.end(PassTimer::gpuStep);
-        passTimer.begin(PassTimer::evaluation);
-        if (ModelBFT::activeRoute() == ModelBFT::routeEvaluated)
-            model.evaluateSurface(level);
-        passTimer.end(PassTimer::evaluation);
-        passTimer.begin(PassTimer::surface);
-        model.drawUniform(level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
-        passTimer.end(PassTimer::surface);
+        model.drawFrame(animate, &settings, BenchScene::lightingModel, BenchScene::smoothness,
+                        [&](FramePass pass, bool begin) {
+                            if (begin)
+                                passTimer.begin(pass);
+                            else
+                                passTimer.end(pass);
+                        });
     });
     passTimer.endFrame();
 }
@@ -493,9 +484,9 @@ void BenchRunner::measurePasses(ModelBFT& model, OsdSurface& osd, SettingFigures
         drawOursTimed(model, figures.level, figures.animate, figures.suSh);
     }
     for (int p = 0; p < PassTimer::passCount; ++p) {
-        figures.passQueryMs[p] = passTimer.queryMs(PassTimer::Pass(p));
-        figures.passFinishMs[p] = passTimer.finishMs(PassTimer::Pass(p));
-        figures.passProcessMs[p] = passTimer.processMs(PassTimer::Pass(p));
+        figures.passQueryMs[p] = passTimer.queryMs(FramePass(p));
+        figures.passFinishMs[p] = passTimer.finishMs(FramePass(p));
+        figures.passProcessMs[p] = passTimer.processMs(FramePass(p));
     }
     SkinningData* skinning = figures.animate ? model.getAnimation() : nullptr;
     const BoundingBox& box = *model.getBoundingBox();

@@ -33,7 +33,7 @@ ModelGpuBytes modelGpuBytes(const ModelBFT& model)
     ModelGpuBytes bytes;
     bytes.vertexTextures = textureBytes(model.getPositions0()) + textureBytes(model.getNormals0())
                            + textureBytes(model.getPositions1()) + textureBytes(model.getNormals1());
-    bytes.patchTexture = textureBytes(model.getPatchTexture()) + textureBytes(model.getSeamTexture());
+    bytes.patchTexture = textureBytes(model.getSeamTexture());
     bytes.evaluation = model.getEvaluationBytes();
     const Model3D* mesh = model.getMesh();
     if (!mesh)

@@ -13,7 +13,7 @@ size_t textureBytes(const DataAsTexture* texture);
 
 struct ModelGpuBytes {
     size_t vertexTextures = 0;   // level-0 capture and level-1 targets
-    size_t patchTexture = 0;     // patch records and seam owners
+    size_t patchTexture = 0;     // seam owners
     size_t evaluation = 0;       // evaluated route: jobs, records, surface buffer of the levels held
     size_t stencilTextures = 0;  // vertex and normal rows of the GPU step
     size_t buffers = 0;          // positions, normals, identity indices, point

@@ -44,18 +44,18 @@ void PassTimer::begin(Pass pass)
     started = nowMs();
     processStarted = processCpuMs();
     if (hasQueries())
-        glBeginQuery(GL_TIME_ELAPSED, queries[pass]);
+        glBeginQuery(GL_TIME_ELAPSED, queries[int(pass)]);
 }
 
 void PassTimer::end(Pass pass)
 {
     if (hasQueries()) {
         glEndQuery(GL_TIME_ELAPSED);
-        used[pass] = true;
+        used[int(pass)] = true;
     }
     glFinish();
-    finishTotal[pass] += nowMs() - started;
-    processTotal[pass] += processCpuMs() - processStarted;
+    finishTotal[int(pass)] += nowMs() - started;
+    processTotal[int(pass)] += processCpuMs() - processStarted;
 }
 
 void PassTimer::endFrame()
@@ -73,15 +73,15 @@ void PassTimer::endFrame()
 
 double PassTimer::queryMs(Pass pass) const
 {
-    return frames > 0 && hasQueries() ? queryTotal[pass] / frames : -1.0;
+    return frames > 0 && hasQueries() ? queryTotal[int(pass)] / frames : -1.0;
 }
 
 double PassTimer::finishMs(Pass pass) const
 {
-    return frames > 0 ? finishTotal[pass] / frames : -1.0;
+    return frames > 0 ? finishTotal[int(pass)] / frames : -1.0;
 }
 
 double PassTimer::processMs(Pass pass) const
 {
-    return frames > 0 ? processTotal[pass] / frames : -1.0;
+    return frames > 0 ? processTotal[int(pass)] / frames : -1.0;
 }

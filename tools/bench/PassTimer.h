@@ -1,16 +1,18 @@
 #pragma once
-// Times the passes of a frame (capture, GPU step, surface evaluation, surface
-// draw) two ways at
+// Times the passes of a frame (FramePass: capture, GPU step, surface
+// evaluation, surface draw) two ways at
 // once: GL_TIME_ELAPSED queries where the driver offers GL_ARB_timer_query,
 // and wall-clock time between glFinish calls around each pass (always). The
 // sums over all frames since reset() are read as milliseconds per frame.
+
+#include "models/FramePass.h"
 
 #include <GL/glew.h>
 
 class PassTimer {
 public:
-    static const int passCount = 4;
-    enum Pass { capture = 0, gpuStep = 1, evaluation = 2, surface = 3 };
+    static const int passCount = int(FramePass::surface) + 1;
+    using Pass = FramePass;
 
     PassTimer();
     ~PassTimer();

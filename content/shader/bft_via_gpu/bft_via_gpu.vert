@@ -1,6 +1,7 @@
 #version 120
 #extension GL_EXT_gpu_shader4 : require
 #pragma include "common/texel_addressing.glsl"
+#pragma include "common/patch_sum.glsl"
 // The subdivision surface, summed per pattern vertex: one instance of the
 // tessellation pattern per level-1 patch (gl_InstanceID = patch number).
 // Pattern vertex r, gl_Vertex = (r, u, v) with barycentrics (1 - u - v, u, v)
@@ -18,27 +19,29 @@
 // lowest-numbered one, from SeamSampler), with the owner's record, row and
 // column order: all copies come out bit-identical.
 //
+// Features of a pattern point: corner c is FEATURE_CORNER0 + c, edge e (from
+// corner e to corner e + 1 mod 3) is FEATURE_EDGE0 + e, the rest inside.
+//
 // Inputs:
 //   VerticesSampler, NormalsSampler  level-1 positions and normals, vertex i in
 //                                    texel i of a VerticesSamplerSize square
-//   RecordSampler, RecordSamplerSize 8 texels per patch: (first weight texel of
-//                                    row 0, weight texels per row, point count,
-//                                    source), then the 24 control points
-//   WeightSampler, WeightSamplerWidth the weights the records address
-//   SeamSampler, SeamSamplerSize     two texels per patch: the owners of its
-//                                    edges c0c1, c1c2, c2c0 and corners c0, c1,
-//                                    c2 as owner << 3 | same direction << 2 |
-//                                    owner's edge or corner
+//   RecordSampler                    the patch records (common/patch_sum.glsl),
+//                                    a buffer texture
+//   WeightSampler                    the weights the records address, a
+//                                    buffer texture
+//   SeamSampler, SeamSamplerSize     SEAM_TEXELS texels per patch: word f
+//                                    names the owner of feature f as
+//                                    owner << SEAM_OWNER_SHIFT |
+//                                    SEAM_SAME_DIRECTION (edges run the same
+//                                    way) | owner's corner or edge
 //   iSegments                        segments per pattern edge, 2^level
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag.
 
 uniform sampler2D VerticesSampler;
 uniform int VerticesSamplerSize;
 uniform sampler2D NormalsSampler;
-uniform usampler2D RecordSampler;
-uniform int RecordSamplerSize;
-uniform sampler2D WeightSampler;
-uniform int WeightSamplerWidth;
+uniform usamplerBuffer RecordSampler;
+uniform samplerBuffer WeightSampler;
 uniform usampler2D SeamSampler;
 uniform int SeamSamplerSize;
 uniform int iSegments;
@@ -46,20 +49,16 @@ uniform int iSegments;
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
 
-// The sums of the pattern vertex: position and normal.
-vec3 sumPosition = vec3(0.0);
-vec3 sumNormal = vec3(0.0);
-
 uvec4 recordTexel(int texel)
 {
-    return texelFetch2D(RecordSampler, texelOf(texel, RecordSamplerSize), 0);
+    return texelFetchBuffer(RecordSampler, texel);
 }
 
-// Adds one term. A point that does not reach this pattern vertex has weight 0;
-// with finite control points its term is a signed zero, which leaves the
-// sums' bits unchanged (they start at +0 and never become -0). So no test is
-// needed, and without one the vertex units run straight through: they fetch
-// for every lane of a batch anyway.
+vec4 weightTexel(int texel)
+{
+    return texelFetchBuffer(WeightSampler, texel);
+}
+
 void addTerm(uint vertex, float weight)
 {
     ivec2 at = texelOf(int(vertex), VerticesSamplerSize);
@@ -67,46 +66,29 @@ void addTerm(uint vertex, float weight)
     sumNormal += weight * texelFetch2D(NormalsSampler, at, 0).xyz;
 }
 
-// Sums row `row` of the patch.
-void evaluate(int patchNumber, int row)
-{
-    int record = patchNumber * 8;
-    uvec4 head = recordTexel(record);
-    int first = int(head.x) + row * int(head.y);
-    int count = int(head.z);
-    for (int q = 0; 4 * q < count; ++q) {
-        uvec4 points = recordTexel(record + 1 + q);
-        vec4 weights = texelFetch2D(WeightSampler, texelOf(first + q, WeightSamplerWidth), 0);
-        addTerm(points.x, weights.x);
-        addTerm(points.y, weights.y);
-        addTerm(points.z, weights.z);
-        addTerm(points.w, weights.w);
-    }
-}
-
-// Shared feature of pattern point (u, v): edge 0 (c0 -> c1), 1 (c1 -> c2),
-// 2 (c2 -> c0), corner 3 + c, or -1 inside; t is the position along the edge
-// from its start. u and v are multiples of a power of two: the tests are exact.
+// Shared feature of pattern point (u, v), or -1 inside; t is the position
+// along an edge from its start. u and v are multiples of a power of two: the
+// tests are exact.
 int sharedFeature(float u, float v, out float t)
 {
     t = 0.0;
     if (u == 0.0 && v == 0.0)
-        return 3;
+        return FEATURE_CORNER0;
     if (u == 1.0)
-        return 4;
+        return FEATURE_CORNER0 + 1;
     if (v == 1.0)
-        return 5;
+        return FEATURE_CORNER0 + 2;
     if (v == 0.0) {
         t = u;
-        return 0;
+        return FEATURE_EDGE0;
     }
     if (u + v == 1.0) {
         t = v;
-        return 1;
+        return FEATURE_EDGE0 + 1;
     }
     if (u == 0.0) {
         t = 1.0 - v;
-        return 2;
+        return FEATURE_EDGE0 + 2;
     }
     return -1;
 }
@@ -114,13 +96,13 @@ int sharedFeature(float u, float v, out float t)
 // Point of a patch at parameter t along its edge, or its corner.
 vec2 pointOnFeature(int feature, float t)
 {
-    if (feature == 0)
+    if (feature == FEATURE_EDGE0)
         return vec2(t, 0.0);
-    if (feature == 1)
+    if (feature == FEATURE_EDGE0 + 1)
         return vec2(1.0 - t, t);
-    if (feature == 2)
+    if (feature == FEATURE_EDGE0 + 2)
         return vec2(0.0, 1.0 - t);
-    return feature == 3 ? vec2(0.0) : feature == 4 ? vec2(1.0, 0.0) : vec2(0.0, 1.0);
+    return feature == FEATURE_CORNER0 ? vec2(0.0) : feature == FEATURE_CORNER0 + 1 ? vec2(1.0, 0.0) : vec2(0.0, 1.0);
 }
 
 int rowOf(vec2 uv, int m)
@@ -141,17 +123,18 @@ void main()
     float t;
     int feature = sharedFeature(u, v, t);
     if (feature >= 0) {
-        uvec4 seams = texelFetch2D(SeamSampler, texelOf(patchNumber * 2 + feature / 4, SeamSamplerSize), 0);
+        uvec4 seams = texelFetch2D(SeamSampler, texelOf(patchNumber * SEAM_TEXELS + feature / 4, SeamSamplerSize), 0);
         int slot = feature - (feature / 4) * 4;
         uint word = slot == 0 ? seams.x : slot == 1 ? seams.y : slot == 2 ? seams.z : seams.w;
-        int ownerFeature = int(word & 3u);
-        if (feature < 3) {
-            if ((word & 4u) == 0u)
+        int ownerFeature = int(word & SEAM_FEATURE_MASK);
+        if (feature >= FEATURE_EDGE0) {
+            ownerFeature += FEATURE_EDGE0;
+            if ((word & SEAM_SAME_DIRECTION) == 0u)
                 t = 1.0 - t;
         } else {
-            ownerFeature += 3;
+            ownerFeature += FEATURE_CORNER0;
         }
-        patchNumber = int(word >> 3u);
+        patchNumber = int(word >> uint(SEAM_OWNER_SHIFT));
         row = rowOf(pointOnFeature(ownerFeature, t), iSegments);
     }
     evaluate(patchNumber, row);

@@ -1,0 +1,270 @@
+#include "models/ControlPoints.h"
+
+#include "models/BackgroundStencilRows.h"
+#include "models/ModelResources.h"
+#include "models/ShaderPool.h"
+#include "models/SkinningData.h"
+#include "models/TexturePass.h"
+#include "framework/LoadProgress.h"
+#include "gpu/BufferObject.h"
+#include "gpu/DataAsTexture.h"
+#include "gpu/ProgramObject.h"
+#include "mesh/Model3D.h"
+#include "prep/BFTModelData.h"
+#include "prep/SubdivisionStencil.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+
+namespace {
+
+// An empty RGB float render target of side(n) x side(n) texels for n
+// vertices; null when no side fits or GL refuses the texture.
+std::unique_ptr<DataAsTexture> createVertexTexture(int vertexCount)
+{
+    const int side = powerOfTwoSide(3 * size_t(vertexCount), false);
+    std::unique_ptr<DataAsTexture> texture(new DataAsTexture());
+    if (side == 0 || !texture->createFloat(GL_TEXTURE_2D, side, side, nullptr, false))
+        return nullptr;
+    return texture;
+}
+
+// The vertex attributes of the skinned captures, in the order they are bound.
+const char* const kSkinningAttributes[4] = {"vWeight", "vIndex", "fNumBones", "fVertexID"};
+
+// A skinned capture program (when the catalogue has it) that does not use one
+// of the skinning attributes would capture nothing: say which one is missing.
+bool skinnedCaptureUsable(int slot)
+{
+    const ProgramObject* program = catalogueProgram(slot);
+    if (!program)
+        return true;
+    for (const char* name : kSkinningAttributes) {
+        if (program->getAttribLocation(name) < 0) {
+            std::printf("The skinned capture program does not use the attribute %s!\n", name);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ControlPoints::ControlPoints() = default;
+ControlPoints::~ControlPoints() = default;
+
+bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* name,
+                           BackgroundStencilRows& stencilRows)
+{
+    level0VertexCount = int(mesh.positions.size());
+    level1VertexCount = level1Vertices;
+    LoadProgress::report("vertex textures", 0.0);
+    if (!createTextures(mesh, name))
+        return false;
+    LoadProgress::report("stencil tables", 0.0);
+    if (!createStencil(stencilRows))
+        return false;
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    pointBuffer.reset(createBuffer(GL_ARRAY_BUFFER, 1, sizeof(origin), origin, GL_FLOAT));
+    if (!pointBuffer)
+        return false;
+    const int v0 = level0VertexCount;
+    const std::vector<uint32_t> indices = BFTModelData::identityIndices(0, unsigned(v0));
+    identityIndices.reset(
+        createBuffer(GL_ELEMENT_ARRAY_BUFFER, v0, 4 * size_t(v0), indices.data(), GL_UNSIGNED_INT));
+    return identityIndices != nullptr;
+}
+
+// The level-0 vertex buffers and the four vertex textures.
+bool ControlPoints::createTextures(const Model3D& mesh, const char* name)
+{
+    const int v0 = level0VertexCount;
+    positionBuffer.reset(createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh.positions.data(), GL_FLOAT));
+    normalBuffer.reset(createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh.normals.data(), GL_FLOAT));
+    if (!positionBuffer || !normalBuffer)
+        return false;
+    positions0 = createVertexTexture(v0);
+    normals0 = createVertexTexture(v0);
+    positions1 = createVertexTexture(level1VertexCount);
+    normals1 = createVertexTexture(level1VertexCount);
+    if (!positions0 || !normals0 || !positions1 || !normals1) {
+        std::printf("Failed to create the vertex textures of %s (%d and %d vertices)!\n", name, v0,
+                    level1VertexCount);
+        return false;
+    }
+    return skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinned)
+        && skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinnedSingle);
+}
+
+// Waits for the rows built beside the preparation and uploads them.
+bool ControlPoints::createStencil(BackgroundStencilRows& stencilRows)
+{
+    if (!stencilRows.finish())
+        return false;
+    stencil.reset(uploadSubdivisionStencil(stencilRows.getRows()));
+    return stencil != nullptr;
+}
+
+void ControlPoints::update(bool skinned, SkinningData* animation, bool firstStepWithoutSuSh,
+                           const PassObserver& observer)
+{
+    const bool withNormals = !firstStepWithoutSuSh;
+    if (observer)
+        observer(FramePass::capture, true);
+    if (skinned)
+        captureSkinned(animation, withNormals);
+    else
+        capture(withNormals);
+    if (observer) {
+        observer(FramePass::capture, false);
+        observer(FramePass::step, true);
+    }
+    if (firstStepWithoutSuSh) {
+        stepPositions();
+        stepNormals();
+    } else {
+        stepSuSh();
+    }
+    if (observer)
+        observer(FramePass::step, false);
+}
+
+// Vertex i of the buffers goes to texel i: the identity element buffer makes
+// the element index the vertex number.
+void ControlPoints::capture(bool withNormals)
+{
+    const int slot = withNormals ? ShaderPool::slotBuffersToTexture : ShaderPool::slotBuffersToTextureSingle;
+    TexturePass pass(catalogueProgram(slot), positions0.get(), withNormals ? normals0.get() : nullptr);
+    if (!positionBuffer || !normalBuffer || !identityIndices || !pass.begin())
+        return;
+    pass.getProgram()->setUniform1i("iOutputSamplerSize", positions0->getHeight());
+    bindMeshArrays(withNormals);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, identityIndices->getId());
+    glDrawElements(GL_POINTS, level0VertexCount, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    unbindMeshArrays();
+    pass.end();
+    ++generation;
+}
+
+// The skinned capture draws the buffers as plain points; the vertex number
+// comes from the "fVertexID" attribute.
+void ControlPoints::captureSkinned(SkinningData* animation, bool withNormals)
+{
+    if (!animation || !positionBuffer || !normalBuffer)
+        return;
+    const int slot = withNormals ? ShaderPool::slotBuffersToTextureSkinned
+                                 : ShaderPool::slotBuffersToTextureSkinnedSingle;
+    TexturePass pass(catalogueProgram(slot), positions0.get(), withNormals ? normals0.get() : nullptr);
+    ProgramObject* program = pass.getProgram();
+    if (!program)
+        return;
+    const int sizes[4] = {4, 4, 1, 1};
+    const float* arrays[4] = {animation->getWeights(), animation->getBoneIndices(),
+                              animation->getBoneCounts(), animation->getVertexIds()};
+    GLint locations[4];
+    for (int a = 0; a < 4; ++a) {
+        locations[a] = program->getAttribLocation(kSkinningAttributes[a]);
+        if (locations[a] < 0) {
+            std::printf("The skinned capture program does not use the attribute %s!\n", kSkinningAttributes[a]);
+            return;
+        }
+    }
+    animation->computeMatrices();
+    if (!pass.begin())
+        return;
+    program->setUniform1i("iOutputSamplerSize", positions0->getHeight());
+    program->setUniformMatrix4fv("MatBones[0]", animation->getBoneCount(), false,
+                                 animation->getBoneMatrices());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (int a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(GLuint(locations[a]));
+        glVertexAttribPointer(GLuint(locations[a]), sizes[a], GL_FLOAT, GL_FALSE, 0, arrays[a]);
+    }
+    bindMeshArrays(true);
+    glDrawArrays(GL_POINTS, 0, level0VertexCount);
+    for (int a = 0; a < 4; ++a)
+        glDisableVertexAttribArray(GLuint(locations[a]));
+    unbindMeshArrays();
+    pass.end();
+    ++generation;
+}
+
+// The level-0 positions (and normals) as the vertex (and normal) array.
+void ControlPoints::bindMeshArrays(bool withNormals) const
+{
+    if (withNormals) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, normalBuffer->getId());
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, positionBuffer->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+}
+
+void ControlPoints::unbindMeshArrays() const
+{
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+}
+
+void ControlPoints::stepSuSh()
+{
+    step(ShaderPool::slotGpuSub, true);
+}
+
+void ControlPoints::stepPositions()
+{
+    step(ShaderPool::slotGpuSubNoSuShVertices, false);
+}
+
+void ControlPoints::stepNormals()
+{
+    TexturePass pass(catalogueProgram(ShaderPool::slotGpuSubNoSuShNormals), normals1.get());
+    if (!stencil || !positions1 || !pointBuffer || !pass.begin())
+        return;
+    ProgramObject* program = pass.getProgram();
+    pass.bindInput("CalculationSampler", stencil->normalStencil);
+    program->setUniform1i("CalculationSamplerSize", stencil->normalStencil->getWidth());
+    program->setUniform1i("iNormalStride", stencil->normalStride / 4);
+    pass.bindInput("InputSamplerVertices", positions1.get());
+    program->setUniform1i("iInputSamplerSize", positions1->getHeight());
+    program->setUniform1i("iOutputSamplerSize", normals1->getHeight());
+    drawStepPoints();
+    pass.end();
+    ++generation;
+}
+
+// Positions (and, with SuSh, normals) of level 1: one instanced point per
+// output vertex, each applying its stencil row to the level-0 textures.
+void ControlPoints::step(int programSlot, bool suSh)
+{
+    TexturePass pass(catalogueProgram(programSlot), positions1.get(), suSh ? normals1.get() : nullptr);
+    if (!stencil || !positions0 || !pointBuffer || !pass.begin())
+        return;
+    ProgramObject* program = pass.getProgram();
+    pass.bindInput("CalculationSampler", stencil->vertexStencil);
+    program->setUniform1i("CalculationSamplerSize", stencil->vertexStencil->getWidth());
+    program->setUniform1i("iVertexStride", stencil->vertexStride / 4);
+    pass.bindInput("InputSamplerVertices", positions0.get());
+    if (suSh)
+        pass.bindInput("InputSamplerNormals", normals0.get());
+    program->setUniform1i("iInputSamplerSize", positions0->getHeight());
+    program->setUniform1i("iOutputSamplerSize", positions1->getHeight());
+    drawStepPoints();
+    pass.end();
+    ++generation;
+}
+
+void ControlPoints::drawStepPoints()
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, pointBuffer->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    drawArraysInstanced(GL_POINTS, 0, 1, level1VertexCount);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}

@@ -1,0 +1,294 @@
+#include "models/EvaluatedSurface.h"
+
+#include "models/ControlPoints.h"
+#include "models/ModelResources.h"
+#include "models/PatchInputs.h"
+#include "models/SurfacePreparation.h"
+#include "models/SurfaceResources.h"
+#include "framework/GLError.h"
+#include "gpu/BufferObject.h"
+#include "gpu/BufferTexture.h"
+#include "gpu/DataAsTexture.h"
+#include "gpu/ProgramObject.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Runs the program in use with count invocations: work groups of
+// GpuLayout::workGroupSize, in rows of at most 65535 groups.
+void dispatchInvocations(uint32_t count)
+{
+    const GLuint size = GLuint(GpuLayout::workGroupSize);
+    const GLuint groups = (count + size - 1) / size;
+    if (groups == 0)
+        return;
+    const GLuint columns = std::min<GLuint>(groups, 65535);
+    glDispatchCompute(columns, (groups + columns - 1) / columns, 1);
+}
+
+// Copies an RGB float texture into the buffer of a buffer texture of the same
+// texel count, on the GPU (a pixel pack into the buffer).
+void copyTextureToBuffer(const DataAsTexture* texture, const BufferTexture* buffer)
+{
+    GLint previousTexture = 0, previousPack = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &previousPack);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer->getBuffer());
+    glBindTexture(GL_TEXTURE_2D, texture->getId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(previousPack));
+}
+
+// Every patch once, batch.copies patches per instance: instance i draws
+// patches iFirstPatch + i * iCopies + k for its copies k. The patches left
+// over after the full batches are drawn with copy 0 alone (the start of the
+// batch's strip and vertices), so no instance holds a patch that does not
+// exist. With asPoints the pattern vertices go out as points, patch after
+// patch, inside one transform feedback.
+void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternBatch& batch, int patches,
+                        bool asPoints)
+{
+    const int fullBatches = patches / batch.copies;
+    const int rest = patches % batch.copies;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.strip->getId());
+    if (asPoints)
+        glBeginTransformFeedback(GL_POINTS);
+    const struct {
+        int firstPatch, copies, instances;
+    } draws[2] = {{0, batch.copies, fullBatches}, {fullBatches * batch.copies, 1, rest}};
+    for (const auto& draw : draws) {
+        if (draw.instances == 0)
+            continue;
+        program->setUniform1i("iFirstPatch", draw.firstPatch);
+        program->setUniform1i("iCopies", draw.copies);
+        if (asPoints)
+            drawArraysInstanced(GL_POINTS, 0, draw.copies * batch.copyVertexCount, draw.instances);
+        else
+            drawElementsInstanced(GL_TRIANGLE_STRIP,
+                                  draw.copies == batch.copies ? batch.strip->getCount() : batch.copyStripLength,
+                                  GL_UNSIGNED_INT, draw.instances);
+    }
+    if (asPoints)
+        glEndTransformFeedback();
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace
+
+EvaluatedSurface::EvaluatedSurface(const SurfacePreparation& preparation_, const ControlPoints& points_,
+                                   PatchInputs& inputs_, SurfaceResources& resources_)
+    : preparation(preparation_), points(points_), inputs(inputs_), resources(resources_)
+{
+}
+
+EvaluatedSurface::~EvaluatedSurface() = default;
+
+ProgramObject* EvaluatedSurface::drawingProgram() const
+{
+    const SurfaceResources::Programs* programs = resources.programs();
+    return programs ? programs->drawing : nullptr;
+}
+
+void EvaluatedSurface::releaseLevel(int level)
+{
+    levels[level] = Level();
+    inputs.release(level);
+}
+
+void EvaluatedSurface::release()
+{
+    for (int level = 0; level < GpuLayout::levelCount; ++level)
+        releaseLevel(level);
+}
+
+// What every level reads: linear copies of the level-1 vertex textures (a
+// buffer texel is fetched with one index, no row and column to compute) and
+// the draw records.
+bool EvaluatedSurface::createModelBuffers()
+{
+    if (!level1Buffers[0]) {
+        const DataAsTexture* positions1 = points.getPositions1();
+        const size_t bytes = size_t(positions1->getWidth()) * size_t(positions1->getHeight()) * 12;
+        for (std::unique_ptr<BufferTexture>& buffer : level1Buffers) {
+            buffer.reset(new BufferTexture());
+            if (!buffer->create(GL_RGB32F, bytes, nullptr)) {
+                for (std::unique_ptr<BufferTexture>& created : level1Buffers)
+                    created.reset();
+                return false;
+            }
+        }
+    }
+    if (!drawRecords) {
+        const std::vector<uint32_t>& words = preparation.getLayout().getDrawRecords();
+        drawRecords.reset(new BufferTexture());
+        if (!drawRecords->create(GL_RGBA32UI, words.size() * sizeof(uint32_t), words.data())) {
+            drawRecords.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The level's jobs from the CPU and its surface buffer, empty. Kept until
+// released; a third level held frees the one used longest ago.
+bool EvaluatedSurface::createLevel(int level)
+{
+    Level& held = levels[level];
+    if (held.surface)
+        return true;
+    int heldLevels = 0, oldest = -1;
+    for (int other = 0; other < GpuLayout::levelCount; ++other) {
+        if (!levels[other].surface)
+            continue;
+        ++heldLevels;
+        if (oldest < 0 || levels[other].lastUse < levels[oldest].lastUse)
+            oldest = other;
+    }
+    if (heldLevels >= levelsKept)
+        releaseLevel(oldest);
+    if (!resources.level(level) || !points.getPositions1() || preparation.getPatches().empty()
+        || !createModelBuffers() || !inputs.get(level))
+        return false;
+    // Jobs of the corner and edge vertices only: the inside vertices follow
+    // from their number (SurfaceLayout::insideRows).
+    const SurfaceLayout& layout = preparation.getLayout();
+    std::vector<uint32_t> jobs = layout.jobs(level);
+    held.vertexCount = uint32_t(jobs.size());
+    jobs.resize(std::max<size_t>(layout.getInsideBase(level), 1));
+    held.jobs.reset(new BufferTexture());
+    held.surface.reset(new BufferTexture());
+    if (!held.jobs->create(GL_R32UI, jobs.size() * sizeof(uint32_t), jobs.data())
+        || !held.surface->create(GL_RGB32F, size_t(held.vertexCount) * GpuLayout::surfaceFloats * sizeof(float),
+                                 nullptr)) {
+        std::printf("Failed to create the surface buffers of level %d (%u vertices)!\n", level, held.vertexCount);
+        releaseLevel(level);
+        return false;
+    }
+    return true;
+}
+
+bool EvaluatedSurface::prepare(int level)
+{
+    if (level < 0 || level >= GpuLayout::levelCount || !preparation.getMesh())
+        return false;
+    if (!resources.programs() || !createLevel(level))
+        return false;
+    Level& held = levels[level];
+    held.lastUse = ++clock;
+    if (held.generation == points.getGeneration() && held.programs == resources.getProgramGeneration())
+        return true;
+    evaluate(level);
+    held.generation = points.getGeneration();
+    held.programs = resources.getProgramGeneration();
+    return true;
+}
+
+void EvaluatedSurface::evaluate(int level)
+{
+    const SurfaceResources::Programs& programs = *resources.programs();
+    const PatchInputs::Level& patchInputs = *inputs.get(level);
+    Level& held = levels[level];
+    if (level1Generation != points.getGeneration()) {
+        copyTextureToBuffer(points.getPositions1(), level1Buffers[0].get());
+        copyTextureToBuffer(points.getNormals1(), level1Buffers[1].get());
+        level1Generation = points.getGeneration();
+    }
+    // The corner and edge vertices, one invocation each, by their jobs ...
+    const BufferTexture* sources[4] = {patchInputs.records.get(), patchInputs.weights, level1Buffers[0].get(),
+                                       level1Buffers[1].get()};
+    const char* samplers[4] = {"RecordSampler", "TableSampler", "VerticesSampler", "NormalsSampler"};
+    ProgramObject* program = programs.evaluation;
+    held.surface->bindStorage(0);
+    program->use();
+    held.jobs->bind(0);
+    program->setUniform1i("JobSampler", 0);
+    for (int k = 0; k < 4; ++k) {
+        sources[k]->bind(1 + k);
+        program->setUniform1i(samplers[k], 1 + k);
+    }
+    const SurfaceLayout& layout = preparation.getLayout();
+    const uint32_t insideBase = layout.getInsideBase(level);
+    program->setUniform1i("iVertexCount", int(insideBase));
+    dispatchInvocations(insideBase);
+    // ... and the inside vertices, rowsPerInvocation of one patch per invocation.
+    const uint32_t insideCount = SurfaceLayout::insideCount(level);
+    const uint32_t patches = uint32_t(preparation.getPatches().size());
+    ProgramObject* inside = programs.insideEvaluation;
+    if (insideCount > 0) {
+        const uint32_t rows = uint32_t(GpuLayout::rowsPerInvocation);
+        const uint32_t chunks = (insideCount + rows - 1) / rows;
+        inside->use();
+        for (int k = 0; k < 4; ++k)
+            inside->setUniform1i(samplers[k], 1 + k);
+        resources.level(level)->insideRows->bind(0);
+        inside->setUniform1i("InsideRowSampler", 0);
+        inside->setUniform1i("iPatchCount", int(patches));
+        inside->setUniform1i("iInsideCount", int(insideCount));
+        inside->setUniform1i("iChunks", int(chunks));
+        inside->setUniform1i("iInsideBase", int(insideBase));
+        dispatchInvocations(patches * chunks);
+    }
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT
+                    | GL_TRANSFORM_FEEDBACK_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
+    for (int unit = 4; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_BUFFER, 0);
+    }
+    glUseProgram(0);
+    VELTRIA_CHECK_GL();
+}
+
+bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
+{
+    if (!program || level < 0 || level >= GpuLayout::levelCount || !levels[level].surface || !drawRecords
+        || !resources.level(level))
+        return false;
+    const Level& held = levels[level];
+    const SurfaceLayout& layout = preparation.getLayout();
+
+    program->use();
+    drawRecords->bind(0);
+    program->setUniform1i("DrawSampler", 0);
+    held.surface->bind(1);
+    program->setUniform1i("SurfaceSampler", 1);
+    program->setUniform1i("iSegments", GpuLayout::segments(level));
+    program->setUniform1i("iEdgeBase", preparation.getLevel1VertexCount());
+    program->setUniform1i("iInsideBase", int(layout.getInsideBase(level)));
+    program->setUniform1i("iLightingModel", look.lightingModel);
+    program->setUniform1f("fSurfaceSmoothness", look.smoothness);
+    program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
+
+    drawPatternBatches(program, resources.level(level)->batch, int(preparation.getPatches().size()), asPoints);
+    program->unuse();
+    for (int unit = 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_BUFFER, 0);
+    }
+    VELTRIA_CHECK_GL();
+    return true;
+}
+
+size_t EvaluatedSurface::getBytes() const
+{
+    size_t bytes = drawRecords ? drawRecords->getBytes() : 0;
+    for (const std::unique_ptr<BufferTexture>& buffer : level1Buffers)
+        if (buffer)
+            bytes += buffer->getBytes();
+    for (const Level& held : levels)
+        for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
+            if (buffer)
+                bytes += buffer->getBytes();
+    return bytes;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The evaluated route: two compute programs evaluate every vertex of the
+// level-(L + 1) surface once, as the basis-function-weighted sum of its owner
+// patch's control points (SurfaceLayout numbers the vertices and names their
+// owners), into a buffer kept until the control points or the level change;
+// every draw (shaded, wireframe, normals) is an instanced pattern draw whose
+// vertex program only fetches from that buffer.
+
+#include "models/SurfaceRenderer.h"
+#include "prep/GpuLayout.h"
+
+#include <cstdint>
+#include <memory>
+
+class BufferTexture;
+class ControlPoints;
+class PatchInputs;
+class SurfacePreparation;
+class SurfaceResources;
+
+class EvaluatedSurface : public SurfaceRenderer {
+public:
+    EvaluatedSurface(const SurfacePreparation& preparation, const ControlPoints& points, PatchInputs& inputs,
+                     SurfaceResources& resources);
+    ~EvaluatedSurface() override;
+
+    // One compute pass per change of the control points (or of the programs).
+    bool prepare(int level) override;
+    bool draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints) override;
+    ProgramObject* drawingProgram() const override;
+    void release() override;
+    size_t getBytes() const override;
+
+private:
+    // One level's own buffers.
+    struct Level {
+        std::unique_ptr<BufferTexture> jobs;     // job words of the corner and edge vertices
+        std::unique_ptr<BufferTexture> surface;  // per surface vertex: GpuLayout::surfaceFloats
+        uint32_t vertexCount = 0;
+        unsigned generation = ~0u;  // control points it was evaluated from
+        int programs = 0;           // program generation it was evaluated with
+        unsigned lastUse = 0;       // clock at the last prepare
+    };
+    // Levels kept at once: two views may show two levels; a third level
+    // frees the one used longest ago.
+    static constexpr int levelsKept = 2;
+
+    bool createLevel(int level);
+    bool createModelBuffers();
+    void releaseLevel(int level);
+    void evaluate(int level);
+
+    const SurfacePreparation& preparation;
+    const ControlPoints& points;
+    PatchInputs& inputs;
+    SurfaceResources& resources;
+    std::unique_ptr<BufferTexture> drawRecords;     // SurfaceLayout draw records
+    std::unique_ptr<BufferTexture> level1Buffers[2];  // level-1 positions and normals as buffers
+    unsigned level1Generation = ~0u;                  // control points the copies hold
+    unsigned clock = 0;
+    Level levels[GpuLayout::levelCount];
+};

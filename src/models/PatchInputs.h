@@ -1,0 +1,40 @@
+#pragma once
+// What both surface routes read for a model at a level, made when the level
+// is first drawn: the patch evaluation records (PatchEvaluation) and the
+// weights they address. A model whose patches the shared table expresses
+// reads the shared table itself (SurfaceResources); one with rows of its own
+// reads one buffer holding the shared table and then its rows.
+
+#include "prep/GpuLayout.h"
+
+#include <cstddef>
+#include <memory>
+
+class BufferTexture;
+class SurfacePreparation;
+class SurfaceResources;
+
+class PatchInputs {
+public:
+    struct Level {
+        std::unique_ptr<BufferTexture> records;     // RGBA32UI, GpuLayout::recordTexels per patch
+        std::unique_ptr<BufferTexture> ownWeights;  // shared table and own rows; null when none
+        const BufferTexture* weights = nullptr;     // what the records address
+    };
+
+    PatchInputs(const SurfacePreparation& preparation, SurfaceResources& resources);
+    ~PatchInputs();
+    PatchInputs(const PatchInputs&) = delete;
+    PatchInputs& operator=(const PatchInputs&) = delete;
+
+    // The level's inputs, made on first use; null (after a message where GL
+    // refuses) when the level has no shared table or a buffer cannot be made.
+    const Level* get(int level);
+    void release(int level);
+    size_t getBytes() const;
+
+private:
+    const SurfacePreparation& preparation;
+    SurfaceResources& resources;
+    Level levels[GpuLayout::levelCount];
+};

@@ -1,0 +1,51 @@
+#include "models/ShaderDefinitions.h"
+
+#include "gpu/ShaderObject.h"
+#include "prep/GpuLayout.h"
+
+#include <string>
+
+namespace ShaderDefinitions {
+
+const char* const shaderRoot = "content/shader";
+
+namespace {
+
+void define(std::string& lines, const char* name, long long value, const char* suffix = "")
+{
+    lines += std::string("#define ") + name + " " + std::to_string(value) + suffix + "\n";
+}
+
+}  // namespace
+
+std::string layoutDefinitions()
+{
+    std::string lines;
+    define(lines, "LEVEL_COUNT", GpuLayout::levelCount);
+    define(lines, "RECORD_TEXELS", GpuLayout::recordTexels);
+    define(lines, "MAX_CONTROL_POINTS", GpuLayout::maxControlPoints);
+    define(lines, "CONTROL_POINT_TEXELS", GpuLayout::controlPointTexels);
+    define(lines, "JOB_ROW_BITS", GpuLayout::jobRowBits);
+    define(lines, "JOB_ROW_MASK", GpuLayout::jobRowMask, "u");
+    define(lines, "NO_JOB", GpuLayout::noJob, "u");
+    define(lines, "WORK_GROUP_SIZE", GpuLayout::workGroupSize);
+    define(lines, "ROWS_PER_INVOCATION", GpuLayout::rowsPerInvocation);
+    define(lines, "BONE_COUNT", GpuLayout::boneCount);
+    define(lines, "FEATURE_CORNER0", GpuLayout::featureCorner0);
+    define(lines, "FEATURE_EDGE0", GpuLayout::featureEdge0);
+    define(lines, "FEATURE_INSIDE", GpuLayout::featureInside);
+    define(lines, "SEAM_TEXELS", GpuLayout::seamTexelsPerPatch);
+    define(lines, "SEAM_OWNER_SHIFT", GpuLayout::seamOwnerShift);
+    define(lines, "SEAM_SAME_DIRECTION", GpuLayout::seamSameDirection, "u");
+    define(lines, "SEAM_FEATURE_MASK", GpuLayout::seamFeatureMask, "u");
+    define(lines, "DRAW_RECORD_TEXELS", GpuLayout::drawRecordTexels);
+    define(lines, "SURFACE_FLOATS", GpuLayout::surfaceFloats);
+    return lines;
+}
+
+void install()
+{
+    ShaderObject::setSharedSource(shaderRoot, layoutDefinitions());
+}
+
+}  // namespace ShaderDefinitions

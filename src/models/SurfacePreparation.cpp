@@ -1,0 +1,51 @@
+#include "models/SurfacePreparation.h"
+
+#include "bft/ModelRows.h"
+#include "framework/LoadProgress.h"
+#include "mesh/Model3D.h"
+#include "mesh/ModelLoader.h"
+#include "mesh/TextHelpers.h"
+
+#include <cstdio>
+
+SurfacePreparation::SurfacePreparation() = default;
+
+SurfacePreparation::~SurfacePreparation()
+{
+    if (mesh)
+        mesh->emptyHook();
+}
+
+bool SurfacePreparation::read(const char* path)
+{
+    if (!fileExists(path)) {
+        std::printf("File does not exist %s\n", path);
+        return false;
+    }
+    mesh.reset(ModelLoader::instance()->createModel(path));
+    return mesh != nullptr;
+}
+
+bool SurfacePreparation::prepare(bool loopWeights, const std::function<void()>& afterLoopStep)
+{
+    if (!mesh)
+        return false;
+    // The level-1 copy goes before the layout allocates its records.
+    {
+        Model3D level1;
+        mesh->copyGeometryTo(level1);
+        LoadProgress::report("Loop step and patches", 0.0);
+        if (!data.build(level1, loopWeights, afterLoopStep))
+            return false;
+    }
+    LoadProgress::report("surface layout", 0.0);
+    return layout.build(data.patches, uint32_t(data.level1VertexCount));
+}
+
+ModelRows SurfacePreparation::buildModelRows(int level, int maxValence) const
+{
+    ModelRows rows;
+    if (!rows.build(data, level, maxValence))
+        std::printf("Patches without table rows are drawn flat at level %d.\n", level);
+    return rows;
+}

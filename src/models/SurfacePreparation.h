@@ -1,0 +1,47 @@
+#pragma once
+// The CPU preparation of a surface, done once when a mesh loads: the coarse
+// mesh as read, a private copy refined once only to learn the level-1
+// topology, one patch per level-1 triangle and the numbering of the drawn
+// surface's vertices (SurfaceLayout). What it keeps also builds, later, the
+// rows of the patches the shared tables cannot express.
+
+#include "prep/BFTModelData.h"
+#include "prep/SurfaceLayout.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Model3D;
+class ModelRows;
+
+class SurfacePreparation {
+public:
+    SurfacePreparation();
+    ~SurfacePreparation();
+    SurfacePreparation(const SurfacePreparation&) = delete;
+    SurfacePreparation& operator=(const SurfacePreparation&) = delete;
+
+    // Reads the mesh: "File does not exist <path>" for a missing file, the
+    // readers' messages otherwise; false on failure.
+    bool read(const char* path);
+    // Refines a copy of the mesh read (with Loop's weights, or Warren's when
+    // loopWeights is false) and builds the patches and the layout; false,
+    // after the topology's message, when a step fails. afterLoopStep, when
+    // given, runs once the Loop step has accepted the mesh, before the
+    // patches are built. The copy is freed before the layout is built.
+    bool prepare(bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
+
+    const Model3D* getMesh() const { return mesh.get(); }
+    const std::vector<PatchTriangle>& getPatches() const { return data.patches; }
+    int getLevel1VertexCount() const { return data.level1VertexCount; }
+    const SurfaceLayout& getLayout() const { return layout; }
+    // Rows of the patches the shared table of the level cannot express;
+    // empty (after a message) when they cannot be built.
+    ModelRows buildModelRows(int level, int maxValence) const;
+
+private:
+    std::unique_ptr<Model3D> mesh;
+    BFTModelData data;
+    SurfaceLayout layout;
+};

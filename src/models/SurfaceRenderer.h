@@ -1,0 +1,41 @@
+#pragma once
+// One way of computing and drawing the surface of a model at a level (0 to
+// GpuLayout::levelCount - 1):
+// - EvaluatedSurface, where the driver runs compute shaders: every surface
+//   vertex is evaluated once per change of the control points into a buffer,
+//   and every draw only fetches from it;
+// - InstancedSurface, the reference and the route of drivers without compute
+//   shaders: the vertex program sums the weights for every pattern vertex as
+//   it draws.
+
+#include <cstddef>
+
+class ProgramObject;
+
+// How the surface is shaded when drawn.
+struct SurfaceLook {
+    bool showNormals = false;
+    int lightingModel = 0;
+    float smoothness = 0.5f;
+};
+
+class SurfaceRenderer {
+public:
+    virtual ~SurfaceRenderer() = default;
+
+    // Brings what the level is drawn from up to date with the control
+    // points; false when a program, a table, a buffer or memory is missing.
+    virtual bool prepare(int level) = 0;
+    // Draws the prepared level with the given program (one linked from the
+    // route's drawing files): as triangle strips or, with asPoints, every
+    // pattern vertex once per patch in order (patch p, pattern vertex r is
+    // vertex p * patternVertexCount + r) inside a transform feedback of
+    // points into the buffer the caller has bound. False when something is missing.
+    virtual bool draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints) = 0;
+    // The route's own drawing program (null when not available).
+    virtual ProgramObject* drawingProgram() const = 0;
+    // Frees what the route keeps per level (made again when drawn).
+    virtual void release() = 0;
+    // GPU bytes the route keeps for this model.
+    virtual size_t getBytes() const = 0;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// The layout of the data the surface programs read, written once for C++ and
+// GLSL: the C++ side builds its buffers from these values, and the shader
+// programs receive them as #define lines (models/ShaderDefinitions.h), so a
+// shader file names them and holds no copy of a number.
+
+#include <cstdint>
+
+namespace GpuLayout {
+
+// Levels of the surface: 0 ... levelCount - 1.
+constexpr int levelCount = 5;
+
+// The patch evaluation record: texels per patch (RGBA32UI), its head texel,
+// then the control points four per texel.
+constexpr int recordTexels = 8;
+constexpr int maxControlPoints = 24;
+constexpr int controlPointTexels = maxControlPoints / 4;
+
+// Job word of a surface vertex: owner patch << jobRowBits | pattern row.
+constexpr int jobRowBits = 8;
+constexpr uint32_t jobRowMask = (1u << jobRowBits) - 1;
+// Job of a vertex no patch holds: evaluates to zero.
+constexpr uint32_t noJob = 0xFFFFFFFFu;
+
+// Compute work: invocations per work group, and inside vertices of one patch
+// summed by one invocation.
+constexpr int workGroupSize = 64;
+constexpr int rowsPerInvocation = 16;
+
+// Bone matrices of the skinning programs.
+constexpr int boneCount = 4;
+
+// Features of a pattern vertex: corner c is featureCorner0 + c, edge e (from
+// corner e to corner e + 1 mod 3) is featureEdge0 + e, then the inside.
+constexpr int featureCorner0 = 0;
+constexpr int featureEdge0 = 3;
+constexpr int featureInside = 6;
+
+// Seam words of a patch (the owners of its shared features), one per feature
+// in feature order, padded to whole texels: owner patch << seamOwnerShift |
+// seamSameDirection (edges: the owner runs the edge the same way) | the
+// owner's corner or edge (0 ... 2).
+constexpr int seamTexelsPerPatch = 2;
+constexpr int seamOwnerShift = 3;
+constexpr uint32_t seamSameDirection = 4u;
+constexpr uint32_t seamFeatureMask = 3u;
+
+// The evaluated surface: floats per vertex, its position, then its normal.
+constexpr int surfaceFloats = 6;
+
+// Draw record of a patch: corners c0 c1 c2, 0, then the numbers of edges 0-2, 0.
+constexpr int drawRecordTexels = 2;
+
+// Segments per patch edge at a level.
+constexpr int segments(int level)
+{
+    return 1 << level;
+}
+
+// Pattern row of grid point (i, j), 0 <= i <= j <= m, of a patch with m
+// segments per edge: the rows of the pattern run over i, then j.
+constexpr int gridRow(int i, int j, int m)
+{
+    return i * (m + 1) + j - i * (i + 1) / 2;
+}
+
+}  // namespace GpuLayout

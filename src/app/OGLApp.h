@@ -104,6 +104,9 @@ private:
     void drawLabels() const;
     void bftLabel(const ViewSettings& view, char* text, size_t size) const;
     void drawFrameRate() const;
+    // A frame that says models are loading: mesh, step and percentage when a
+    // mesh is named; swapped at once (drawn outside the main loop).
+    void drawLoadingFrame(const std::string& mesh, const std::string& step, int percent);
     void drawCounts() const;
 
     // Input (OGLAppInput.cpp).

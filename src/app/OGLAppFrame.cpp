@@ -316,6 +316,36 @@ void OGLApp::bftLabel(const ViewSettings& view, char* text, size_t size) const
         std::snprintf(text, size, "BFT-Level %d (+1)", view.getLevel());
 }
 
+void OGLApp::drawLoadingFrame(const std::string& mesh, const std::string& step, int percent)
+{
+    // Before the first reshape the window size is only known to GLUT.
+    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
+    if (!labelFont || w <= 0 || h <= 0)
+        return;
+    glViewport(0, 0, w, h);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, w, 0.0, h, 0.001, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    labelFont->select();
+    const float x = 0.5f * static_cast<float>(w) - 150.0f;
+    const float y = 0.5f * static_cast<float>(h);
+    labelFont->drawOutlinedText("Loading models ...", x, y + 15.0f, 0.0f);
+    if (!mesh.empty()) {
+        char text[256];
+        std::snprintf(text, sizeof(text), "%s: %s %d%%", mesh.c_str(), step.c_str(), percent);
+        labelFont->drawOutlinedText(text, x, y - 15.0f, 0.0f);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glutSwapBuffers();
+    VELTRIA_CHECK_GL();
+}
+
 void OGLApp::drawFrameRate() const
 {
     statsFont->select();

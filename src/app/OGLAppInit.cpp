@@ -8,6 +8,7 @@
 #include "app/PointLight.h"
 #include "bft/BFTPool.h"
 #include "framework/FrameStats.h"
+#include "framework/LoadProgress.h"
 #include "framework/Material.h"
 #include "framework/Timer.h"
 #include "framework/VSync.h"
@@ -288,6 +289,11 @@ bool OGLApp::loadCatalogue()
 
     std::printf("Loading Models (this takes some time)...");
     std::fflush(stdout);
+    // The window says that models are loading, and what, until the first frame.
+    drawLoadingFrame("", "", 0);
+    LoadProgress::setListener([this](const std::string& mesh, const std::string& step, int percent) {
+        drawLoadingFrame(mesh, step, percent);
+    });
     // Running out of memory stops the loading; the models loaded so far stay.
     try {
         for (int i = 0; i < catalogueSize; ++i)
@@ -295,10 +301,13 @@ bool OGLApp::loadCatalogue()
         for (const std::string& path : startOptions.meshFiles)
             loadMeshFile(path);
     } catch (const std::bad_alloc&) {
+        LoadProgress::setListener(nullptr);
+        LoadProgress::endMesh();
         std::printf("Out of memory!\n");
         std::fflush(stdout);
         return false;
     }
+    LoadProgress::setListener(nullptr);
     std::printf("Done!\n%s", kSeparator);
     std::fflush(stdout);
     return true;

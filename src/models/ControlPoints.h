@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class BackgroundStencilRows;
 class BufferObject;
 class DataAsTexture;
 class Model3D;
@@ -23,9 +24,12 @@ public:
     ControlPoints& operator=(const ControlPoints&) = delete;
 
     // The buffers of the mesh's level-0 vertices, the four vertex textures
-    // and the stencil of the step to level1VertexCount vertices. False, with a
-    // message naming name where a texture cannot be made, on any failure.
-    bool create(const Model3D& mesh, int level1VertexCount, const char* name);
+    // and the stencil of the step to level1VertexCount vertices, uploaded
+    // from stencilRows (started on mesh already: they are waited for only
+    // once the textures are made). False, with a message naming name where a
+    // texture cannot be made, on any failure.
+    bool create(const Model3D& mesh, int level1VertexCount, const char* name,
+                BackgroundStencilRows& stencilRows);
 
     // --- The passes. Each returns silently when its program or data is missing.
     // Level-0 capture: vertex i of the buffers to texel i of positions0 (and
@@ -55,6 +59,8 @@ public:
     const SubdivisionStencil* getStencil() const { return stencil.get(); }
 
 private:
+    bool createTextures(const Model3D& mesh, const char* name);
+    bool createStencil(BackgroundStencilRows& stencilRows);
     void bindMeshArrays(bool withNormals) const;
     void unbindMeshArrays() const;
     void step(int programSlot, bool suSh);

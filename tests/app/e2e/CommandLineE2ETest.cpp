@@ -58,7 +58,8 @@ struct CliCase {
 // copy of the catalogue's last mesh, robot.obj (so it draws exactly as "Robot
 // (tri)", not as the first entry shown by default), yours.obj one of its first,
 // guy3_quad.obj; octa.obj is a mesh of 8 triangles (32 patches: 512 GPU triangles at level 2,
-// 2048 at level 3, so a budget of 600 caps it at level 2).
+// 2048 at level 3, so a budget of 600 caps it at level 2), octa.ply the same
+// octahedron as PLY; garbage.* are bytes no reader takes.
 const CliCase kCases[] = {
     {"MeshFileIsShownFirst", {"mine.obj", "--screenshot", "first.png"}, nullptr, {}, 0, true,
      {"Loading Models", "Done!\n", e2e::kHelpEnd, "Saved the screenshot first.png after 3 frames.\n"},
@@ -82,6 +83,14 @@ const CliCase kCases[] = {
      {"Failed to load model for BFT garbage.obj!\n", "garbage.obj is left out of the model list.\n", e2e::kHelpEnd,
       "Saved the screenshot"},
      {}, {"--screenshot", "default.png"}, kModelAndCounts, kNoRegion},
+    // A mesh read through Assimp draws as the same mesh read from OBJ.
+    {"PlyFileDrawsAsItsObj", {"octa.ply", "--screenshot", "octa-ply.png"}, nullptr, {}, 0, true,
+     {"Done!\n", e2e::kHelpEnd, "Saved the screenshot"}, {"left out"},
+     {"octa.obj", "--screenshot", "octa-obj.png"}, kModelAndCounts, kNoRegion},
+    {"GarbageStlFileIsLeftOut", {"garbage.stl", "octa.ply", "--screenshot", "garbage-stl.png"}, nullptr, {}, 0, true,
+     {"Could not read mesh file garbage.stl: ", "garbage.stl is left out of the model list.\n", e2e::kHelpEnd,
+      "Saved the screenshot"},
+     {}, {"octa.obj", "--screenshot", "octa-obj.png"}, kModelAndCounts, kNoRegion},
     {"HelpExitsWithoutAWindow", {"--help"}, nullptr, {}, 0, false, {"Usage: veltria [OPTIONS] [MESH...]\n", "--screenshot"},
      {"GLEW", "Compiling Shaders"}, {}, {}, kNoRegion},
     {"UnknownOptionExitsWithoutAWindow", {"--levels", "3"}, nullptr, {}, 2, false,
@@ -183,7 +192,8 @@ protected:
         std::system(("mkdir -p '" + root + "sub' && cp '" + root + "content/models/robot.obj' '" + root +
                      "mine.obj' && cp '" + root + "mine.obj' '" + root + "sub/mine.obj' && cp '" + root +
                      "content/models/guy3_quad.obj' '" + root + "yours.obj' && cp '" + fixtures +
-                     "octahedron.obj' '" + root + "octa.obj'")
+                     "octahedron.obj' '" + root + "octa.obj' && cp '" + fixtures + "octahedron.ply' '" + root +
+                     "octa.ply'")
                         .c_str());
         float moved[3] = {1000.0f, -500.0f, 200.0f}, none[3] = {0.0f, 0.0f, 0.0f};
         writePlaced(root + "mine.obj", root + "moved.obj", moved, 1.0f);
@@ -191,6 +201,7 @@ protected:
         writePlaced(root + "mine.obj", root + "large.obj", none, 1000.0f);
         std::ofstream(root + "garbage.off", std::ios::binary) << testsupport::garbage(3000, 54321u);
         std::ofstream(root + "garbage.obj", std::ios::binary) << testsupport::garbage(6000, 54321u);
+        std::ofstream(root + "garbage.stl", std::ios::binary) << testsupport::garbage(6000, 54321u);
     }
     static void TearDownTestSuite()
     {

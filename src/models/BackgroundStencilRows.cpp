@@ -1,0 +1,32 @@
+#include "models/BackgroundStencilRows.h"
+
+#include "mesh/Model3D.h"
+
+BackgroundStencilRows::~BackgroundStencilRows()
+{
+    if (thread.joinable())
+        thread.join();
+}
+
+void BackgroundStencilRows::start(const Model3D& mesh)
+{
+    if (thread.joinable())
+        return;
+    thread = std::thread([this, &mesh] {
+        try {
+            built = buildStencilRows(mesh.indices, mesh.positions.size(), rows);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+}
+
+bool BackgroundStencilRows::finish()
+{
+    if (!thread.joinable())
+        return built;
+    thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return built;
+}

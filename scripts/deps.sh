@@ -3,9 +3,10 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  libglew-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
+  libglew-dev freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
   xvfb xauth x11-utils xdotool imagemagick
   libgtest-dev libgmock-dev libosd-dev libimgui-dev libstb-dev fonts-dejavu-core
+  libassimp-dev
   clang libclang-rt-14-dev
 )
 missing=()

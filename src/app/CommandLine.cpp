@@ -230,9 +230,10 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
 std::string CommandLine::usage()
 {
     return "Usage: veltria [OPTIONS] [MESH...]\n"
-           "Shows Loop subdivision surfaces of the catalogue meshes and of the OBJ or OFF\n"
-           "files MESH, which join the model list after the catalogue under their file\n"
-           "names; the first file that loads is shown at start.\n"
+           "Shows Loop subdivision surfaces of the catalogue meshes and of the mesh files\n"
+           "MESH (.obj, .off, .ply, .stl, .gltf, .glb and the other formats Assimp reads:\n"
+           ".fbx, .dae, .3ds, ...), which join the model list after the catalogue under\n"
+           "their file names; the first file that loads is shown at start.\n"
            "\n"
            "Options:\n"
            "  --model NAME           show NAME at start: a catalogue entry (\"Teapot (tri)\"\n"

@@ -104,6 +104,9 @@ private:
     void drawLabels() const;
     void bftLabel(const ViewSettings& view, char* text, size_t size) const;
     void drawFrameRate() const;
+    // A frame that says models are loading: mesh, step and percentage when a
+    // mesh is named; swapped at once (drawn outside the main loop).
+    void drawLoadingFrame(const std::string& mesh, const std::string& step, int percent);
     void drawCounts() const;
 
     // Input (OGLAppInput.cpp).
@@ -115,8 +118,12 @@ private:
     // rebuilt when it is shown again).
     void releaseSurfaceBuffers(int index);
 
-    // Panels (OGLAppPanel.cpp).
-    void drawPanels();
+    // Panels (OGLAppPanel.cpp). Without show the widgets are laid out and
+    // nothing is drawn: auto-sized groups measure their contents in a frame
+    // of their own, so one hidden pass before the first visible frame makes
+    // that frame complete.
+    void drawPanels(bool show);
+    void reportFrame();
     void drawViewPanel(WidgetPanel& panel, ViewSettings& view);
     void drawSettingsPanel();
 
@@ -164,4 +171,7 @@ private:
     StartOptions startOptions;
     int firstMeshFileEntry = -1;  // model list index of the first mesh file given that loaded
     int drawnFrames = 0;          // frames drawn so far, for the screenshot
+    bool panelsLaidOut = false;   // the hidden layout pass of the panels has run
+    bool reportFrames = false;    // print "frame N swapped ..." after every swap (tests)
+    int swappedFrames = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "app/BitmapFont.h"
 #include "app/Camera.h"
+#include "app/FrameRateText.h"
 #include "app/MaterialPresets.h"
 #include "app/PointLight.h"
 #include "framework/FrameStats.h"
@@ -18,6 +19,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,14 +103,37 @@ void OGLApp::display()
         drawCounts();
     }
     glEnable(GL_DEPTH_TEST);
-    drawPanels();
+    if (!panelsLaidOut) {
+        drawPanels(false);
+        panelsLaidOut = true;
+    }
+    drawPanels(true);
 
     int exitCode = 0;
     const bool lastFrame = takeScreenshotIfDue(exitCode);
     glutSwapBuffers();
     VELTRIA_CHECK_GL();
+    if (reportFrames)
+        reportFrame();
     if (lastFrame)
         quit(exitCode);
+}
+
+// One line per swapped frame for tests that read the window: its number,
+// whether the panels still hold mouse events to replay, and the frame-rate
+// lines it showed.
+void OGLApp::reportFrame()
+{
+    const bool pending =
+        leftPanel.hasPendingInput() || rightPanel.hasPendingInput() || settingsPanel.hasPendingInput();
+    std::string text = "frame " + std::to_string(++swappedFrames) + " swapped";
+    if (pending)
+        text += ", input pending";
+    if (frameStats)
+        for (const std::string& line : FrameRateText::lines(*frameStats))
+            text += " | " + line;
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
 }
 
 void OGLApp::drawViews(float time, bool wire)
@@ -193,6 +219,9 @@ void OGLApp::drawModel(float time, bool wire, const ViewSettings& settings)
     }
     const ViewSettings drawn = drawnView(settings);
     model->draw(time, animate, lightingModel, surfaceSmoothness, wire, &drawn);
+    // The offset only keeps the lines of this pass off the filled surface.
+    if (wire)
+        glDisable(GL_POLYGON_OFFSET_FILL);
     glPopMatrix();
 }
 
@@ -287,19 +316,46 @@ void OGLApp::bftLabel(const ViewSettings& view, char* text, size_t size) const
         std::snprintf(text, size, "BFT-Level %d (+1)", view.getLevel());
 }
 
+void OGLApp::drawLoadingFrame(const std::string& mesh, const std::string& step, int percent)
+{
+    // Before the first reshape the window size is only known to GLUT.
+    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
+    if (!labelFont || w <= 0 || h <= 0)
+        return;
+    glViewport(0, 0, w, h);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, w, 0.0, h, 0.001, 1000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.0f, 0.0f, -1.0f);
+    labelFont->select();
+    const float x = 0.5f * static_cast<float>(w) - 150.0f;
+    const float y = 0.5f * static_cast<float>(h);
+    labelFont->drawOutlinedText("Loading models ...", x, y + 15.0f, 0.0f);
+    if (!mesh.empty()) {
+        char text[256];
+        std::snprintf(text, sizeof(text), "%s: %s %d%%", mesh.c_str(), step.c_str(), percent);
+        labelFont->drawOutlinedText(text, x, y - 15.0f, 0.0f);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glutSwapBuffers();
+    VELTRIA_CHECK_GL();
+}
+
 void OGLApp::drawFrameRate() const
 {
     statsFont->select();
     glColor3f(0.0f, 0.0f, 0.0f);
     const float lineHeight = static_cast<float>(statsFont->getPixelHeight() + 4);
-    char text[128];
     if (frameStats) {
-        std::snprintf(text, sizeof(text), "FPS: %.2f", frameStats->getCurrentFps());
-        statsFont->drawText(kFrameRateX, kFrameRateY, 0.0f, text);
-        std::snprintf(text, sizeof(text), "Min FPS: %.2f", frameStats->getMinFps());
-        statsFont->drawText(kFrameRateX, kFrameRateY - lineHeight, 0.0f, text);
-        std::snprintf(text, sizeof(text), "Max FPS: %.2f", frameStats->getMaxFps());
-        statsFont->drawText(kFrameRateX, kFrameRateY - 2.0f * lineHeight, 0.0f, text);
+        const std::vector<std::string> lines = FrameRateText::lines(*frameStats);
+        for (size_t i = 0; i < lines.size(); ++i)
+            statsFont->drawText(kFrameRateX, kFrameRateY - static_cast<float>(i) * lineHeight, 0.0f,
+                                lines[i].c_str());
     }
     statsFont->drawText(kResetHintX, kFrameRateY - 2.0f * lineHeight, 0.0f, "F5 To Reset Frame-Stats");
     statsFont->deselect();

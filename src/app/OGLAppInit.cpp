@@ -8,6 +8,7 @@
 #include "app/PointLight.h"
 #include "bft/BFTPool.h"
 #include "framework/FrameStats.h"
+#include "framework/LoadProgress.h"
 #include "framework/Material.h"
 #include "framework/Timer.h"
 #include "framework/VSync.h"
@@ -23,6 +24,8 @@
 
 #include <cfloat>
 #include <cstdio>
+#include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -142,6 +145,10 @@ bool OGLApp::init(int, char**)
     loadCatalogue();
     applyStartOptions();
     printHelp();
+
+    // Tests that read the window learn from this line which frame it shows.
+    const char* report = std::getenv("VELTRIA_REPORT_FRAMES");
+    reportFrames = report && std::strcmp(report, "1") == 0;
 
     frameStats = new FrameStats();
     animationTimer = new Timer();
@@ -285,6 +292,11 @@ bool OGLApp::loadCatalogue()
 
     std::printf("Loading Models (this takes some time)...");
     std::fflush(stdout);
+    // The window says that models are loading, and what, until the first frame.
+    drawLoadingFrame("", "", 0);
+    LoadProgress::setListener([this](const std::string& mesh, const std::string& step, int percent) {
+        drawLoadingFrame(mesh, step, percent);
+    });
     // Running out of memory stops the loading; the models loaded so far stay.
     try {
         for (int i = 0; i < catalogueSize; ++i)
@@ -292,10 +304,13 @@ bool OGLApp::loadCatalogue()
         for (const std::string& path : startOptions.meshFiles)
             loadMeshFile(path);
     } catch (const std::bad_alloc&) {
+        LoadProgress::setListener(nullptr);
+        LoadProgress::endMesh();
         std::printf("Out of memory!\n");
         std::fflush(stdout);
         return false;
     }
+    LoadProgress::setListener(nullptr);
     std::printf("Done!\n%s", kSeparator);
     std::fflush(stdout);
     return true;

@@ -21,7 +21,7 @@ const int kCookTorrance = 4;
 
 }  // namespace
 
-void OGLApp::drawPanels()
+void OGLApp::drawPanels(bool show)
 {
     VELTRIA_CHECK_GL();
     const bool cullingWasOn = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
@@ -49,9 +49,12 @@ void OGLApp::drawPanels()
     }
     if (settingsPanelVisible)
         drawSettingsPanel();
-    leftPanel.render();
-    rightPanel.render();
-    settingsPanel.render();
+    for (WidgetPanel* panel : {&leftPanel, &rightPanel, &settingsPanel}) {
+        if (show)
+            panel->render();
+        else
+            panel->discard();
+    }
 
     if (cullingWasOn)
         glEnable(GL_CULL_FACE);

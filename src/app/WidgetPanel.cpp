@@ -252,6 +252,17 @@ void WidgetPanel::render()
     glUseProgram(static_cast<GLuint>(program));
 }
 
+void WidgetPanel::discard()
+{
+    if (!inFrame)
+        return;
+    makeCurrent();
+    end();
+    popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    ImGui::EndFrame();
+    inFrame = false;
+}
+
 void WidgetPanel::placeGroup()
 {
     const float displayHeight = ImGui::GetIO().DisplaySize.y;

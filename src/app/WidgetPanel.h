@@ -47,6 +47,11 @@ public:
     void setLayout(Layout layout, Anchor anchor);
     void end();
     void render();
+    // Ends the frame without drawing it. Groups are auto-sized: a group seen
+    // for the first time measures its widgets in one frame and shows from the
+    // next, so a discarded frame ahead of the first rendered one makes that
+    // one complete.
+    void discard();
 
     void label(const char* text);
     bool checkButton(const char* text, bool* value);
@@ -56,6 +61,8 @@ public:
     // Whether a popup (an open combo list) of this panel lies over the window:
     // a click then belongs to the panel wherever it lands.
     bool hasOpenPopup() const { return popupOpen; }
+    // Whether mouse events wait to be replayed in coming frames.
+    bool hasPendingInput() const { return !pending.empty(); }
 
 private:
     struct MouseEvent {

@@ -9,7 +9,7 @@ const float kNoMaximum = std::numeric_limits<float>::min();  // smallest positiv
 
 FrameStats::FrameStats(Timer::TickSource tickSource)
     : timer(new Timer(tickSource)), framesSinceUpdate(0), lastUpdateTime(0.0f),
-      minFps(kNoMinimum), maxFps(kNoMaximum), currentFps(0.0f)
+      minFps(kNoMinimum), maxFps(kNoMaximum), currentFps(0.0f), measured(false)
 {
     timer->start();
 }
@@ -29,6 +29,7 @@ void FrameStats::tick()
     currentFps = static_cast<float>(framesSinceUpdate) / d;
     lastUpdateTime = t;
     framesSinceUpdate = 0;
+    measured = true;
     if (maxFps < currentFps)
         maxFps = currentFps;
     if (minFps > currentFps)
@@ -38,6 +39,7 @@ void FrameStats::tick()
 void FrameStats::reset()
 {
     currentFps = 0.0f;
+    measured = false;
     maxFps = kNoMaximum;
     minFps = kNoMinimum;
     framesSinceUpdate = 0;

@@ -8,7 +8,7 @@
 // as the frames counted in that window divided by its exact length. Minimum
 // and maximum cover the updates since construction or the last reset; until
 // the first update they hold the largest finite and the smallest positive
-// normal float.
+// normal float; isMeasured() says whether an update has happened since.
 class FrameStats {
 public:
     explicit FrameStats(Timer::TickSource tickSource = Timer::systemTicks);
@@ -22,6 +22,8 @@ public:
     float getCurrentFps() const { return currentFps; }
     float getMinFps() const { return minFps; }
     float getMaxFps() const { return maxFps; }
+    // True once a rate has been measured since construction or the last reset.
+    bool isMeasured() const { return measured; }
 
 private:
     Timer* timer;
@@ -30,4 +32,5 @@ private:
     float minFps;
     float maxFps;
     float currentFps;
+    bool measured;
 };

@@ -58,6 +58,26 @@ void Model3D::copyGeometryTo(Model3D& out) const
     out.normals = normals;
     out.sharpness = sharpness;
     *out.boundingBox = *boundingBox;
+    out.origin = origin;
+}
+
+void Model3D::centreOnExtent()
+{
+    if (positions.empty())
+        return;
+    BoundingBox extent;
+    extent.min = extent.max = positions[0];
+    for (const Vec3& p : positions)
+        extent.extend(p);
+    const Vec3 centre = (extent.min + extent.max) * 0.5f;
+    // p - centre is exact where p lies within a factor of two of the centre
+    // (every coordinate of a mesh far from 0) and otherwise rounds within the
+    // precision p already has: the move adds no error of the distance from 0.
+    for (Vec3& p : positions)
+        p -= centre;
+    origin += centre;
+    boundingBox->min = extent.min - centre;
+    boundingBox->max = extent.max - centre;
 }
 
 void Model3D::computeNormals()

@@ -23,6 +23,9 @@ public:
     std::vector<NamedMaterial*> materials; // owned
     BoundingBox* boundingBox;              // owned; extent of every position read
     SharpnessTags sharpness;               // creases and corners read with the mesh
+    // Positions are relative to this point: a position of the file is
+    // positions[i] + origin (the origin is 0 until centreOnExtent moves it).
+    Vec3 origin;
 
     Model3D();
     virtual ~Model3D();
@@ -47,6 +50,11 @@ public:
     // sharpness tags and bounding box (materials and user values stay as they are in out), so a
     // mesh read once can serve several owners.
     void copyGeometryTo(Model3D& out) const;
+    // Moves every position so that the centre of their extent lies at 0 and
+    // adds that centre to origin; the bounding box becomes the extent of the
+    // positions alone. Whatever computes with the positions in float then
+    // keeps the precision of the mesh's size, wherever the mesh lies.
+    void centreOnExtent();
     // Area-weighted vertex normals; a vertex used by no triangle gets a zero
     // normal. Every index must be below the vertex count.
     void computeNormals();

@@ -1,9 +1,12 @@
 #include "mesh/ModelLoader.h"
 
+#include "mesh/ModelAssimp.h"
 #include "mesh/CreaseAngle.h"
 #include "mesh/ModelObj.h"
 #include "mesh/ModelOff.h"
 #include "mesh/TextHelpers.h"
+
+#include <assimp/Importer.hpp>
 
 #include <cstdio>
 
@@ -16,18 +19,23 @@ ModelLoader* ModelLoader::instance()
 ModelFormat ModelLoader::formatOf(const std::string& path) const
 {
     const size_t dot = path.rfind('.');
-    if (dot == std::string::npos)
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
         return FormatUnknown;
-    std::string extension = path.substr(dot + 1, 3);
+    std::string extension = path.substr(dot + 1);
     toLowerAscii(extension);
-    if (extension == "obj")
+    const std::string firstThree = extension.substr(0, 3);
+    if (firstThree == "obj")
         return FormatObj;
-    if (extension == "fbx")
-        return FormatFbx;
-    if (extension == "off")
+    if (firstThree == "off")
         return FormatOff;
-    if (extension == "3ds")
-        return Format3ds;
+    if (extension == "ply")
+        return FormatPly;
+    if (extension == "stl")
+        return FormatStl;
+    if (extension == "gltf" || extension == "glb")
+        return FormatGltf;
+    if (!extension.empty() && Assimp::Importer().IsExtensionSupported("." + extension))
+        return FormatAssimp;
     return FormatUnknown;
 }
 
@@ -40,6 +48,14 @@ Model3D* ModelLoader::createModel(const std::string& path) const
         break;
     case FormatOff:
         model = new ModelOff();
+        break;
+    case FormatStl:
+        model = new ModelAssimp(true);
+        break;
+    case FormatPly:
+    case FormatGltf:
+    case FormatAssimp:
+        model = new ModelAssimp(false);
         break;
     default:
         std::printf("Model Format not supported yet!");

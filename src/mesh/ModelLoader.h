@@ -1,7 +1,8 @@
 #pragma once
 // ModelLoader: the entry point of all mesh reading. Picks the reader from the
-// file extension (only its first three letters count, case-insensitively)
-// and returns the loaded model.
+// file extension, case-insensitively: OBJ and OFF by the first three letters
+// of the extension (".objx" is OBJ), every other format by its whole
+// extension, read through Assimp when Assimp knows it.
 #include "mesh/Model3D.h"
 
 #include <string>
@@ -9,9 +10,11 @@
 enum ModelFormat {
     FormatObj = 0,
     FormatOff = 1,
-    Format3ds = 2,
-    FormatFbx = 3,
-    FormatUnknown = 4
+    FormatPly = 2,
+    FormatStl = 3,
+    FormatGltf = 4,    // .gltf and .glb
+    FormatAssimp = 5,  // any other extension Assimp imports (.3ds, .fbx, .dae, ...)
+    FormatUnknown = 6
 };
 
 class ModelLoader {

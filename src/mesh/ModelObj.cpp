@@ -1,5 +1,6 @@
 #include "mesh/ModelObj.h"
 
+#include "framework/LoadProgress.h"
 #include "mesh/CornerWelder.h"
 #include "mesh/MaterialLibrary.h"
 #include "mesh/ObjTagReader.h"
@@ -125,9 +126,14 @@ private:
 
 bool ObjParser::readAll(std::istream& in)
 {
+    in.seekg(0, std::ios::end);
+    const double size = double(in.tellg());
+    in.seekg(0, std::ios::beg);
     char line[lineSize];
     while (readLine(in, line, lineSize) > 0) {
         ++lineNumber_;
+        if (lineNumber_ % 65536 == 0)
+            LoadProgress::report("reading", size > 0.0 ? double(in.tellg()) / size : 0.0);
         if (!handleLine(line))
             return false;
     }

@@ -1,6 +1,23 @@
 #include "models/AnimationRegistry.h"
+#include "mesh/BoundingBox.h"
 #include "models/IModel.h"
 #include "models/SkinningData.h"
+
+#include <cstring>
+
+namespace {
+
+bool sameBits(const Vec3& a, const Vec3& b)
+{
+    return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+
+bool samePositions(const std::vector<Vec3>& a, const std::vector<Vec3>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0);
+}
+
+}  // namespace
 
 AnimationRegistry* AnimationRegistry::getInstance()
 {
@@ -10,23 +27,25 @@ AnimationRegistry* AnimationRegistry::getInstance()
 
 AnimationRegistry::~AnimationRegistry()
 {
-    for (auto& entry : entries)
-        delete entry.second;
+    for (Entry& entry : entries)
+        delete entry.data;
 }
 
 SkinningData* AnimationRegistry::lookup(const IModel* model)
 {
-    if (!model || !model->getVertices())
+    if (!model || !model->getVertices() || !model->getBoundingBox())
         return nullptr;
-    const std::size_t key = model->getVertices()->size();
-    auto found = entries.find(key);
-    if (found != entries.end())
-        return found->second;
+    const std::vector<Vec3>& positions = *model->getVertices();
+    const BoundingBox& box = *model->getBoundingBox();
+    for (const Entry& entry : entries)
+        if (sameBits(entry.boxMin, box.min) && sameBits(entry.boxMax, box.max)
+            && samePositions(entry.positions, positions))
+            return entry.data;
     SkinningData* data = new SkinningData();
     if (!data->build(model)) {
         delete data;
         return nullptr;
     }
-    entries[key] = data;
+    entries.push_back(Entry{positions, box.min, box.max, data});
     return data;
 }

@@ -1,11 +1,13 @@
 #pragma once
-// Process-wide holder of the skinning data of every model, keyed by vertex
-// count: the coarse and the BFT model of one mesh (and any two meshes with
-// the same vertex count) share one SkinningData, built from the first model
-// looked up. Entries live until the process exits.
+// Process-wide holder of the skinning data of every model, keyed by the
+// model's geometry (its positions and bounding box): the coarse and the BFT
+// model of one mesh hold the same geometry and share one SkinningData; two
+// different meshes get their own, whatever their vertex counts. Entries live
+// until the process exits.
 
-#include <cstddef>
-#include <map>
+#include "framework/Vec3.h"
+
+#include <vector>
 
 class IModel;
 class SkinningData;
@@ -15,7 +17,7 @@ public:
     // The registry, created on first use.
     static AnimationRegistry* getInstance();
 
-    // The skinning data for the model's vertex count, built on first request;
+    // The skinning data for the model's geometry, built on first request;
     // null when the model has no vertices or no bounding box.
     SkinningData* lookup(const IModel* model);
 
@@ -26,5 +28,10 @@ public:
 private:
     AnimationRegistry() {}
 
-    std::map<std::size_t, SkinningData*> entries;
+    struct Entry {
+        std::vector<Vec3> positions;
+        Vec3 boxMin, boxMax;
+        SkinningData* data;
+    };
+    std::vector<Entry> entries;
 };

@@ -1,9 +1,11 @@
 #include "models/ControlPoints.h"
 
+#include "models/BackgroundStencilRows.h"
 #include "models/ModelResources.h"
 #include "models/ShaderPool.h"
 #include "models/SkinningData.h"
 #include "models/TexturePass.h"
+#include "framework/LoadProgress.h"
 #include "gpu/BufferObject.h"
 #include "gpu/DataAsTexture.h"
 #include "gpu/ProgramObject.h"
@@ -52,12 +54,10 @@ bool skinnedCaptureUsable(int slot)
 // followSharpness is false, as if it had none; null when it cannot be built.
 std::unique_ptr<SubdivisionStencil> buildStencil(const Model3D& mesh, bool followSharpness)
 {
-    if (followSharpness || mesh.sharpness.empty())
-        return std::unique_ptr<SubdivisionStencil>(buildSubdivisionStencil(&mesh));
-    Model3D smooth;
-    smooth.indices = mesh.indices;
-    smooth.positions = mesh.positions;
-    return std::unique_ptr<SubdivisionStencil>(buildSubdivisionStencil(&smooth));
+    StencilRows rows;
+    if (!buildStencilRows(mesh.indices, mesh.positions.size(), rows, followSharpness ? &mesh.sharpness : nullptr))
+        return nullptr;
+    return std::unique_ptr<SubdivisionStencil>(uploadSubdivisionStencil(rows));
 }
 
 }  // namespace
@@ -65,10 +65,32 @@ std::unique_ptr<SubdivisionStencil> buildStencil(const Model3D& mesh, bool follo
 ControlPoints::ControlPoints() = default;
 ControlPoints::~ControlPoints() = default;
 
-bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* name, bool followSharpness_)
+bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* name,
+                           BackgroundStencilRows& stencilRows, bool followSharpness_)
 {
     level0VertexCount = int(mesh.positions.size());
     level1VertexCount = level1Vertices;
+    followSharpness = followSharpness_;
+    LoadProgress::report("vertex textures", 0.0);
+    if (!createTextures(mesh, name))
+        return false;
+    LoadProgress::report("stencil tables", 0.0);
+    if (!createStencil(stencilRows))
+        return false;
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    pointBuffer.reset(createBuffer(GL_ARRAY_BUFFER, 1, sizeof(origin), origin, GL_FLOAT));
+    if (!pointBuffer)
+        return false;
+    const int v0 = level0VertexCount;
+    const std::vector<uint32_t> indices = BFTModelData::identityIndices(0, unsigned(v0));
+    identityIndices.reset(
+        createBuffer(GL_ELEMENT_ARRAY_BUFFER, v0, 4 * size_t(v0), indices.data(), GL_UNSIGNED_INT));
+    return identityIndices != nullptr;
+}
+
+// The level-0 vertex buffers and the four vertex textures.
+bool ControlPoints::createTextures(const Model3D& mesh, const char* name)
+{
     const int v0 = level0VertexCount;
     positionBuffer.reset(createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh.positions.data(), GL_FLOAT));
     normalBuffer.reset(createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh.normals.data(), GL_FLOAT));
@@ -83,22 +105,18 @@ bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* 
                     level1VertexCount);
         return false;
     }
-    if (!skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinned)
-        || !skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinnedSingle))
-        return false;
+    return skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinned)
+        && skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinnedSingle);
+}
 
-    followSharpness = followSharpness_;
-    stencils[followSharpness] = buildStencil(mesh, followSharpness);
-    if (!stencils[followSharpness])
+// Waits for the rows built beside the preparation and uploads them as the
+// stencil of the setting in use.
+bool ControlPoints::createStencil(BackgroundStencilRows& stencilRows)
+{
+    if (!stencilRows.finish())
         return false;
-    const float origin[3] = {0.0f, 0.0f, 0.0f};
-    pointBuffer.reset(createBuffer(GL_ARRAY_BUFFER, 1, sizeof(origin), origin, GL_FLOAT));
-    if (!pointBuffer)
-        return false;
-    const std::vector<uint32_t> indices = BFTModelData::identityIndices(0, unsigned(v0));
-    identityIndices.reset(
-        createBuffer(GL_ELEMENT_ARRAY_BUFFER, v0, 4 * size_t(v0), indices.data(), GL_UNSIGNED_INT));
-    return identityIndices != nullptr;
+    stencils[followSharpness].reset(uploadSubdivisionStencil(stencilRows.getRows()));
+    return stencils[followSharpness] != nullptr;
 }
 
 bool ControlPoints::useStencil(const Model3D& mesh, bool on)
@@ -235,7 +253,7 @@ void ControlPoints::stepNormals()
         return;
     ProgramObject* program = pass.getProgram();
     pass.bindInput("CalculationSampler", stencil->normalStencil);
-    program->setUniform1i("CalculationSamplerSize", stencil->normalStencil->getHeight());
+    program->setUniform1i("CalculationSamplerSize", stencil->normalStencil->getWidth());
     program->setUniform1i("iNormalStride", stencil->normalStride / 4);
     pass.bindInput("InputSamplerVertices", positions1.get());
     program->setUniform1i("iInputSamplerSize", positions1->getHeight());
@@ -255,7 +273,7 @@ void ControlPoints::step(int programSlot, bool suSh)
         return;
     ProgramObject* program = pass.getProgram();
     pass.bindInput("CalculationSampler", stencil->vertexStencil);
-    program->setUniform1i("CalculationSamplerSize", stencil->vertexStencil->getHeight());
+    program->setUniform1i("CalculationSamplerSize", stencil->vertexStencil->getWidth());
     program->setUniform1i("iVertexStride", stencil->vertexStride / 4);
     pass.bindInput("InputSamplerVertices", positions0.get());
     if (suSh)

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class BackgroundStencilRows;
 class BufferObject;
 class DataAsTexture;
 class Model3D;
@@ -23,10 +24,13 @@ public:
     ControlPoints& operator=(const ControlPoints&) = delete;
 
     // The buffers of the mesh's level-0 vertices, the four vertex textures
-    // and the stencil of the step to level1VertexCount vertices (following
-    // the mesh's sharpness tags, or as if it had none). False, with a message
-    // naming name where a texture cannot be made, on any failure.
-    bool create(const Model3D& mesh, int level1VertexCount, const char* name, bool followSharpness = true);
+    // and the stencil of the step to level1VertexCount vertices, uploaded
+    // from stencilRows (started on mesh already, following its sharpness
+    // tags or not as followSharpness says: they are waited for only once the
+    // textures are made). False, with a message naming name where a texture
+    // cannot be made, on any failure.
+    bool create(const Model3D& mesh, int level1VertexCount, const char* name,
+                BackgroundStencilRows& stencilRows, bool followSharpness = true);
     // Makes the step use the stencil of the mesh with or without its
     // sharpness tags, built when first asked for and kept, so switching back
     // costs nothing; the level-1 vertices follow at the next step. False, the
@@ -61,6 +65,8 @@ public:
     const SubdivisionStencil* getStencil() const { return stencils[followSharpness].get(); }
 
 private:
+    bool createTextures(const Model3D& mesh, const char* name);
+    bool createStencil(BackgroundStencilRows& stencilRows);
     void bindMeshArrays(bool withNormals) const;
     void unbindMeshArrays() const;
     void step(int programSlot, bool suSh);

@@ -23,7 +23,8 @@ public:
     virtual void draw(float time, bool animate, int lightingModel, float smoothness,
                       bool overlayPass, const ViewSettings* settings) = 0;
 
-    // The mesh's bounding box and vertex positions; null without a mesh.
+    // The mesh's bounding box and vertex positions, relative to the centre of
+    // the mesh's extent (the box is centred on 0); null without a mesh.
     virtual const BoundingBox* getBoundingBox() const = 0;
     virtual const std::vector<Vec3>* getVertices() const = 0;
 

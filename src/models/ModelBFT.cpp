@@ -1,6 +1,7 @@
 #include "models/ModelBFT.h"
 
 #include "models/AnimationRegistry.h"
+#include "models/BackgroundStencilRows.h"
 #include "models/ControlPoints.h"
 #include "models/EvaluatedSurface.h"
 #include "models/InstancedSurface.h"
@@ -10,10 +11,12 @@
 #include "models/SurfacePreparation.h"
 #include "models/SurfaceResources.h"
 #include "models/ViewSettings.h"
+#include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -67,7 +70,12 @@ ModelBFT::~ModelBFT()
 bool ModelBFT::load(const char* path)
 {
     loopWeights = true;
-    return preparation->read(path) && prepareGpuData(path);
+    const std::string name(path);
+    LoadProgress::beginMesh(name.substr(name.find_last_of('/') + 1));
+    LoadProgress::report("reading", 0.0);
+    const bool ready = preparation->read(path) && prepareGpuData(path);
+    LoadProgress::endMesh();
+    return ready;
 }
 
 bool ModelBFT::adopt(Model3D* readMesh, const char* name)
@@ -80,10 +88,17 @@ bool ModelBFT::prepareGpuData(const char* path)
 {
     const Model3D* mesh = preparation->getMesh();
     releaseRoutes();
-    if (!mesh || !preparation->prepare(loopWeights))
+    if (!mesh)
+        return false;
+    // The stencil rows of the GPU step need only the coarse mesh: the second
+    // core builds them while this one builds the level-1 patches and layout.
+    // They start once the mesh has passed the Loop step, so a refused mesh is
+    // reported once.
+    BackgroundStencilRows stencilRows;
+    if (!preparation->prepare(loopWeights, [&] { stencilRows.start(*mesh, creasesEnabled); }))
         return false;
     points.reset(new ControlPoints());
-    if (!points->create(*mesh, preparation->getLevel1VertexCount(), path, creasesEnabled))
+    if (!points->create(*mesh, preparation->getLevel1VertexCount(), path, stencilRows, creasesEnabled))
         return false;
     createRoutes();
     return true;

@@ -71,6 +71,8 @@ bool ModelCoarse::load(const char* path)
     mesh = ModelLoader::instance()->createModel(path);
     if (!mesh)
         return false;
+    // Everything drawn and computed is relative to the centre of the mesh.
+    mesh->centreOnExtent();
     return createBuffers();
 }
 

@@ -1,6 +1,7 @@
 #include "models/SurfacePreparation.h"
 
 #include "bft/ModelRows.h"
+#include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 #include "mesh/TextHelpers.h"
@@ -22,24 +23,32 @@ bool SurfacePreparation::read(const char* path)
         std::printf("File does not exist %s\n", path);
         return false;
     }
-    mesh.reset(ModelLoader::instance()->createModel(path));
-    return mesh != nullptr;
+    return adopt(std::unique_ptr<Model3D>(ModelLoader::instance()->createModel(path)));
 }
 
 bool SurfacePreparation::adopt(std::unique_ptr<Model3D> readMesh)
 {
     mesh = std::move(readMesh);
-    return mesh != nullptr;
+    if (!mesh)
+        return false;
+    // Everything drawn and computed is relative to the centre of the mesh.
+    mesh->centreOnExtent();
+    return true;
 }
 
-bool SurfacePreparation::prepare(bool loopWeights)
+bool SurfacePreparation::prepare(bool loopWeights, const std::function<void()>& afterLoopStep)
 {
     if (!mesh)
         return false;
-    Model3D level1;
-    mesh->copyGeometryTo(level1);
-    if (!data.build(level1, loopWeights))
-        return false;
+    // The level-1 copy goes before the layout allocates its records.
+    {
+        Model3D level1;
+        mesh->copyGeometryTo(level1);
+        LoadProgress::report("Loop step and patches", 0.0);
+        if (!data.build(level1, loopWeights, afterLoopStep))
+            return false;
+    }
+    LoadProgress::report("surface layout", 0.0);
     return layout.build(data.patches, uint32_t(data.level1VertexCount));
 }
 

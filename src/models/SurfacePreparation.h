@@ -8,6 +8,7 @@
 #include "prep/BFTModelData.h"
 #include "prep/SurfaceLayout.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,16 @@ public:
     // Reads the mesh: "File does not exist <path>" for a missing file, the
     // readers' messages otherwise; false on failure.
     bool read(const char* path);
-    // Takes a mesh read (and perhaps given sharpness tags) elsewhere; false
-    // for null.
+    // Takes a mesh read (and perhaps given sharpness tags) elsewhere and
+    // moves it so that its extent is centred on 0 (its origin keeps the
+    // shift), as read does; false for null.
     bool adopt(std::unique_ptr<Model3D> readMesh);
     // Refines a copy of the mesh read (with Loop's weights, or Warren's when
     // loopWeights is false) and builds the patches and the layout; false,
-    // after the topology's message, when a step fails.
-    bool prepare(bool loopWeights);
+    // after the topology's message, when a step fails. afterLoopStep, when
+    // given, runs once the Loop step has accepted the mesh, before the
+    // patches are built. The copy is freed before the layout is built.
+    bool prepare(bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
 
     const Model3D* getMesh() const { return mesh.get(); }
     const std::vector<PatchTriangle>& getPatches() const { return data.patches; }

@@ -19,7 +19,7 @@ bool BFTModelData::build(const std::string& path, bool loopWeights)
     return ok;
 }
 
-bool BFTModelData::build(Model3D& coarse, bool loopWeights_)
+bool BFTModelData::build(Model3D& coarse, bool loopWeights_, const std::function<void()>& afterLoopStep)
 {
     patches.clear();
     level1Indices.clear();
@@ -31,6 +31,8 @@ bool BFTModelData::build(Model3D& coarse, bool loopWeights_)
     if (!refineOnce(&coarse, loopWeights))
         return false;
     level1VertexCount = int(coarse.positions.size());
+    if (afterLoopStep)
+        afterLoopStep();
     if (!TriangleTopology().buildPatches(&coarse, patches))
         return false;
     level1Indices = coarse.indices;

@@ -9,6 +9,7 @@
 #include "prep/PatchTriangle.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ public:
     bool build(const std::string& path, bool loopWeights);
     // The same on a mesh already read; refines coarse in place (it then holds
     // level 1). False, after the topology's message, when a step fails.
-    bool build(Model3D& coarse, bool loopWeights);
+    // afterLoopStep, when given, runs once the Loop step has accepted the
+    // mesh, before the patches are built.
+    bool build(Model3D& coarse, bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
 
     // 1 for every vertex that is a corner of some patch of type CornerBoundary
     // or CornerBoundaryEdge with a valence above 7: a boundary vertex whose

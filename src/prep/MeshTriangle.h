@@ -1,8 +1,8 @@
 #pragma once
 // One triangle of a mesh being prepared, with its links to the triangles
 // across its three edges and the class and valence of each corner. Records
-// are created by TriangleTopology::buildTopology (or by hand, for working
-// meshes) and live only while one preparation step runs.
+// are created by TriangleTopology::buildTopology and live only while one
+// preparation step runs.
 
 #include "prep/CornerType.h"
 

@@ -9,16 +9,20 @@
 
 namespace {
 
-// Uploads rows into a new square RGBA float texture, zeros behind the last row.
-DataAsTexture* uploadRows(const std::vector<float>& rows)
+// Uploads rows into a new RGBA float texture as wide as the power-of-two
+// square that would hold them, but only as high as the rows need: rows is
+// padded with zeros to whole texture rows and uploaded in place, without a
+// staging copy.
+DataAsTexture* uploadRows(std::vector<float>& rows)
 {
     const int side = powerOfTwoSide(rows.size(), true);
     if (side == 0)
         return nullptr;
-    std::vector<float> texels(size_t(side) * size_t(side) * 4, 0.0f);
-    std::copy(rows.begin(), rows.end(), texels.begin());
+    const size_t texels = texelCount(rows.size() + 3, true);
+    const int height = int((texels + size_t(side) - 1) / size_t(side));
+    rows.resize(size_t(side) * size_t(height) * 4, 0.0f);
     DataAsTexture* texture = new DataAsTexture();
-    if (!texture->createFloat(GL_TEXTURE_2D, side, side, texels.data(), true)) {
+    if (!texture->createFloat(GL_TEXTURE_2D, side, height, rows.data(), true)) {
         delete texture;
         return nullptr;
     }
@@ -40,6 +44,11 @@ SubdivisionStencil* buildSubdivisionStencil(const Model3D* model)
     StencilRows rows;
     if (!buildStencilRows(model->indices, model->positions.size(), rows, &model->sharpness))
         return nullptr;
+    return uploadSubdivisionStencil(rows);
+}
+
+SubdivisionStencil* uploadSubdivisionStencil(StencilRows& rows)
+{
     SubdivisionStencil* stencil = new SubdivisionStencil();
     stencil->vertexStencil = uploadRows(rows.vertexRows);
     stencil->normalStencil = stencil->vertexStencil ? uploadRows(rows.normalRows) : nullptr;

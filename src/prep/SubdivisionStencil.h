@@ -1,13 +1,15 @@
 #pragma once
 // The stencil tables of the first GPU subdivision step as float textures: the
-// rows of buildStencilRows (StencilRows.h), packed row after row into square
-// RGBA float textures (row r starts at texel r * stride / 4, counted row by
-// row). Needs a current OpenGL context.
+// rows of buildStencilRows (StencilRows.h), packed row after row into RGBA
+// float textures (row r starts at texel r * stride / 4, counted row by row)
+// whose width is a power of two and whose height is what the rows need.
+// Needs a current OpenGL context.
 
 #include <cstddef>
 
 class DataAsTexture;
 class Model3D;
+struct StencilRows;
 
 class SubdivisionStencil {
 public:
@@ -28,3 +30,7 @@ public:
 // refused (the message is printed there), or a table does not fit the largest
 // square texture or cannot be uploaded. The caller owns the result.
 SubdivisionStencil* buildSubdivisionStencil(const Model3D* model);
+
+// Uploads rows built already (buildStencilRows); pads them to whole texture
+// rows in place. Null when a table does not fit or cannot be uploaded.
+SubdivisionStencil* uploadSubdivisionStencil(StencilRows& rows);

@@ -1,17 +1,13 @@
 #include "prep/SurfaceLayout.h"
 
+#include "prep/EdgeMap.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 
 namespace {
 
 using GpuLayout::segments;
-
-uint64_t edgeKey(uint32_t a, uint32_t b)
-{
-    return uint64_t(std::min(a, b)) << 32 | std::max(a, b);
-}
 
 // Grid point (i, j) of the corners c0, c1, c2.
 void cornerGridPoint(int corner, int level, int& i, int& j)
@@ -35,8 +31,9 @@ bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t le
     drawRecords.assign(patches.size() * drawWordsPerPatch, 0u);
     cornerOwners.assign(level1VertexCount, Owner());
     edgeOwners.clear();
-    std::unordered_map<uint64_t, uint32_t> edgeNumbers;
-    edgeNumbers.reserve(patches.size() * 2);
+    // A closed mesh has 3/2 edges per triangle.
+    edgeOwners.reserve(patches.size() * 3 / 2 + 3);
+    EdgeMap edgeNumbers(patches.size() * 3 / 2 + 3);
     for (uint32_t p = 0; p < patches.size(); ++p) {
         const uint32_t* c = patches[p].controlPoints;
         uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
@@ -48,12 +45,14 @@ bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t le
             record[e] = c[e];
             if (cornerOwners[c[e]].patch == noJob)
                 cornerOwners[c[e]] = Owner{p, e};
-            auto inserted = edgeNumbers.emplace(edgeKey(c[e], c[(e + 1) % 3]), edgeCount);
-            if (inserted.second) {
+            const int64_t known = edgeNumbers.find(c[e], c[(e + 1) % 3]);
+            if (known < 0) {
+                edgeNumbers.insert(c[e], c[(e + 1) % 3], edgeCount);
                 edgeOwners.push_back(Owner{p, e});
-                ++edgeCount;
+                record[4 + e] = edgeCount++;
+            } else {
+                record[4 + e] = uint32_t(known);
             }
-            record[4 + e] = inserted.first->second;
         }
     }
     return true;

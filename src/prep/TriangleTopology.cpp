@@ -1,5 +1,6 @@
 #include "prep/TriangleTopology.h"
 
+#include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
 
 #include <algorithm>
@@ -72,8 +73,8 @@ void TriangleTopology::reportLongWalk() const
 
 void TriangleTopology::deleteTriangles(std::vector<MeshTriangle*>& triangles)
 {
-    for (MeshTriangle* t : triangles)
-        delete t;
+    if (!triangles.empty())
+        delete[] triangles.front();
     triangles.clear();
 }
 
@@ -114,10 +115,14 @@ bool TriangleTopology::buildTopology(const std::vector<uint32_t>& indices,
 {
     triangles.clear();
     const size_t used = indices.size() / 3 * 3;
+    if (used == 0)
+        return true;
     triangles.reserve(used / 3);
     VertexFans fans(indices, used);
+    // One block holds every record: one allocation instead of one per triangle.
+    MeshTriangle* block = new MeshTriangle[used / 3];
     for (size_t n = 0; n < used; n += 3) {
-        MeshTriangle* t = new MeshTriangle();
+        MeshTriangle* t = block + n / 3;
         for (int i = 0; i < 3; ++i)
             t->vertex[i] = indices[n + i];
         for (int i = 0; i < 3; ++i)
@@ -398,6 +403,8 @@ bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::v
         patches.reserve(triangles.size());
         std::vector<uint32_t> ring;
         for (size_t n = 0; ok && n < triangles.size(); ++n) {
+            if (n % 16384 == 0)
+                LoadProgress::report("patches", double(n) / double(triangles.size()));
             patches.push_back(PatchTriangle());
             ok = fillPatch(*triangles[n], patches.back(), ring);
         }

@@ -32,9 +32,9 @@ public:
     bool containsVertex(const MeshTriangle& t, uint32_t v) const;
 
     // Creates one record per index triple (in order) into triangles (cleared
-    // first), links neighbours and classifies every corner. On failure the
-    // records created so far stay in triangles; the caller deletes them in
-    // every case (deleteTriangles).
+    // first), links neighbours and classifies every corner. The records are
+    // one block, triangles[0] its start. On failure the records stay in
+    // triangles; the caller deletes them in every case (deleteTriangles).
     bool buildTopology(const std::vector<uint32_t>& indices, std::vector<MeshTriangle*>& triangles) const;
     // Sets cornerType[i] and valence[i] from the neighbour links.
     bool classifyCorner(MeshTriangle& t, int i) const;
@@ -69,6 +69,7 @@ public:
     // Prints the message for a walk that did not close within maxWalkSteps.
     void reportLongWalk() const;
 
+    // Frees the block of records buildTopology made and clears triangles.
     static void deleteTriangles(std::vector<MeshTriangle*>& triangles);
 
 private:

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 const int kSize = 256;  // the test window is 256 x 256
@@ -30,7 +32,7 @@ struct CheckPanel {
     WidgetPanel::Layout layout = WidgetPanel::Vertical;
     WidgetPanel::Anchor anchor = WidgetPanel::AnchorTop;
 
-    void frames(int count)
+    void frames(int count, bool show = true)
     {
         for (int i = 0; i < count; ++i) {
             panel.newFrame();
@@ -39,7 +41,10 @@ struct CheckPanel {
             panel.label("x");
             changes += panel.checkButton("Check", &value);
             panel.end();
-            panel.render();
+            if (show)
+                panel.render();
+            else
+                panel.discard();
         }
     }
     void click(int x, int y)
@@ -75,6 +80,40 @@ TEST_F(WidgetPanelGLTest, PanelsSeeOnlyTheirOwnEvents)
     b.frames(4);
     EXPECT_TRUE(a.value);
     EXPECT_FALSE(b.value);
+}
+
+std::vector<unsigned char> drawnFrame(CheckPanel& p)
+{
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    p.frames(1);
+    std::vector<unsigned char> pixels(kSize * kSize * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+int countNotWhite(const std::vector<unsigned char>& pixels)
+{
+    int n = 0;
+    for (size_t i = 0; i < pixels.size(); i += 3)
+        n += pixels[i] < 250 || pixels[i + 1] < 250 || pixels[i + 2] < 250 ? 1 : 0;
+    return n;
+}
+
+// A group measures its widgets in its first frame and shows from the next:
+// one discarded frame first makes the first drawn frame the complete one.
+TEST_F(WidgetPanelGLTest, DiscardedFrameLaysOutTheFirstDrawnOne)
+{
+    CheckPanel drawnAtOnce, laidOutFirst;
+    drawnAtOnce.panel.reshape(kSize, kSize);
+    laidOutFirst.panel.reshape(kSize, kSize);
+    EXPECT_EQ(countNotWhite(drawnFrame(drawnAtOnce)), 0) << "a group's first frame shows nothing";
+    laidOutFirst.frames(1, false);
+    const std::vector<unsigned char> first = drawnFrame(laidOutFirst);
+    EXPECT_GT(countNotWhite(first), 50) << "the check button and its label";
+    EXPECT_EQ(first, drawnFrame(laidOutFirst)) << "the second frame draws the same";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 struct PlacementCase {

@@ -11,6 +11,7 @@
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +59,14 @@ Pixels readWindow()
     return pixels;
 }
 
+// Waits until the X server holds what was drawn and swapped: the screen grab
+// of the next check (another X client) then reads this frame.
+void finishOnScreen()
+{
+    glFinish();
+    XSync(glXGetCurrentDisplay(), False);
+}
+
 // Fills the window with magenta outside the application, so a frame that
 // the application draws and swaps replaces it.
 void paintMagenta()
@@ -66,14 +75,14 @@ void paintMagenta()
     glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glutSwapBuffers();
-    glFinish();
+    finishOnScreen();
 }
 
 void frame()
 {
     OGLFramework::onIdle();
     OGLFramework::onDisplay();
-    glFinish();
+    finishOnScreen();
 }
 
 void checkModelDrawn(const char* when)

@@ -126,7 +126,7 @@ protected:
         app.reset(new Veltria(*tree));
         if (!app->waitForConsole(kHelpEnd, 150.0) || !app->waitForWindow(60.0))
             return false;
-        shot = app->waitForSteady(kModelRows, 10.0);
+        shot = app->frameAfterInput();
         return true;
     }
 
@@ -135,7 +135,7 @@ protected:
     void pressKeysAndEscape()
     {
         app->key(kModelKeys);
-        shot = app->waitForSteady(kModelRows, 10.0);
+        shot = app->frameAfterInput();
         EXPECT_TRUE(app->running()) << app->console();
         app->key("Escape");
         EXPECT_EQ(app->waitForExit(30.0), 0) << app->console();

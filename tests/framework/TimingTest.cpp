@@ -34,6 +34,7 @@ void expectStartValues(const FrameStats& stats)
     EXPECT_EQ(stats.getCurrentFps(), 0.0f);
     EXPECT_EQ(formatted(stats.getMinFps()), "340282346638528859811704183484516925440.00");
     EXPECT_EQ(formatted(stats.getMaxFps()), "0.00");
+    EXPECT_FALSE(stats.isMeasured());
 }
 
 TEST_F(TimingTest, TimerCountsFromFirstStartAndAppliesSpeed)
@@ -80,6 +81,7 @@ TEST_F(TimingTest, RateUpdatesOnlyAfterMoreThanOneSecond)
     EXPECT_FLOAT_EQ(stats.getCurrentFps(), 11.0f / 1.001f);
     EXPECT_EQ(stats.getMinFps(), stats.getCurrentFps());
     EXPECT_EQ(stats.getMaxFps(), stats.getCurrentFps());
+    EXPECT_TRUE(stats.isMeasured());
 
     fakeNow += 2000;  // one frame in 2 s: new minimum, maximum kept
     stats.tick();

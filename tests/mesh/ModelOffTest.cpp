@@ -103,13 +103,18 @@ TEST_F(OffReader, MissingFileIsReported)
 
 class ModelLoaderTest : public MeshFileTest {};
 
-TEST_F(ModelLoaderTest, FormatComesFromTheFirstThreeLettersOfTheExtension)
+// OBJ and OFF by the first three letters of the extension, the formats read
+// through Assimp by the whole extension.
+TEST_F(ModelLoaderTest, FormatComesFromTheExtension)
 {
     const std::pair<const char*, ModelFormat> cases[] = {
-        {"a/model.obj", FormatObj}, {"model.OBJ", FormatObj},  {"model.objx", FormatObj},
-        {"m.Off", FormatOff},       {"m.3DS", Format3ds},      {"m.fbx", FormatFbx},
-        {"m.ob", FormatUnknown},    {"model", FormatUnknown},  {"dir.v2/model", FormatUnknown},
-        {"m.ply", FormatUnknown},   {"m.", FormatUnknown},
+        {"a/model.obj", FormatObj},   {"model.OBJ", FormatObj},     {"model.objx", FormatObj},
+        {"m.Off", FormatOff},         {"m.ply", FormatPly},         {"m.PLY", FormatPly},
+        {"m.stl", FormatStl},         {"m.gltf", FormatGltf},       {"m.GLB", FormatGltf},
+        {"m.3DS", FormatAssimp},      {"m.fbx", FormatAssimp},      {"m.dae", FormatAssimp},
+        {"m.plyx", FormatUnknown},    {"m.gl", FormatUnknown},      {"m.ob", FormatUnknown},
+        {"model", FormatUnknown},     {"dir.v2/model", FormatUnknown}, {"m.", FormatUnknown},
+        {"m.xyzzy", FormatUnknown},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ModelLoader::instance()->formatOf(c.first), c.second) << c.first;
@@ -136,7 +141,7 @@ TEST_F(ModelLoaderTest, CreatesTheReaderOfTheFormat)
 TEST_F(ModelLoaderTest, RefusalsGiveNull)
 {
     ModelLoader* loader = ModelLoader::instance();
-    for (const char* name : {"m.3ds", "m.fbx", "model"}) {
+    for (const char* name : {"m.xyzzy", "m.plyx", "model"}) {
         const std::string file = writeFile(name, "x");
         EXPECT_EQ(printedBy([&] { EXPECT_EQ(loader->createModel(file), nullptr); }), "Model Format not supported yet!")
             << name;

@@ -8,8 +8,11 @@
 
 class FakeModel : public IModel {
 public:
+    // The box is the extent of the points alone, as a loaded model has it.
     explicit FakeModel(const std::vector<Vec3>& points) : positions(points)
     {
+        if (!positions.empty())
+            box.min = box.max = positions[0];
         for (const Vec3& p : positions)
             box.extend(p);
     }

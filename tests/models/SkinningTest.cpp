@@ -153,16 +153,62 @@ TEST(SkinningDataTest, PoseRotatesAboutTheJoints)
     EXPECT_NEAR(std::acos((relativeTrace - 1.0f) / 2.0f), expected, 1e-4f);
 }
 
-TEST(AnimationRegistryTest, SharesOneEntryPerVertexCount)
+// One entry per geometry: the models of one mesh share it, a mesh of the
+// same vertex count with other positions never does.
+struct RegistryCase {
+    const char* name;
+    std::vector<Vec3> points;
+    bool sharesWithFirst;
+};
+
+TEST(AnimationRegistryTest, SharesOneEntryPerGeometry)
 {
     AnimationRegistry* registry = AnimationRegistry::getInstance();
     ASSERT_NE(registry, nullptr);
-    FakeModel first({Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 1, 0), Vec3(1, 5, 0), Vec3(2, 1, 1)});
-    FakeModel sameCount({Vec3(0, 0, 0), Vec3(0, 9, 0), Vec3(1, 1, 0), Vec3(1, 2, 0), Vec3(3, 1, 1)});
-    FakeModel otherCount({Vec3(0, 0, 0), Vec3(0, 9, 0)});
-    SkinningData* data = registry->lookup(&first);
+    const std::vector<Vec3> first = {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 1, 0), Vec3(1, 5, 0), Vec3(2, 1, 1)};
+    FakeModel firstModel(first);
+    SkinningData* data = registry->lookup(&firstModel);
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(registry->lookup(&sameCount), data);
-    EXPECT_NE(registry->lookup(&otherCount), data);
+    const RegistryCase cases[] = {
+        {"the same mesh again", first, true},
+        {"same vertex count, other positions", {Vec3(0, 0, 0), Vec3(0, 9, 0), Vec3(1, 1, 0), Vec3(1, 2, 0), Vec3(3, 1, 1)},
+         false},
+        {"same vertex count, one position moved",
+         {Vec3(0, 0, 0), Vec3(0, 1, 0), Vec3(1, 1, 0), Vec3(1, 5, 0), Vec3(2, 1, 2)}, false},
+        {"other vertex count", {Vec3(0, 0, 0), Vec3(0, 9, 0)}, false},
+    };
+    for (const RegistryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeModel model(c.points);
+        SkinningData* found = registry->lookup(&model);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found == data, c.sharesWithFirst);
+        EXPECT_EQ(registry->lookup(&model), found) << "asked again";
+    }
     EXPECT_EQ(registry->lookup(nullptr), nullptr);
+}
+
+// Two meshes of five vertices, 4 and 8 high: each skeleton splits its own
+// height, so each mesh bends at its own joints (a quarter of its height apart).
+TEST(AnimationRegistryTest, MeshesOfEqualVertexCountBendAtTheirOwnJoints)
+{
+    AnimationRegistry* registry = AnimationRegistry::getInstance();
+    const float heights[2] = {4.0f, 8.0f};
+    for (float height : heights) {
+        SCOPED_TRACE(testing::Message() << "height " << height);
+        FakeModel model({Vec3(-1, 10, -1), Vec3(1, 10 + height, 1), Vec3(0, 10 + height / 2, 0), Vec3(0, 11, 0),
+                         Vec3(0.5f, 10 + height / 4, 0)});
+        SkinningData* data = registry->lookup(&model);
+        ASSERT_NE(data, nullptr);
+        data->update(0.4f);
+        data->computeMatrices();
+        const std::vector<Mat4>& m = data->getBoneMatrixList();
+        const Vec3 root(0, 10, 0), joint3(0, 10 + height / 2, 0);
+        expectNear(apply(m[0], root), root, 1e-5f);  // the root turns about the mesh's bottom
+        expectNear(apply(m[2], joint3), apply(m[1], joint3), 1e-5f);  // bone 3 turns about half the height
+        // The vertex at a quarter of the height lies between the middles of
+        // bones 1 and 2, with equal weights.
+        EXPECT_FLOAT_EQ(data->getWeights()[4 * 4], 0.5f);
+        EXPECT_EQ(data->getBoneIndices()[4 * 4], 0.0f);
+    }
 }

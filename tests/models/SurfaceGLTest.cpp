@@ -323,6 +323,64 @@ TEST_P(SurfaceGLTest, CreasesSwitchedOffGiveTheSmoothSurface)
     }
 }
 
+// One mesh moved far from the origin and scaled: the GPU computes relative to
+// the mesh's centre, so the surface, put back to the mesh's own coordinates,
+// equals the refinement of the mesh at the origin, moved and scaled the same
+// way, within 1e-6 of its size. The base positions lie on a 1/1024 grid, so
+// the moved positions are exactly the moved base positions.
+struct PlacementCase {
+    const char* name;
+    Vec3 offset;
+    float scale;
+};
+
+TEST_P(SurfaceGLTest, MovedAndScaledMeshesKeepTheirPrecision)
+{
+    TestMesh base = TestMeshes::torus(4, 3);
+    for (Vec3& p : base.positions)
+        p = Vec3(std::round(p.x * 1024.0f), std::round(p.y * 1024.0f), std::round(p.z * 1024.0f)) * (1.0f / 1024.0f);
+    CpuMesh level1{base.indices, base.positions, std::vector<Vec3>(base.positions.size())};
+    ASSERT_TRUE(refine(level1, 1));
+    const PlacementCase cases[] = {
+        {"at the origin", Vec3(0, 0, 0), 1.0f},
+        {"moved", Vec3(1000, -500, 200), 1.0f},
+        {"small", Vec3(0, 0, 0), 0.001f},
+        {"large", Vec3(0, 0, 0), 1000.0f},
+    };
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMesh placed = base;
+        placed.name = std::string("placed ") + c.name;
+        for (Vec3& p : placed.positions)
+            p = p * c.scale + c.offset;
+        std::unique_ptr<ModelBFT> model = loadBFT(placed);
+        ASSERT_TRUE(model);
+        const Vec3 origin = model->getMesh()->origin;
+        model->updateControlPoints(false, false);
+        for (int level = 0; level <= 2; ++level) {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            std::vector<Vec3> positions, normals;
+            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            CpuMesh refined = level1;
+            ASSERT_TRUE(refine(refined, level));
+            const std::vector<uint32_t> map = patternVertexMap(level1.indices, model->getPatches(),
+                                                               refined.indices, level);
+            ASSERT_EQ(map.size(), positions.size());
+            const double size = double(diagonal(refined.positions)) * c.scale;
+            double error = 0.0;
+            for (size_t e = 0; e < map.size(); ++e) {
+                const Vec3& q = positions[e];
+                const Vec3& r = refined.positions[map[e]];
+                const double d[3] = {double(q.x) + origin.x - (double(r.x) * c.scale + c.offset.x),
+                                     double(q.y) + origin.y - (double(r.y) * c.scale + c.offset.y),
+                                     double(q.z) + origin.z - (double(r.z) * c.scale + c.offset.z)};
+                error = std::max(error, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+            }
+            EXPECT_LE(error, 1e-6 * size);
+        }
+    }
+}
+
 // What veltria-export writes for a closed mesh: after welding bit-equal
 // positions no edge is left open, and there are as many vertices as the CPU
 // refinement has.

@@ -1,4 +1,5 @@
-// The stencil textures hold the stencil rows texel for texel, zeros behind them.
+// The stencil textures hold the stencil rows texel for texel, zeros behind
+// them up to the end of the last texture row; no texture row beyond it.
 
 #include "GLTestContext.h"
 #include "TextureReadBack.h"
@@ -18,7 +19,9 @@ namespace {
 void expectTexelsHoldRows(const DataAsTexture& texture, const std::vector<float>& rows)
 {
     ASSERT_EQ(texture.getWidth(), powerOfTwoSide(rows.size(), true));
-    ASSERT_EQ(texture.getHeight(), texture.getWidth());
+    const size_t texels = (rows.size() + 3) / 4;
+    const size_t width = size_t(texture.getWidth());
+    ASSERT_EQ(size_t(texture.getHeight()), (texels + width - 1) / width);
     std::vector<float> expected(size_t(texture.getWidth()) * size_t(texture.getHeight()) * 4, 0.0f);
     std::copy(rows.begin(), rows.end(), expected.begin());
     EXPECT_EQ(readTexels(texture), expected);

@@ -11,6 +11,7 @@
 #include "SurfaceMesh.h"
 #include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
+#include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
 #include "models/ShaderPool.h"
 #include "models/SurfaceCapture.h"
@@ -128,6 +129,9 @@ int run(const Options& options)
     const TrianglePatternGeometry pattern(options.level);
     SurfaceMesh surface;
     surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices);
+    // The GPU computes relative to the mesh's centre; the file gets the mesh's own coordinates.
+    for (Vec3& p : surface.positions)
+        p += model.getMesh()->origin;
     if (!surface.writeObj(options.output)) {
         std::printf("Could not write %s\n", options.output.c_str());
         return 1;

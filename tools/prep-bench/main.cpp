@@ -1,7 +1,17 @@
-// Times the CPU preparation of a mesh for GPU subdivision: topology, the
-// Loop step, patches of the refined mesh and the stencil rows, on generated
-// tori of growing size. Prints the best of five runs of each stage, in
-// processor milliseconds.
+// Times the CPU preparation of a mesh for GPU subdivision.
+//
+// Without arguments: topology, the Loop step, patches of the refined mesh and
+// the stencil rows, on generated tori of growing size; the best of five runs
+// of each stage, in processor milliseconds.
+//
+// With mesh files: every step the program takes from reading the file to the
+// arrays of the first drawable level, once each, and then OpenSubdiv's
+// topology, one uniform Loop refinement and the stencil table of that level on
+// the same mesh, in the same run. Every step prints its wall and processor
+// time and the peak resident memory of the process while it ran (the peak is
+// reset before each step; see PhaseMeter).
+
+#include "MeshPhases.h"
 
 #include "mesh/Model3D.h"
 #include "prep/LoopRefinement.h"
@@ -107,8 +117,14 @@ void benchmark(int around, int along)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1) {
+        for (int i = 1; i < argc; ++i)
+            if (!benchmarkFile(argv[i]))
+                return 1;
+        return 0;
+    }
     benchmark(100, 50);   //  10 000 triangles
     benchmark(250, 200);  // 100 000 triangles
     benchmark(500, 400);  // 400 000 triangles

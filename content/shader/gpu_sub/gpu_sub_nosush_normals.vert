@@ -8,9 +8,10 @@
 // texel i.
 //
 // Inputs: one point per instance. CalculationSampler: normal stencil, RGBA
-// float, CalculationSamplerSize square; row i starts at texel i * iNormalStride:
-// word 0 is -1 for a closed ring and -2 for an open one, word 1 the ring
-// length n, words 2 ... n + 1 the ring vertices counter-clockwise.
+// float, CalculationSamplerSize texels wide; row i starts at texel
+// i * iNormalStride: word 0 is -1 for a closed ring and -2 for an open one,
+// word 1 the ring length n, words 2 ... n + 1 the ring vertices
+// counter-clockwise.
 // InputSamplerVertices: refined positions in an iInputSamplerSize square.
 // iOutputSamplerSize: output side.
 

@@ -6,10 +6,10 @@
 // centre of texel i of the output texture.
 //
 // Inputs: one point per instance. CalculationSampler: vertex stencil, RGBA
-// float, CalculationSamplerSize square; row i starts at texel i * iVertexStride
-// and holds (weight, input vertex) pairs, two per texel, ended by weight -1
-// unless the row is full. InputSamplerVertices: input positions, vertex j in
-// texel j of an iInputSamplerSize square. iOutputSamplerSize: output side.
+// float, CalculationSamplerSize texels wide; row i starts at texel
+// i * iVertexStride and holds (weight, input vertex) pairs, two per texel,
+// ended by weight -1 unless the row is full. InputSamplerVertices: input
+// positions, vertex j in texel j of an iInputSamplerSize square. iOutputSamplerSize: output side.
 
 uniform sampler2D CalculationSampler;
 uniform int CalculationSamplerSize;

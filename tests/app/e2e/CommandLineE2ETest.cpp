@@ -51,13 +51,15 @@ struct CliCase {
     Args compareWith;   // a command line with --screenshot whose image ...
     std::vector<Region> same;  // ... equals this case's image in these regions,
     Region wider;              // ... and has its dark pixels here end 100 px further left
+    int differing = 0;         // pixels of each region that may differ
 };
 
 // The files the cases name, written into the working folder: mine.obj is a
 // copy of the catalogue's last mesh, robot.obj (so it draws exactly as "Robot
 // (tri)", not as the first entry shown by default), yours.obj one of its first,
 // guy3_quad.obj; octa.obj is a mesh of 8 triangles (32 patches: 512 GPU triangles at level 2,
-// 2048 at level 3, so a budget of 600 caps it at level 2).
+// 2048 at level 3, so a budget of 600 caps it at level 2), octa.ply the same
+// octahedron as PLY; garbage.* are bytes no reader takes.
 const CliCase kCases[] = {
     {"MeshFileIsShownFirst", {"mine.obj", "--screenshot", "first.png"}, nullptr, {}, 0, true,
      {"Loading Models", "Done!\n", e2e::kHelpEnd, "Saved the screenshot first.png after 3 frames.\n"},
@@ -81,6 +83,14 @@ const CliCase kCases[] = {
      {"Failed to load model for BFT garbage.obj!\n", "garbage.obj is left out of the model list.\n", e2e::kHelpEnd,
       "Saved the screenshot"},
      {}, {"--screenshot", "default.png"}, kModelAndCounts, kNoRegion},
+    // A mesh read through Assimp draws as the same mesh read from OBJ.
+    {"PlyFileDrawsAsItsObj", {"octa.ply", "--screenshot", "octa-ply.png"}, nullptr, {}, 0, true,
+     {"Done!\n", e2e::kHelpEnd, "Saved the screenshot"}, {"left out"},
+     {"octa.obj", "--screenshot", "octa-obj.png"}, kModelAndCounts, kNoRegion},
+    {"GarbageStlFileIsLeftOut", {"garbage.stl", "octa.ply", "--screenshot", "garbage-stl.png"}, nullptr, {}, 0, true,
+     {"Could not read mesh file garbage.stl: ", "garbage.stl is left out of the model list.\n", e2e::kHelpEnd,
+      "Saved the screenshot"},
+     {}, {"octa.obj", "--screenshot", "octa-obj.png"}, kModelAndCounts, kNoRegion},
     {"HelpExitsWithoutAWindow", {"--help"}, nullptr, {}, 0, false, {"Usage: veltria [OPTIONS] [MESH...]\n", "--screenshot"},
      {"GLEW", "Compiling Shaders"}, {}, {}, kNoRegion},
     {"UnknownOptionExitsWithoutAWindow", {"--levels", "3"}, nullptr, {}, 2, false,
@@ -103,7 +113,39 @@ const CliCase kCases[] = {
     {"PlusStopsAtTheCap", {"octa.obj", "--level", "2", "--max-triangles", "600"}, "plus plus", {}, 0, true, {e2e::kHelpEnd},
      {}, {"octa.obj", "--level", "4", "--max-triangles", "600", "--screenshot", "capped-l4.png"}, kWindowButFrameRate,
      kNoRegion},
+    // The panels are laid out before the first frame: it differs from the
+    // third only in the frame rate.
+    {"FirstFrameIsComplete", {"--frames", "1", "--screenshot", "frame1.png"}, nullptr, {}, 0, true,
+     {"Saved the screenshot frame1.png after 1 frames.\n"}, {}, {"--screenshot", "default.png"}, kWindowButFrameRate,
+     kNoRegion},
+    // A mesh is placed from its own extent and computed relative to its
+    // centre: moved far away or scaled, it draws as at the origin, up to
+    // rounding at the silhouette (a few dozen pixels of 390,000).
+    {"MovedMeshDrawsAsAtTheOrigin", {"moved.obj", "--screenshot", "moved.png"}, nullptr, {}, 0, true,
+     {"Saved the screenshot"}, {}, {"mine.obj", "--screenshot", "mine.png"}, kModelAndCounts, kNoRegion, 40},
+    {"SmallMeshDrawsAsAtItsSize", {"small.obj", "--screenshot", "small.png"}, nullptr, {}, 0, true,
+     {"Saved the screenshot"}, {}, {"mine.obj", "--screenshot", "mine.png"}, kModelAndCounts, kNoRegion, 40},
+    {"LargeMeshDrawsAsAtItsSize", {"large.obj", "--screenshot", "large.png"}, nullptr, {}, 0, true,
+     {"Saved the screenshot"}, {}, {"mine.obj", "--screenshot", "mine.png"}, kModelAndCounts, kNoRegion, 40},
 };
+
+// mine.obj moved by offset and scaled by scale about the origin, as path.
+void writePlaced(const std::string& mine, const std::string& path, float offset[3], float scale)
+{
+    std::ifstream in(mine);
+    std::ofstream out(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        float p[3];
+        if (std::sscanf(line.c_str(), "v %f %f %f", &p[0], &p[1], &p[2]) == 3) {
+            char text[128];
+            std::snprintf(text, sizeof(text), "v %.9g %.9g %.9g", double(p[0] * scale + offset[0]),
+                          double(p[1] * scale + offset[1]), double(p[2] * scale + offset[2]));
+            line = text;
+        }
+        out << line << "\n";
+    }
+}
 
 // Names the case in gtest's messages instead of dumping its bytes.
 void PrintTo(const CliCase& c, std::ostream* os)
@@ -150,10 +192,16 @@ protected:
         std::system(("mkdir -p '" + root + "sub' && cp '" + root + "content/models/robot.obj' '" + root +
                      "mine.obj' && cp '" + root + "mine.obj' '" + root + "sub/mine.obj' && cp '" + root +
                      "content/models/guy3_quad.obj' '" + root + "yours.obj' && cp '" + fixtures +
-                     "octahedron.obj' '" + root + "octa.obj'")
+                     "octahedron.obj' '" + root + "octa.obj' && cp '" + fixtures + "octahedron.ply' '" + root +
+                     "octa.ply'")
                         .c_str());
+        float moved[3] = {1000.0f, -500.0f, 200.0f}, none[3] = {0.0f, 0.0f, 0.0f};
+        writePlaced(root + "mine.obj", root + "moved.obj", moved, 1.0f);
+        writePlaced(root + "mine.obj", root + "small.obj", none, 0.001f);
+        writePlaced(root + "mine.obj", root + "large.obj", none, 1000.0f);
         std::ofstream(root + "garbage.off", std::ios::binary) << testsupport::garbage(3000, 54321u);
         std::ofstream(root + "garbage.obj", std::ios::binary) << testsupport::garbage(6000, 54321u);
+        std::ofstream(root + "garbage.stl", std::ios::binary) << testsupport::garbage(6000, 54321u);
     }
     static void TearDownTestSuite()
     {
@@ -183,14 +231,14 @@ protected:
             exitCode = app.waitForExit(1.0);
             return app.console();
         }
-        shot = app.waitForSteady(e2e::kModelRows, 15.0);
+        shot = app.frameAfterInput();
         if (keys) {
             app.key(keys);
-            shot = app.waitForSteady(kWindowButFrameRate[0], 20.0);
+            shot = app.frameAfterInput();
         }
         for (const Point& p : clicks) {
             app.click(p.x, p.y);
-            shot = app.waitForSteady(kWindowButFrameRate[0], 20.0);
+            shot = app.frameAfterInput();
         }
         app.key("Escape");
         exitCode = app.waitForExit(30.0);
@@ -247,7 +295,7 @@ TEST_P(CommandLineRun, Case)
     ASSERT_EQ(image.height, 768);
     EXPECT_GT(e2e::countColoured(image, e2e::kModelRows), 1000) << "a model is drawn";
     for (const Region& r : c.same) {
-        EXPECT_EQ(e2e::countDifferent(image, expected, r), 0)
+        EXPECT_LE(e2e::countDifferent(image, expected, r), c.differing)
             << "region " << r.x0 << ", " << r.y0 << " - " << r.x1 << ", " << r.y1 << " differs from "
             << joined(c.compareWith);
     }
@@ -258,6 +306,28 @@ TEST_P(CommandLineRun, Case)
         e2e::savePpm(image, tree->root() + "/" + c.name + "-actual.ppm");
         e2e::savePpm(expected, tree->root() + "/" + c.name + "-expected.ppm");
     }
+}
+
+// The three frames of a screenshot run take less than the second a frame
+// rate needs (then every figure is a dash) or more (then all three are the
+// one rate measured, a few digits); never the placeholders of the
+// statistics, whose minimum runs off the window.
+TEST_F(CommandLineRun, ScreenshotShowsOnlyMeasuredFrameRates)
+{
+    ASSERT_TRUE(e2e::Display::instance().ok()) << "no Xvfb";
+    Image image;
+    ASSERT_TRUE(screenshot({"--screenshot", "default.png"}, image));
+    int dashes = 0;
+    for (const Region& figure : e2e::kFrameRateFigures) {
+        const int dark = e2e::countDark(image, figure);
+        EXPECT_GT(dark, 0) << "a figure or a dash at " << figure.x0 << ", " << figure.y0;
+        dashes += dark <= e2e::kDashPixels ? 1 : 0;
+        // "9999.99" ends left of x = 960.
+        EXPECT_LT(e2e::rightmostDark(image, figure), 960) << "at " << figure.x0 << ", " << figure.y0;
+    }
+    EXPECT_TRUE(dashes == 0 || dashes == 3) << dashes << " of 3 figures are dashes";
+    if (HasFailure())
+        e2e::savePpm(image, tree->root() + "/frame-rates.ppm");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRun, ::testing::ValuesIn(kCases),

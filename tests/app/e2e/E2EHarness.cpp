@@ -209,6 +209,7 @@ std::string ContentTree::shaderFile(const std::string& relative) const
 Veltria::Veltria(const ContentTree& tree, const std::vector<std::string>& args, bool withDisplay)
     : consolePath(tree.root() + "/console.txt"), workDir(tree.root())
 {
+    setenv("VELTRIA_REPORT_FRAMES", "1", 1);
     std::vector<std::string> all = {"veltria"};
     all.insert(all.end(), args.begin(), args.end());
     process.reset(new testsupport::ChildProcess(VELTRIA_BINARY, all, workDir, consolePath, withDisplay));
@@ -241,21 +242,97 @@ bool Veltria::waitForConsole(const std::string& text, double seconds, size_t fro
 
 bool Veltria::waitForWindow(double seconds)
 {
-    runWithDisplay(std::string("xdotool") + kParkPointer);
+    sent(std::string("xdotool") + kParkPointer);
     const double end = now() + seconds;
     while (now() < end && running()) {
-        if (runWithDisplay("xdotool search --name '^Veltria$'") == 0) {
-            // The darker band behind the panel shows once a frame is complete.
-            const Image shot = screenshot();
-            if (shot.valid()) {
-                const unsigned char* p = shot.at(1010, 667);
-                if (p[0] > 170 && p[0] < 186 && p[1] == p[0])
-                    return true;
-            }
-        }
+        if (runWithDisplay("xdotool search --name '^Veltria$'") == 0)
+            return waitForFrame(1, end - now());
         sleepSeconds(0.2);
     }
     return false;
+}
+
+namespace {
+
+// Calls report(number, pending, line) for every complete "frame N swapped" line.
+template <typename Report>
+void forEachFrameLine(const std::string& text, Report report)
+{
+    const std::string tag = "frame ";
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+        const size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            return;
+        if (at > 0 && text[at - 1] != '\n')
+            continue;
+        const std::string line = text.substr(at, end - at);
+        const size_t swapped = line.find(" swapped");
+        if (swapped != std::string::npos)
+            report(std::atoi(line.c_str() + tag.size()), line.find("input pending") != std::string::npos, line);
+    }
+}
+
+}  // namespace
+
+int Veltria::framesSwapped() const
+{
+    int last = 0;
+    forEachFrameLine(console(), [&](int n, bool, const std::string&) { last = n; });
+    return last;
+}
+
+std::vector<std::string> Veltria::frameReports(int from) const
+{
+    std::vector<std::string> lines;
+    forEachFrameLine(console(), [&](int n, bool, const std::string& line) {
+        if (n >= from)
+            lines.push_back(line);
+    });
+    return lines;
+}
+
+int Veltria::frameWithoutPendingInput(int from) const
+{
+    int found = 0;
+    forEachFrameLine(console(), [&](int n, bool pending, const std::string&) {
+        if (found == 0 && n >= from && !pending)
+            found = n;
+    });
+    return found;
+}
+
+bool Veltria::waitForFrame(int n, double seconds)
+{
+    const double end = now() + seconds;
+    while (framesSwapped() < n) {
+        if (now() >= end || !running())
+            return framesSwapped() >= n;
+        sleepSeconds(0.05);
+    }
+    return true;
+}
+
+bool Veltria::waitForInputHandled(double seconds)
+{
+    const double end = now() + seconds;
+    int handled = frameWithoutPendingInput(inputFrame + 2);
+    while (handled == 0 && now() < end && running()) {
+        sleepSeconds(0.05);
+        handled = frameWithoutPendingInput(inputFrame + 2);
+    }
+    return handled > 0 && waitForFrame(handled + 1, end - now());
+}
+
+Image Veltria::frameAfterInput(double seconds)
+{
+    waitForInputHandled(seconds);
+    return screenshot();
+}
+
+void Veltria::sent(const std::string& command)
+{
+    runWithDisplay(command);
+    inputFrame = framesSwapped();
 }
 
 int Veltria::waitForExit(double seconds)
@@ -267,14 +344,14 @@ void Veltria::key(const std::string& names)
 {
     // Without a window manager the keyboard follows the pointer: it must be
     // over the window while the keys are pressed.
-    runWithDisplay("xdotool mousemove 700 600 key --delay 60 " + names + kParkPointer);
+    sent("xdotool mousemove 700 600 key --delay 60 " + names + kParkPointer);
 }
 
 void Veltria::click(int x, int y, int button)
 {
     const std::string b = std::to_string(button);
-    runWithDisplay("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown " + b +
-                   " sleep 0.15 mouseup " + b + kParkPointer);
+    sent("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown " + b +
+         " sleep 0.15 mouseup " + b + kParkPointer);
 }
 
 void Veltria::drag(int x0, int y0, int x1, int y1, int button, const std::string& modifier)
@@ -292,7 +369,7 @@ void Veltria::drag(int x0, int y0, int x1, int y1, int button, const std::string
     command += " sleep 0.1 mouseup " + b;
     if (!modifier.empty())
         command += " keyup " + modifier;
-    runWithDisplay(command + kParkPointer);
+    sent(command + kParkPointer);
 }
 
 Image Veltria::screenshot() const
@@ -306,6 +383,7 @@ Image Veltria::screenshot() const
 
 Image Veltria::waitForChange(const Image& reference, const Region& r, int minPixels, double seconds)
 {
+    waitForInputHandled();
     const double end = now() + seconds;
     Image shot = screenshot();
     while (countDifferent(shot, reference, r) <= minPixels && now() < end) {
@@ -317,6 +395,7 @@ Image Veltria::waitForChange(const Image& reference, const Region& r, int minPix
 
 Image Veltria::waitForMatch(const Image& reference, const Region& r, int maxPixels, double seconds)
 {
+    waitForInputHandled();
     const double end = now() + seconds;
     Image shot = screenshot();
     while (countDifferent(shot, reference, r) > maxPixels && now() < end) {
@@ -324,24 +403,6 @@ Image Veltria::waitForMatch(const Image& reference, const Region& r, int maxPixe
         shot = screenshot();
     }
     return shot;
-}
-
-Image Veltria::waitForSteady(const Region& r, double seconds, double quietSeconds)
-{
-    const double end = now() + seconds;
-    Image previous = screenshot();
-    double quietSince = now();
-    while (now() < end) {
-        sleepSeconds(0.1);
-        const Image shot = screenshot();
-        if (countDifferent(shot, previous, r) > 0) {
-            previous = shot;
-            quietSince = now();
-        } else if (now() - quietSince >= quietSeconds) {
-            break;
-        }
-    }
-    return previous;
 }
 
 }  // namespace e2e

@@ -4,6 +4,14 @@
 // child process with its console captured, real X input through xdotool and
 // screenshots of the window (top-left 1024 x 768 of the screen) through
 // ImageMagick's import.
+//
+// Which frame a screenshot shows: the program runs with
+// VELTRIA_REPORT_FRAMES=1 and prints "frame N swapped" after every buffer
+// swap (", input pending" added while the panels still hold mouse events
+// to replay, one button change per frame; then the frame-rate lines it
+// showed, each after " | "). A swap replaces the whole window
+// in one X request, so a screenshot taken after that line shows frame N or a
+// later one, never part of one.
 #include "ChildProcess.h"
 #include "PpmImage.h"
 
@@ -28,6 +36,12 @@ const Region kLeftModel = {0, 275, 512, 660};
 const Region kRightModel = {512, 275, 1024, 660};
 const Region kLeftLabel = {5, 664, 300, 700};
 const Region kRightLabel = {517, 664, 800, 700};
+
+// The figures of the frame-rate lines (FPS, Min FPS, Max FPS), right of their
+// labels: a dash (a few pixels in one row) until a rate has been measured.
+const Region kFrameRateFigures[3] = {{858, 710, 1024, 724}, {883, 726, 1024, 740}, {886, 742, 1024, 756}};
+// More dark pixels than a dash has: a figure.
+const int kDashPixels = 12;
 
 // The last line of the help text, which ends a successful start-up.
 const char* const kHelpEnd = "please refer to the documentation!\n";
@@ -87,8 +101,14 @@ public:
     // the timeout passes.
     bool waitForConsole(const std::string& text, double seconds, size_t from = 0);
     std::string console() const;
-    // Waits for the window and its first complete frame.
+    // Waits for the window and its first frame.
     bool waitForWindow(double seconds);
+    // The number of the last frame swapped (0 before the first).
+    int framesSwapped() const;
+    // The report lines of the frames from frame `from` on.
+    std::vector<std::string> frameReports(int from) const;
+    // Waits until frame n has been swapped (true) or the timeout passes.
+    bool waitForFrame(int n, double seconds);
     // Exit code after the process ended within the timeout; -1 otherwise
     // (the process is then killed).
     int waitForExit(double seconds);
@@ -98,16 +118,28 @@ public:
     void click(int x, int y, int button = 1);
     void drag(int x0, int y0, int x1, int y1, int button = 1, const std::string& modifier = "");
     Image screenshot() const;
-    // Screenshots until region r differs from reference in more than
-    // minPixels pixels; returns the last one.
+    // From the first frame after the last input on, screenshots until region
+    // r differs from reference in more than minPixels pixels; returns the
+    // last one. (The frame after an input shows what it changed; later
+    // screenshots matter only for what changes with time.)
     Image waitForChange(const Image& reference, const Region& r, int minPixels, double seconds);
-    // Screenshots until region r matches reference (at most maxPixels differ).
+    // The same until region r matches reference (at most maxPixels differ).
     Image waitForMatch(const Image& reference, const Region& r, int maxPixels, double seconds);
-    // Screenshots until region r has not changed for quietSeconds (frames
-    // may be slow under a software renderer).
-    Image waitForSteady(const Region& r, double seconds, double quietSeconds = 2.5);
+    // Waits until the last input sent (key, click, drag) has been handled
+    // and shown: xdotool returns once the X server has processed its events;
+    // the frame then in progress may have taken its input before them, the
+    // next one has not. From there the first frame that left no input pending
+    // has used all of it; a panel window it opened (a list) is laid out in
+    // that frame and shows in the one after, which is waited for.
+    bool waitForInputHandled(double seconds = 60.0);
+    // A screenshot after the last input has been handled and shown.
+    Image frameAfterInput(double seconds = 60.0);
 
 private:
+    void sent(const std::string& command);
+    // The first frame from frame `from` on that left no input pending; 0 if none yet.
+    int frameWithoutPendingInput(int from) const;
+    int inputFrame = 0;  // the last frame swapped when the last input had been sent
     std::string consolePath;
     std::string workDir;
     std::unique_ptr<testsupport::ChildProcess> process;

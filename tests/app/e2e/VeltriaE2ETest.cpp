@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,8 @@ struct Point {
     int x, y;
 };
 const Point kSuShCheck = {590, 72};
-// Right end of the "Min FPS" line: empty while a minimum has been measured,
-// covered by the huge "no minimum yet" value for a second after a reset.
-const Region kMinFpsTail = {950, 724, 1024, 742};
+// The minimum's figure: a dash for a second after a reset, then a number.
+const Region kMinFpsFigure = e2e::kFrameRateFigures[1];
 
 // A few hundred pixels: more than anti-aliasing noise, far less than a change
 // of what is drawn.
@@ -85,16 +85,8 @@ protected:
         started = app->waitForConsole(kHelpEnd, 150.0) && app->waitForWindow(60.0);
         if (!started)
             return;
-        firstFrame = app->waitForSteady(kModelRows, 10.0);
+        firstFrame = app->frameAfterInput();
         reference = firstFrame;
-        if (e2e::countColoured(firstFrame, kModelRows) < 2000)
-            return;
-        // The wireframe pass leaves polygon offset on for good, which moves
-        // silhouette pixels; later frames are compared with one drawn after it.
-        app->key("w");
-        app->waitForChange(firstFrame, kModelRows, kChanged, 10.0);
-        app->key("w");
-        reference = app->waitForSteady(kModelRows, 10.0);
     }
     static void stop()
     {
@@ -195,6 +187,9 @@ TEST_F(DefaultRun, WireframeKeyDrawsLinesOverTheSurface)
     const Image wire = shotAfter("w", kModelRows);
     EXPECT_GT(e2e::countDark(wire, kModelRows), e2e::countDark(reference, kModelRows) + 500);
     EXPECT_LE(differenceAfter("w", kModelRows), kSameImage);
+    // Every pixel as before: the wireframe pass leaves no polygon offset
+    // behind to move the silhouettes of later frames.
+    EXPECT_EQ(e2e::countDifferent(lastShot, reference, kModelRows), 0);
 }
 
 TEST_F(DefaultRun, F1ShowsOneViewOverTheWholeWindow)
@@ -257,7 +252,7 @@ TEST_F(DefaultRun, CullingHidesOnlyBackFacesOfClosedMeshes)
     // The catalogue meshes are closed: hiding back faces changes at most
     // silhouette pixels, never the shape, and c again restores the frame.
     app->key("c");
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_LT(e2e::countDifferent(lastShot, reference, kModelRows), 3000);
     EXPECT_GT(e2e::countColoured(lastShot, kRightModel), e2e::countColoured(reference, kRightModel) * 9 / 10);
     EXPECT_LE(differenceAfter("c", kModelRows), kSameImage);
@@ -294,7 +289,7 @@ TEST_F(DefaultRun, DragsStartingOnAPanelZoneLeaveTheModel)
     } drags[] = {{80, 200, 400, 320}, {600, 150, 800, 400}, {950, 700, 600, 400}};
     for (const auto& d : drags) {
         app->drag(d.x0, d.y0, d.x1, d.y1);
-        lastShot = app->waitForSteady(kModelRows, 5.0);
+        lastShot = app->frameAfterInput();
         EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage)
             << "drag from " << d.x0 << ", " << d.y0;
     }
@@ -343,7 +338,7 @@ TEST_F(DefaultRun, OAndPSwitchTheSingleViewAndWrapAround)
 {
     EXPECT_LE(differenceAfter("o p", kModelRows), kSameImage) << "two views: o and p do nothing";
     app->key("F1");
-    const Image coarse = app->waitForSteady(kModelRows, 10.0);
+    const Image coarse = app->frameAfterInput();
     // o: coarse (1) + 1 wraps to the surface (0), o again gives coarse;
     // p: coarse - 1 gives the surface, p again wraps from -1 to coarse.
     for (const char* key : {"o", "p"}) {
@@ -365,6 +360,29 @@ struct StatsResetCase {
     bool wireframe;
 };
 
+// The first report line from frame `from` on that holds text; empty if none.
+std::string reportWith(const Veltria& app, int from, const std::string& text)
+{
+    for (const std::string& line : app.frameReports(from))
+        if (line.find(text) != std::string::npos)
+            return line;
+    return "";
+}
+
+// Waits until a frame from frame `from` on reports a measured minimum.
+bool waitForMeasuredMinimum(Veltria& app, int from)
+{
+    for (int frame = from; app.waitForFrame(frame, 60.0); ++frame)
+        for (char digit = '0'; digit <= '9'; ++digit)
+            if (!reportWith(app, from, std::string("Min FPS: ") + digit).empty())
+                return true;
+    return false;
+}
+
+// A reset shows in the frame that handles the key: each figure a dash until a
+// second of frames has been measured again. The frame reports say what each
+// frame showed, whatever the speed of the frames; the picture shows a figure
+// or a dash in the minimum's place.
 TEST_F(DefaultRun, F2AndF5ResetTheFrameStatistics)
 {
     const StatsResetCase cases[] = {
@@ -373,21 +391,21 @@ TEST_F(DefaultRun, F2AndF5ResetTheFrameStatistics)
     };
     for (const StatsResetCase& c : cases) {
         SCOPED_TRACE(c.keys);
-        lastShot = app->waitForMatch(reference, kMinFpsTail, 0, 10.0);
-        ASSERT_EQ(e2e::countDark(lastShot, kMinFpsTail), 0) << "a measured minimum is short";
+        ASSERT_TRUE(waitForMeasuredMinimum(*app, app->framesSwapped())) << "a measured minimum";
+        const int before = app->framesSwapped();
         app->key(c.keys);
-        lastShot = app->waitForChange(reference, kMinFpsTail, 30, 10.0);
-        EXPECT_GT(e2e::countDark(lastShot, kMinFpsTail), 30) << "the minimum starts again";
-        if (c.wireframe) {
-            lastShot = app->waitForChange(reference, kModelRows, kChanged, 10.0);
+        lastShot = app->frameAfterInput();
+        const std::string reset = reportWith(*app, before + 1, "| FPS: - | Min FPS: - | Max FPS: -");
+        ASSERT_NE(reset, "") << "the statistics start again";
+        const int resetFrame = std::atoi(reset.c_str() + std::strlen("frame "));
+        EXPECT_GT(e2e::countDark(lastShot, kMinFpsFigure), 0) << "a figure or a dash";
+        if (c.wireframe)
             EXPECT_GT(e2e::countDark(lastShot, kModelRows), e2e::countDark(reference, kModelRows) + 500);
-        }
         if (*c.undo)
             app->key(c.undo);
         lastShot = app->waitForMatch(reference, kModelRows, kSameImage, 10.0);
         EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
-        lastShot = app->waitForMatch(reference, kMinFpsTail, 0, 10.0);
-        EXPECT_EQ(e2e::countDark(lastShot, kMinFpsTail), 0) << "refilled after a second";
+        EXPECT_TRUE(waitForMeasuredMinimum(*app, resetFrame + 1)) << "refilled after a second";
     }
 }
 
@@ -397,7 +415,7 @@ TEST_F(DefaultRun, F4TogglesSwapControlAndTheProgramRunsOn)
     // program must not touch the driver's interval query then (it crashes
     // inside the driver) and keeps drawing and answering keys.
     app->key("F4");
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_TRUE(app->running());
     EXPECT_LE(e2e::countDifferent(lastShot, reference, kModelRows), kSameImage);
     const Image wire = shotAfter("w", kModelRows);
@@ -427,14 +445,14 @@ TEST_F(DefaultRun, F6HidesAndShowsTheLightSource)
     EXPECT_EQ(countYellow(reference, kModelRows), 0);
     app->key(forward);
     app->waitForChange(reference, kModelRows, kChanged, 10.0);
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     const int shown = countYellow(lastShot, kModelRows);
     EXPECT_GT(shown, 200) << "the light sphere in view";
     app->key("F6");
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_EQ(countYellow(lastShot, kModelRows), 0) << "hidden";
     app->key("F6");
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_EQ(countYellow(lastShot, kModelRows), shown) << "shown again";
     EXPECT_LE(differenceAfter(back, kModelRows), kSameImage);
 }
@@ -468,7 +486,8 @@ ComboBox findSettingsCombo(const Image& shot, int index)
 }
 
 // Opens the combo box, picks the entry `fromBottom` places above the last
-// one (the list opens upwards) and waits for the list to close.
+// one (the list opens upwards) and waits until the pick has been handled
+// and shown (the list closed).
 void pickFromList(Veltria& app, const ComboBox& combo, int fromBottom, int optionCount)
 {
     const Image closed = app.screenshot();
@@ -484,7 +503,7 @@ void pickFromList(Veltria& app, const ComboBox& combo, int fromBottom, int optio
     const double step = double(combo.top - listTop) / optionCount;
     const int y = int(combo.top - (fromBottom + 0.5) * step - 2);
     app.click(column, y);
-    app.waitForMatch(closed, above, kSameImage, 10.0);
+    app.frameAfterInput();
 }
 
 struct ListCase {
@@ -531,7 +550,7 @@ TEST_F(DefaultRun, ChoosingAModelInThePanelResetsTheView)
 {
     app->drag(300, 400, 380, 430);
     app->waitForChange(reference, kModelRows, kChanged, 10.0);
-    const Image turned = app->waitForSteady(kModelRows, 10.0);
+    const Image turned = app->frameAfterInput();
     ASSERT_GT(e2e::countDifferent(turned, reference, kModelRows), kChanged);
     const ComboBox combo = findModelCombo(turned);
     ASSERT_GT(combo.arrowX, 100);
@@ -544,10 +563,10 @@ TEST_F(DefaultRun, ChoosingAModelInThePanelResetsTheView)
     app->click(combo.arrowX - 40, combo.top - 10);
     lastShot = app->waitForMatch(turned, aboveBox, kSameImage, 10.0);
     EXPECT_LE(e2e::countDifferent(lastShot, turned, aboveBox), kSameImage) << "the list closes";
-    lastShot = app->waitForSteady(kModelRows, 10.0);
+    lastShot = app->frameAfterInput();
     EXPECT_GT(e2e::countDifferent(lastShot, turned, kModelRows), kChanged) << "another model";
     app->key("i");
-    const Image reset = app->waitForSteady(kModelRows, 10.0);
+    const Image reset = app->frameAfterInput();
     EXPECT_LE(e2e::countDifferent(reset, lastShot, kModelRows), kSameImage) << "the choice already reset the view";
 }
 

@@ -1,0 +1,121 @@
+#include "MeshPhases.h"
+
+#include "OsdReference.h"
+#include "PhaseMeter.h"
+
+#include "mesh/Model3D.h"
+#include "mesh/ModelLoader.h"
+#include "prep/BFTModelData.h"
+#include "prep/LoopRefinement.h"
+#include "prep/StencilRows.h"
+#include "prep/SurfaceLayout.h"
+#include "prep/TriangleTopology.h"
+
+#include <opensubdiv/far/stencilTable.h>
+#include <opensubdiv/far/stencilTableFactory.h>
+#include <opensubdiv/far/topologyDescriptor.h>
+#include <opensubdiv/far/topologyRefinerFactory.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace OpenSubdiv;
+
+namespace {
+
+// Our steps, in the order the program takes them when it loads a file and
+// shows it at level 0 (the CPU side of ModelBFT and ModelCoarse).
+bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& mesh)
+{
+    Model3D level1, coarseCopy;
+    BFTModelData prepared;
+    SurfaceLayout layout;
+    StencilRows rows;
+    std::vector<uint32_t> quads;
+    return meter.run("read file", [&] {
+               mesh.reset(ModelLoader::instance()->createModel(path));
+               return mesh != nullptr;
+           })
+           && meter.run("copy for the Loop step", [&] {
+                  mesh->copyGeometryTo(level1);
+                  return true;
+              })
+           && meter.run("Loop step (topology, CPU refine)", [&] { return refineOnce(&level1, true); })
+           && meter.run("patches of level 1", [&] {
+                  return TriangleTopology().buildPatches(&level1, prepared.patches);
+              })
+           && meter.run("level-1 indices, crease flags", [&] {
+                  prepared.level1Indices = level1.indices;
+                  prepared.creaseVertices =
+                      BFTModelData::findCreaseVertices(prepared.patches, level1.positions.size());
+                  return true;
+              })
+           && meter.run("surface layout", [&] {
+                  return layout.build(prepared.patches, uint32_t(level1.positions.size()));
+              })
+           && meter.run("stencil rows of the GPU step", [&] {
+                  return buildStencilRows(mesh->indices, mesh->positions.size(), rows);
+              })
+           && meter.run("coarse model copy, quads", [&] {
+                  mesh->copyGeometryTo(coarseCopy);
+                  coarseCopy.toQuadIndices(quads);
+                  return true;
+              });
+}
+
+// Topology, one uniform Loop level and the stencil table of that level.
+bool measureOpenSubdiv(const Model3D& mesh, PhaseMeter& meter)
+{
+    typedef Far::TopologyRefinerFactory<Far::TopologyDescriptor> Factory;
+    std::unique_ptr<Far::TopologyRefiner> refiner;
+    std::unique_ptr<const Far::StencilTable> stencils;
+    return meter.run("OpenSubdiv topology", [&] {
+               const std::vector<int> faceSizes(mesh.indices.size() / 3, 3);
+               const std::vector<int> faceVertices(mesh.indices.begin(), mesh.indices.end());
+               Far::TopologyDescriptor descriptor;
+               descriptor.numVertices = int(mesh.positions.size());
+               descriptor.numFaces = int(faceSizes.size());
+               descriptor.numVertsPerFace = faceSizes.data();
+               descriptor.vertIndicesPerFace = faceVertices.data();
+               Sdc::Options options;
+               options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+               refiner.reset(Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_LOOP, options)));
+               return refiner != nullptr;
+           })
+           && meter.run("OpenSubdiv refine one level", [&] {
+                  refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(1));
+                  return true;
+              })
+           && meter.run("OpenSubdiv stencil table", [&] {
+                  Far::StencilTableFactory::Options options;
+                  options.generateIntermediateLevels = false;
+                  options.generateOffsets = true;
+                  stencils.reset(Far::StencilTableFactory::Create(*refiner, options));
+                  return stencils != nullptr;
+              });
+}
+
+}  // namespace
+
+bool benchmarkFile(const char* path)
+{
+    PhaseMeter meter;
+    std::unique_ptr<Model3D> mesh;
+    const bool ours = measureOurs(path, meter, mesh);
+    if (!ours) {
+        meter.print();
+        return false;
+    }
+    const size_t ourSteps = meter.stepCount();
+    std::printf("%s: %zu triangles, %zu vertices\n", path, mesh->indices.size() / 3, mesh->positions.size());
+    if (!measureOpenSubdiv(*mesh, meter)) {
+        meter.print();
+        return false;
+    }
+    const size_t osdSteps = meter.stepCount();
+    meter.addSum("ours: preparation after reading", 1, ourSteps - 1);
+    meter.addSum("ours: with reading", 0, ourSteps - 1);
+    meter.addSum("OpenSubdiv: topology + refine + stencils", ourSteps, osdSteps - 1);
+    meter.print();
+    return true;
+}

@@ -131,6 +131,13 @@ bool LoopMasks::fan(const MeshTriangle& t, int i, std::vector<uint32_t>& ring) c
             cur = nxt;
         }
     }
+    return boundaryFan(topology, t, v, ring);
+}
+
+bool boundaryFan(const TriangleTopology& topology, const MeshTriangle& t, uint32_t v,
+                 std::vector<uint32_t>& ring)
+{
+    ring.clear();
     const MeshTriangle* cur = topology.lastBeforeBoundary(t, v, true);
     if (!cur)
         return false;

@@ -62,3 +62,10 @@ Value applyMask(const std::vector<WeightedVertex>& mask, const std::vector<Value
         sum += values[p.vertex] * p.weight;
     return sum;
 }
+
+// The neighbours of the boundary vertex v of t in fan order: from the
+// boundary edge reached turning forward, across the fan, to the other
+// boundary edge. False (after the walk's message) when the links around v
+// are broken.
+bool boundaryFan(const TriangleTopology& topology, const MeshTriangle& t, uint32_t v,
+                 std::vector<uint32_t>& ring);

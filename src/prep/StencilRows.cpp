@@ -150,23 +150,8 @@ bool StencilRowBuilder::cornerRing(const MeshTriangle& t, int i, std::vector<uin
     } else {
         // From the boundary edge reached turning forward, back across the fan
         // to the other boundary edge.
-        const MeshTriangle* cur = topology.lastBeforeBoundary(t, v, true);
-        if (!cur)
+        if (!boundaryFan(topology, t, v, ring))
             return false;
-        ring = {cur->vertex[(topology.vertexIndexIn(*cur, v) + 1) % 3]};
-        for (int steps = 0;; ++steps) {
-            const int e = (topology.vertexIndexIn(*cur, v) + 2) % 3;
-            const MeshTriangle* nxt = cur->neighbour[e];
-            if (!nxt)
-                break;
-            if (steps >= TriangleTopology::maxWalkSteps) {
-                topology.reportLongWalk();
-                return false;
-            }
-            ring.push_back(cur->vertex[e]);
-            cur = nxt;
-        }
-        ring.push_back(cur->vertex[(topology.vertexIndexIn(*cur, v) + 2) % 3]);
     }
     return toEdgePoints(v, ring);
 }

@@ -35,9 +35,9 @@ void OGLApp::drawPanels(bool show)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    // Every panel runs a frame, shown or not, so that its area keeps mouse
-    // presses from the examiner and input sent to a hidden panel is used up
-    // instead of acting when it shows again.
+    // The widgets run a frame and every panel opens its window, shown or not:
+    // a hidden panel's area still keeps mouse presses from the examiner. The
+    // frame also passes on the mouse events the panels did not take.
     widgets.newFrame();
     leftPanel.open();
     if (viewPanelsVisible) {

@@ -30,7 +30,6 @@ public:
     void setWindow(const Rect& rect) { window = rect; }
     const Rect& getWindow() const { return window; }
     void setArea(const Rect& rect) { area = rect; }
-    const Rect& getArea() const { return area; }
 
     void open();
     // Group of widgets, by default a vertical column from the top-left corner

@@ -7,14 +7,13 @@ const int kViewPanelHeight = 271;
 const int kCoarseKind = 1;
 }
 
-bool InputRules::inPanelZone(int x, int y, int windowWidth, int windowHeight, bool twoViews)
+InputRules::PanelAreas InputRules::panelAreas(int windowWidth, int windowHeight)
 {
-    if (y > windowHeight - kBottomBandHeight)
-        return true;
-    if (x < kViewPanelWidth && y < kViewPanelHeight)
-        return true;
+    const int top = windowHeight - kViewPanelHeight;
     const int half = windowWidth / 2;
-    return twoViews && x > half && x < half + kViewPanelWidth && y < kViewPanelHeight;
+    return PanelAreas{Area{0, top, kViewPanelWidth, kViewPanelHeight},
+                      Area{half + 1, top, kViewPanelWidth - 1, kViewPanelHeight},
+                      Area{0, 0, windowWidth, kBottomBandHeight - 1}};
 }
 
 InputRules::LevelTarget InputRules::levelTarget(int leftKind, int rightKind, bool singleViewport)

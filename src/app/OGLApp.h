@@ -1,6 +1,7 @@
 #pragma once
 #include "app/CommandLine.h"
 #include "app/GlutExamine.h"
+#include "app/WidgetContext.h"
 #include "app/WidgetPanel.h"
 #include "framework/OGLBaseApp.h"
 #include "framework/Viewport.h"
@@ -112,17 +113,19 @@ private:
     // Input (OGLAppInput.cpp).
     void changeLevel(int delta);
     void moveLight(float dx, float dy, float dz);
-    bool clickBelongsToPanels(int x, int y) const;
+    // A mouse event the widget panels did not take.
+    void passToExaminer(const WidgetContext::MouseEvent& event);
 
     // The evaluated surfaces of a model no longer shown are freed (they are
     // rebuilt when it is shown again).
     void releaseSurfaceBuffers(int index);
 
     // Panels (OGLAppPanel.cpp). Without show the widgets are laid out and
-    // nothing is drawn: auto-sized groups measure their contents in a frame
+    // nothing is drawn: auto-sized panels measure their contents in a frame
     // of their own, so one hidden pass before the first visible frame makes
     // that frame complete.
     void drawPanels(bool show);
+    void placePanels(int width, int height);
     void reportFrame();
     void drawViewPanel(WidgetPanel& panel, ViewSettings& view);
     void drawSettingsPanel();
@@ -144,9 +147,10 @@ private:
     BitmapFont* statsFont;
     BitmapFont* labelFont;
     Timer* animationTimer;
-    WidgetPanel leftPanel;
-    WidgetPanel rightPanel;
-    WidgetPanel settingsPanel;
+    WidgetContext widgets;
+    WidgetPanel leftPanel{"##leftView"};
+    WidgetPanel rightPanel{"##rightView"};
+    WidgetPanel settingsPanel{"##settings"};
     int modelIndex;
     bool showLight;
     bool singleViewport;

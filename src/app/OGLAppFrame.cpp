@@ -124,8 +124,7 @@ void OGLApp::display()
 // lines it showed.
 void OGLApp::reportFrame()
 {
-    const bool pending =
-        leftPanel.hasPendingInput() || rightPanel.hasPendingInput() || settingsPanel.hasPendingInput();
+    const bool pending = widgets.hasPendingInput();
     std::string text = "frame " + std::to_string(++swappedFrames) + " swapped";
     if (pending)
         text += ", input pending";

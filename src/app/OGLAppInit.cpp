@@ -96,6 +96,7 @@ OGLApp::OGLApp()
       previousTimeSet(false),
       previousTime(0.0f)
 {
+    widgets.setPassThrough([this](const WidgetContext::MouseEvent& event) { passToExaminer(event); });
 }
 
 OGLApp::~OGLApp()

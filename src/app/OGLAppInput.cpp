@@ -22,55 +22,51 @@ void OGLApp::reshape(int w, int h)
 {
     if (h == 0)
         h = 1;
-    settingsPanel.reshape(w, h);
-    leftPanel.reshape(w, h);
-    rightPanel.setWindow(WidgetPanel::Rect{w / 2, 0, w / 2, h});
+    placePanels(w, h);
     viewports[0].set(0, 0, w, h);
     viewports[1].set(0, 0, w / 2, h);
     viewports[2].set(w / 2, 0, w - w / 2, h);
     examiner.reshape(w, h);
 }
 
-void OGLApp::motion(int x, int y)
+void OGLApp::placePanels(int w, int h)
 {
-    settingsPanel.motion(x, y);
-    leftPanel.motion(x, y);
-    rightPanel.motion(x, y);
-    examiner.motion(x, y);
+    const InputRules::PanelAreas areas = InputRules::panelAreas(w, h);
+    const auto rect = [](const InputRules::Area& a) { return WidgetPanel::Rect{a.x, a.y, a.width, a.height}; };
+    settingsPanel.reshape(w, h);
+    settingsPanel.setArea(rect(areas.settings));
+    leftPanel.reshape(w, h);
+    leftPanel.setArea(rect(areas.left));
+    rightPanel.setWindow(WidgetPanel::Rect{w / 2, 0, w / 2, h});
+    rightPanel.setArea(rect(areas.right));
 }
 
-bool OGLApp::clickBelongsToPanels(int x, int y) const
+void OGLApp::motion(int x, int y)
 {
-    if (InputRules::inPanelZone(x, y, width, height, !singleViewport))
-        return true;
-    // An open combo list may reach beyond the zones; a click anywhere then
-    // picks from it or closes it.
-    return settingsPanel.hasOpenPopup() || leftPanel.hasOpenPopup() || rightPanel.hasOpenPopup();
+    widgets.motion(x, y);
 }
 
 void OGLApp::mouse(int button, int state, int x, int y)
 {
-    settingsPanel.mouse(button, state, modifiers, x, y);
-    leftPanel.mouse(button, state, modifiers, x, y);
-    rightPanel.mouse(button, state, modifiers, x, y);
-    // A release always reaches the examiner so a drag never stays stuck.
-    if (state == GLUT_DOWN && clickBelongsToPanels(x, y))
-        return;
-    examiner.mouse(button, state, x, y, modifiers);
+    widgets.mouse(button, state, modifiers, x, y);
 }
 
-void OGLApp::keyboardUp(unsigned char key, int x, int y)
+void OGLApp::passToExaminer(const WidgetContext::MouseEvent& event)
 {
-    settingsPanel.keyboardUp(key, x, y);
-    leftPanel.keyboardUp(key, x, y);
-    rightPanel.keyboardUp(key, x, y);
+    if (event.isButton)
+        examiner.mouse(event.button, event.down ? GLUT_DOWN : GLUT_UP, event.x, event.y, event.modifiers);
+    else
+        examiner.motion(event.x, event.y);
 }
 
-void OGLApp::keyboard(unsigned char key, int x, int y)
+void OGLApp::keyboardUp(unsigned char key, int, int)
 {
-    settingsPanel.keyboard(key, x, y);
-    leftPanel.keyboard(key, x, y);
-    rightPanel.keyboard(key, x, y);
+    widgets.keyboardUp(key);
+}
+
+void OGLApp::keyboard(unsigned char key, int, int)
+{
+    widgets.keyboard(key);
     switch (key) {
     case kEscape: quit(); break;
     case ' ': animate = !animate; break;

@@ -35,26 +35,31 @@ void OGLApp::drawPanels(bool show)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    // Every panel runs a frame, shown or not, so that input sent to a hidden
-    // panel is used up instead of acting when it shows again.
-    leftPanel.newFrame();
-    rightPanel.newFrame();
-    settingsPanel.newFrame();
+    // The widgets run a frame and every panel opens its window, shown or not:
+    // a hidden panel's area still keeps mouse presses from the examiner. The
+    // frame also passes on the mouse events the panels did not take.
+    widgets.newFrame();
+    leftPanel.open();
     if (viewPanelsVisible) {
         glColor3f(1.0f, 1.0f, 1.0f);
         drawViewPanel(leftPanel, leftView);
-        if (!singleViewport)
-            drawViewPanel(rightPanel, rightView);
-        VELTRIA_CHECK_GL();
     }
+    leftPanel.close();
+    if (!singleViewport) {
+        rightPanel.open();
+        if (viewPanelsVisible)
+            drawViewPanel(rightPanel, rightView);
+        rightPanel.close();
+    }
+    VELTRIA_CHECK_GL();
+    settingsPanel.open();
     if (settingsPanelVisible)
         drawSettingsPanel();
-    for (WidgetPanel* panel : {&leftPanel, &rightPanel, &settingsPanel}) {
-        if (show)
-            panel->render();
-        else
-            panel->discard();
-    }
+    settingsPanel.close();
+    if (show)
+        widgets.render();
+    else
+        widgets.discard();
 
     if (cullingWasOn)
         glEnable(GL_CULL_FACE);

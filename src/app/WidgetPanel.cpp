@@ -1,109 +1,35 @@
 #include "app/WidgetPanel.h"
 
-#include <GL/glew.h>
-#include <GL/freeglut.h>
-
 #include <imgui.h>
-#include <backends/imgui_impl_glut.h>
-#include <backends/imgui_impl_opengl2.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <cfloat>
 
 namespace {
 
-const size_t kMaxPendingEvents = 64;
-// A compact proportional face keeps the settings row clear of the frame-rate
-// text; ImGui's built-in font stands in when the file is missing.
-const char* const kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const float kFontPixels = 12.0f;
 const float kSliderWidth = 140.0f;
 const int kMaxVisibleOptions = 24;
-const ImGuiWindowFlags kGroupFlags =
+const ImGuiWindowFlags kPanelFlags =
     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoFocusOnAppearing;
 
-// GLUT buttons (left 0, middle 1, right 2) to ImGui's (left 0, right 1, middle 2).
-int imguiButton(int glutButton)
-{
-    switch (glutButton) {
-    case GLUT_LEFT_BUTTON: return 0;
-    case GLUT_RIGHT_BUTTON: return 1;
-    case GLUT_MIDDLE_BUTTON: return 2;
-    default: return -1;
-    }
-}
-
-void loadFont()
-{
-    ImGuiIO& io = ImGui::GetIO();
-    if (std::FILE* f = std::fopen(kFontFile, "rb")) {
-        std::fclose(f);
-        if (io.Fonts->AddFontFromFileTTF(kFontFile, kFontPixels))
-            return;
-    }
-    io.Fonts->AddFontDefault();
-}
-
-void setStyle()
-{
-    ImGui::StyleColorsLight();
-    ImGuiStyle& style = ImGui::GetStyle();
-    style.WindowPadding = ImVec2(4.0f, 4.0f);
-    // Groups hug their widgets, so a bottom anchor puts them right at the edge.
-    style.WindowMinSize = ImVec2(1.0f, 1.0f);
-    style.FramePadding = ImVec2(4.0f, 2.0f);
-    style.ItemSpacing = ImVec2(6.0f, 4.0f);
-    style.ItemInnerSpacing = ImVec2(4.0f, 4.0f);
-    style.FrameBorderSize = 1.0f;
-    style.FrameRounding = 2.0f;
-}
-
 }  // namespace
 
-WidgetPanel::WidgetPanel()
-    : context(nullptr),
+WidgetPanel::WidgetPanel(const char* windowName)
+    : name(windowName),
       window{0, 0, 0, 0},
+      area{0, 0, 0, 0},
       layout(Vertical),
       anchor(AnchorTop),
-      inFrame(false),
+      isOpen(false),
       inGroup(false),
-      groupOpen(false),
+      groupPlaced(false),
       groupCount(0),
       itemCount(0),
-      popupOpen(false)
+      groupTop(0.0f),
+      groupIndent(0.0f)
 {
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    context = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.DisplaySize = ImVec2(1.0f, 1.0f);
-    setStyle();
-    loadFont();
-    ImGui_ImplGLUT_Init();
-    ImGui_ImplOpenGL2_Init();
-    ImGui::SetCurrentContext(previous);
-}
-
-WidgetPanel::~WidgetPanel()
-{
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    makeCurrent();
-    if (inFrame)
-        ImGui::EndFrame();
-    ImGui_ImplOpenGL2_Shutdown();
-    ImGui_ImplGLUT_Shutdown();
-    ImGui::DestroyContext(context);
-    ImGui::SetCurrentContext(previous == context ? nullptr : previous);
-}
-
-void WidgetPanel::makeCurrent() const
-{
-    ImGui::SetCurrentContext(context);
 }
 
 void WidgetPanel::reshape(int width, int height)
@@ -111,95 +37,40 @@ void WidgetPanel::reshape(int width, int height)
     window = Rect{0, 0, width, height};
 }
 
-void WidgetPanel::mouse(int button, int state, int modifiers, int x, int y)
+void WidgetPanel::open()
 {
-    pending.push_back(MouseEvent{true, button, state == GLUT_DOWN, modifiers, x, y});
-    // Without frames the queue would grow; fold the oldest events in directly.
-    if (pending.size() > kMaxPendingEvents) {
-        makeCurrent();
-        applyEvent(pending.front());
-        pending.erase(pending.begin());
-    }
-}
-
-void WidgetPanel::motion(int x, int y)
-{
-    if (pending.empty()) {
-        makeCurrent();
-        ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    if (isOpen || !ImGui::GetCurrentContext())
         return;
-    }
-    pending.push_back(MouseEvent{false, 0, false, 0, x, y});
-}
-
-void WidgetPanel::keyboard(unsigned char key, int, int)
-{
-    makeCurrent();
-    ImGuiIO& io = ImGui::GetIO();
-    if (key >= 32)
-        io.AddInputCharacter(key);
-    io.KeysDown[key] = true;
-}
-
-void WidgetPanel::keyboardUp(unsigned char key, int, int)
-{
-    makeCurrent();
-    ImGui::GetIO().KeysDown[key] = false;
-}
-
-void WidgetPanel::applyEvent(const MouseEvent& event)
-{
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = ImVec2(static_cast<float>(event.x), static_cast<float>(event.y));
-    if (!event.isButton)
-        return;
-    io.KeyShift = (event.modifiers & GLUT_ACTIVE_SHIFT) != 0;
-    io.KeyCtrl = (event.modifiers & GLUT_ACTIVE_CTRL) != 0;
-    io.KeyAlt = (event.modifiers & GLUT_ACTIVE_ALT) != 0;
-    const int button = imguiButton(event.button);
-    if (button >= 0)
-        io.MouseDown[button] = event.down;
-}
-
-void WidgetPanel::applyPendingInput()
-{
-    // ImGui samples the button state once per frame: hand it at most one
-    // button change per frame, with the pointer moves that came before it.
-    size_t used = 0;
-    while (used < pending.size()) {
-        const MouseEvent& event = pending[used++];
-        applyEvent(event);
-        if (event.isButton)
-            break;
-    }
-    pending.erase(pending.begin(), pending.begin() + static_cast<long>(used));
-}
-
-void WidgetPanel::newFrame()
-{
-    makeCurrent();
-    if (inFrame)
-        return;
-    ImGuiIO& io = ImGui::GetIO();
-    const int width = std::max(glutGet(GLUT_WINDOW_WIDTH), 1);
-    const int height = std::max(glutGet(GLUT_WINDOW_HEIGHT), 1);
-    io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
-    applyPendingInput();
-    ImGui_ImplOpenGL2_NewFrame();
-    ImGui_ImplGLUT_NewFrame();
-    inFrame = true;
+    const float displayHeight = ImGui::GetIO().DisplaySize.y;
+    ImGui::SetNextWindowPos(
+        ImVec2(static_cast<float>(area.x), displayHeight - static_cast<float>(area.y + area.height)),
+        ImGuiCond_Always);
+    // Auto-sized to the widgets, never smaller than the area.
+    ImGui::SetNextWindowSizeConstraints(
+        ImVec2(static_cast<float>(std::max(area.width, 1)), static_cast<float>(std::max(area.height, 1))),
+        ImVec2(FLT_MAX, FLT_MAX));
+    ImGui::Begin(name, nullptr, kPanelFlags);
+    isOpen = true;
     groupCount = 0;
+}
+
+void WidgetPanel::close()
+{
+    if (!isOpen)
+        return;
+    end();
+    ImGui::End();
+    isOpen = false;
 }
 
 void WidgetPanel::begin()
 {
-    if (!inFrame)
-        newFrame();
-    makeCurrent();
+    if (!isOpen)
+        return;
     if (inGroup)
         end();
     inGroup = true;
-    groupOpen = false;
+    groupPlaced = false;
     layout = Vertical;
     anchor = AnchorTop;
     itemCount = 0;
@@ -215,96 +86,65 @@ void WidgetPanel::end()
 {
     if (!inGroup)
         return;
-    makeCurrent();
-    if (groupOpen)
-        ImGui::End();
+    if (groupPlaced) {
+        // The cursor stands one item spacing below the group's last line.
+        const float height = ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y - groupTop;
+        if (groupHeights.size() <= static_cast<size_t>(groupCount))
+            groupHeights.resize(static_cast<size_t>(groupCount) + 1, ImGui::GetFrameHeight());
+        groupHeights[static_cast<size_t>(groupCount)] = height;
+        if (groupIndent != 0.0f)
+            ImGui::Unindent(groupIndent);
+    }
     inGroup = false;
-    groupOpen = false;
+    groupPlaced = false;
     ++groupCount;
-}
-
-void WidgetPanel::render()
-{
-    if (!inFrame)
-        return;
-    makeCurrent();
-    end();
-    popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
-    ImGui::Render();
-    inFrame = false;
-
-    // The renderer draws with fixed-function texturing on unit 0: no program,
-    // no other texture target may be left active by the scene.
-    GLint program = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    GLint activeUnit = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
-    glUseProgram(0);
-    glActiveTexture(GL_TEXTURE0);
-    glPushAttrib(GL_ENABLE_BIT);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_3D);
-    glDisable(GL_TEXTURE_RECTANGLE);
-    glDisable(GL_TEXTURE_CUBE_MAP);
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    glPopAttrib();
-    glActiveTexture(static_cast<GLenum>(activeUnit));
-    glUseProgram(static_cast<GLuint>(program));
-}
-
-void WidgetPanel::discard()
-{
-    if (!inFrame)
-        return;
-    makeCurrent();
-    end();
-    popupOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
-    ImGui::EndFrame();
-    inFrame = false;
 }
 
 void WidgetPanel::placeGroup()
 {
+    const ImVec2 padding = ImGui::GetStyle().WindowPadding;
     const float displayHeight = ImGui::GetIO().DisplaySize.y;
-    const float left = static_cast<float>(window.x);
-    if (anchor == AnchorBottom)
-        ImGui::SetNextWindowPos(ImVec2(left, displayHeight - static_cast<float>(window.y)), ImGuiCond_Always,
-                                ImVec2(0.0f, 1.0f));
-    else
-        ImGui::SetNextWindowPos(ImVec2(left, displayHeight - static_cast<float>(window.y + window.height)),
-                                ImGuiCond_Always, ImVec2(0.0f, 0.0f));
-    char name[32];
-    std::snprintf(name, sizeof(name), "##group%d", groupCount);
-    ImGui::Begin(name, nullptr, kGroupFlags);
-    groupOpen = true;
+    const float left = static_cast<float>(window.x) + padding.x;
+    if (anchor == AnchorBottom) {
+        const size_t index = static_cast<size_t>(groupCount);
+        const float height = index < groupHeights.size() ? groupHeights[index] : ImGui::GetFrameHeight();
+        groupTop = displayHeight - static_cast<float>(window.y) - padding.y - height;
+    } else {
+        groupTop = displayHeight - static_cast<float>(window.y + window.height) + padding.y;
+    }
+    ImGui::SetCursorScreenPos(ImVec2(left, groupTop));
+    // Every line of the group starts at its left edge, not at the window's.
+    groupIndent = left - (ImGui::GetWindowPos().x + padding.x);
+    if (groupIndent != 0.0f)
+        ImGui::Indent(groupIndent);
+    groupPlaced = true;
 }
 
-void WidgetPanel::nextItem()
+bool WidgetPanel::nextItem()
 {
-    if (!groupOpen)
+    if (!inGroup)
+        return false;
+    if (!groupPlaced)
         placeGroup();
-    if (layout == Horizontal && itemCount > 0)
+    else if (layout == Horizontal)
         ImGui::SameLine();
     ++itemCount;
+    return true;
 }
 
 void WidgetPanel::label(const char* text)
 {
-    if (!inGroup)
+    if (!nextItem())
         return;
-    makeCurrent();
-    nextItem();
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(text);
 }
 
 bool WidgetPanel::checkButton(const char* text, bool* value)
 {
-    if (!inGroup)
+    if (!nextItem())
         return false;
-    makeCurrent();
-    nextItem();
-    ImGui::PushID(itemCount);
+    ImGui::PushID(groupCount * 1000 + itemCount);
     const bool changed = ImGui::Checkbox(text, value);
     ImGui::PopID();
     return changed;
@@ -312,17 +152,15 @@ bool WidgetPanel::checkButton(const char* text, bool* value)
 
 bool WidgetPanel::comboBox(const char* const* options, int optionCount, int* selected)
 {
-    if (!inGroup)
+    if (!nextItem())
         return false;
-    makeCurrent();
-    nextItem();
     // Wide enough for the longest option and the arrow button.
     float widest = 0.0f;
     for (int i = 0; i < optionCount; ++i)
         widest = std::max(widest, ImGui::CalcTextSize(options[i]).x);
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::SetNextItemWidth(widest + ImGui::GetFrameHeight() + style.FramePadding.x * 2.0f + style.ItemInnerSpacing.x);
-    ImGui::PushID(itemCount);
+    ImGui::PushID(groupCount * 1000 + itemCount);
     const bool changed =
         ImGui::Combo("##combo", selected, options, optionCount, std::min(optionCount, kMaxVisibleOptions));
     ImGui::PopID();
@@ -331,12 +169,10 @@ bool WidgetPanel::comboBox(const char* const* options, int optionCount, int* sel
 
 bool WidgetPanel::horizontalSlider(float minValue, float maxValue, float* value)
 {
-    if (!inGroup)
+    if (!nextItem())
         return false;
-    makeCurrent();
-    nextItem();
     ImGui::SetNextItemWidth(kSliderWidth);
-    ImGui::PushID(itemCount);
+    ImGui::PushID(groupCount * 1000 + itemCount);
     const bool changed = ImGui::SliderFloat("##slider", value, minValue, maxValue, "%.3f");
     ImGui::PopID();
     return changed;

@@ -1,4 +1,4 @@
-// Panel zones that keep clicks from the examiner, and the view that + and -
+// Panel areas that keep clicks from the examiner, and the view that + and -
 // act on.
 #include "app/InputRules.h"
 
@@ -29,10 +29,24 @@ const ZoneCase kZoneCases[] = {
     {300, 10, 500, 400, true, true},      // right panel of a narrower window
 };
 
-TEST(InputRulesTest, PanelZones)
+bool contains(const InputRules::Area& a, int x, int y)
+{
+    return x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+}
+
+// Whether GLUT pixel (x, y) (origin top-left) lies in one of the panel areas.
+bool inPanelArea(int x, int y, int width, int height, bool twoViews)
+{
+    const InputRules::PanelAreas areas = InputRules::panelAreas(width, height);
+    const int glY = height - 1 - y;
+    return contains(areas.left, x, glY) || (twoViews && contains(areas.right, x, glY)) ||
+           contains(areas.settings, x, glY);
+}
+
+TEST(InputRulesTest, PanelAreas)
 {
     for (const ZoneCase& c : kZoneCases) {
-        EXPECT_EQ(InputRules::inPanelZone(c.x, c.y, c.width, c.height, c.twoViews), c.inZone)
+        EXPECT_EQ(inPanelArea(c.x, c.y, c.width, c.height, c.twoViews), c.inZone)
             << "(" << c.x << ", " << c.y << ") in " << c.width << " x " << c.height
             << (c.twoViews ? " two views" : " one view");
     }

@@ -9,29 +9,42 @@
 
 bool BasisFunctionGeneratorTriangle::computeBlock(ConfigurationKind kind, int parameter,
                                                   int facesToBoundary, int maxValence, int level,
-                                                  float* block)
+                                                  bool limit, float* block)
 {
     const TriangleConfiguration configuration(kind, parameter, facesToBoundary);
     GeneratorMesh mesh(configuration, TableLayout::oneRingSize(maxValence),
-                       TableLayout::verticesPerEdge(level));
+                       TableLayout::verticesPerEdge(level), limit);
     for (int step = 0; step < level; ++step)
         if (!mesh.subdivide())
             return false;
-    return mesh.extractRows(block) == TableLayout::rowsPerBlock(level);
+    const int rows = limit ? mesh.extractLimitRows(block) : mesh.extractRows(block);
+    return rows == TableLayout::rowsPerBlock(level);
 }
 
 // Blocks in table order: the two fixed configurations, then each kind for
 // every valence up to N (and every m' for boundary vertices).
 float* BasisFunctionGeneratorTriangle::computeTable(int maxValence, int level, unsigned& count)
 {
+    return computeBlocks(maxValence, level, false, count);
+}
+
+float* BasisFunctionGeneratorTriangle::computeLimitTable(int maxValence, int level, unsigned& count)
+{
+    return computeBlocks(maxValence, level, true, count);
+}
+
+float* BasisFunctionGeneratorTriangle::computeBlocks(int maxValence, int level, bool limit, unsigned& count)
+{
     const int big = generatedValence(maxValence);
-    count = TableLayout::floatCount(big, level);
+    const unsigned rowsPerRow = limit ? 3u : 1u;
+    count = rowsPerRow * TableLayout::floatCount(big, level);
     float* table = new float[count]();
-    const unsigned blockSize = unsigned(TableLayout::oneRingSize(big) * TableLayout::rowsPerBlock(level));
+    const unsigned blockSize =
+        rowsPerRow * unsigned(TableLayout::oneRingSize(big) * TableLayout::rowsPerBlock(level));
     bool ok = true;
     auto block = [&](ConfigurationKind kind, int parameter, int faces) {
         const int b = TableLayout::blockIndex(kind, parameter, faces, big);
-        ok = ok && computeBlock(kind, parameter, faces, big, level, table + b * blockSize);
+        ok = ok && computeBlock(kind, parameter, faces, big, level, limit, table + b * blockSize);
     };
     block(CornerTriangle, 0, 0);
     block(DoubleBoundaryVertex, 0, 0);

@@ -21,6 +21,11 @@ public:
     // cannot be written.
     bool saveTable(const std::string& fileName, int maxValence, int level) override;
     float* computeTable(int maxValence, int level, unsigned& count) override;
+    // The limit table: the layout of computeTable with three rows in place of
+    // each row, the weights of the pattern vertex's limit position and of its
+    // two limit tangents (tangent 1 x tangent 2 faces like the patch). Null
+    // (count 0) when a configuration cannot be refined.
+    float* computeLimitTable(int maxValence, int level, unsigned& count);
     // maxValence + 6, without raising the valence to 6.
     int oneRingSize(int maxValence) const override { return maxValence + 6; }
 
@@ -35,5 +40,6 @@ public:
 
 private:
     static bool computeBlock(ConfigurationKind kind, int parameter, int facesToBoundary,
-                             int maxValence, int level, float* block);
+                             int maxValence, int level, bool limit, float* block);
+    static float* computeBlocks(int maxValence, int level, bool limit, unsigned& count);
 };

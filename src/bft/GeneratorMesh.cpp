@@ -3,29 +3,46 @@
 #include "bft/TriangleConfiguration.h"
 #include "prep/LoopScheme.h"
 
-GeneratorMesh::GeneratorMesh(const TriangleConfiguration& configuration, int rowLength, int gridSide_)
-    : gridSide(gridSide_)
+GeneratorMesh::GeneratorMesh(const TriangleConfiguration& configuration, int rowLength, int gridSide_,
+                             bool precise_)
+    : precise(precise_), gridSide(gridSide_)
 {
-    mesh.width = rowLength;
-    mesh.vertexCount = size_t(configuration.pointCount);
-    mesh.weights.assign(mesh.vertexCount * size_t(rowLength), 0.0f);
+    if (precise)
+        start(configuration, rowLength, gridSide, preciseMesh);
+    else
+        start(configuration, rowLength, gridSide, mesh);
+}
+
+template <typename Weight>
+void GeneratorMesh::start(const TriangleConfiguration& configuration, int rowLength, int side,
+                          WeightMeshOf<Weight>& target)
+{
+    target.width = rowLength;
+    target.vertexCount = size_t(configuration.pointCount);
+    target.weights.assign(target.vertexCount * size_t(rowLength), Weight(0));
     for (int k = 0; k < configuration.pointCount; ++k)
-        mesh.weights[size_t(k) * rowLength + k] = 1.0f;
-    mesh.indices.assign(configuration.triangles.begin(), configuration.triangles.end());
-    mesh.grid.assign(mesh.indices.size(), -1);
-    if (mesh.grid.size() >= 3) {
-        mesh.grid[0] = 0;
-        mesh.grid[1] = gridSide - 1;
-        mesh.grid[2] = gridSide * gridSide - 1;
+        target.weights[size_t(k) * rowLength + k] = Weight(1);
+    target.indices.assign(configuration.triangles.begin(), configuration.triangles.end());
+    target.grid.assign(target.indices.size(), -1);
+    if (target.grid.size() >= 3) {
+        target.grid[0] = 0;
+        target.grid[1] = side - 1;
+        target.grid[2] = side * side - 1;
     }
 }
 
 bool GeneratorMesh::subdivide()
 {
-    return mesh.refine(useLoopWeights);
+    return precise ? preciseMesh.refine(useLoopWeights) : mesh.refine(useLoopWeights);
+}
+
+int GeneratorMesh::extractLimitRows(float* block) const
+{
+    return precise ? preciseMesh.extractLimitRows(gridSide, preciseMesh.width, useLoopWeights, block) : -1;
 }
 
 int GeneratorMesh::extractRows(float* block) const
 {
-    return mesh.extractRows(gridSide, mesh.width, block);
+    return precise ? preciseMesh.extractRows(gridSide, preciseMesh.width, block)
+                   : mesh.extractRows(gridSide, mesh.width, block);
 }

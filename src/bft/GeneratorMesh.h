@@ -14,7 +14,8 @@ class GeneratorMesh {
 public:
     // Control point k becomes vertex k with the unit weight vector e_k; the
     // first triangle (the central one) gets grid indices (0, s - 1, s s - 1).
-    GeneratorMesh(const TriangleConfiguration& configuration, int rowLength, int gridSide);
+    // precise: weights in double precision (PreciseWeightMesh), for the limit rows.
+    GeneratorMesh(const TriangleConfiguration& configuration, int rowLength, int gridSide, bool precise = false);
 
     // One Loop step; false, after the topology's message, when the mesh
     // cannot be linked or classified.
@@ -22,8 +23,18 @@ public:
     // Copies the weight vectors of the central triangle's grid points, in
     // grid order, as rows of rowLength floats into block; returns the rows.
     int extractRows(float* block) const;
+    // The same for the grid points' limits: three rows per point (position,
+    // tangent 1, tangent 2), WeightMesh::extractLimitRows; -1 on failure.
+    // Needs a precise mesh.
+    int extractLimitRows(float* block) const;
 
 private:
+    template <typename Weight>
+    static void start(const TriangleConfiguration& configuration, int rowLength, int side,
+                      WeightMeshOf<Weight>& target);
+
     WeightMesh mesh;
+    PreciseWeightMesh preciseMesh;
+    bool precise;
     int gridSide;
 };

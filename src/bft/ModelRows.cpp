@@ -32,14 +32,16 @@ bool ModelRows::tablesExpress(const BFTModelData& data, size_t p, int maxValence
 void ModelRows::clear()
 {
     level = -1;
+    rowsPerVertex = 1;
     rowStride = 0;
     patchFirst.clear();
     weights.clear();
 }
 
-bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool followSharpness)
+bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool followSharpness, bool limit)
 {
     clear();
+    rowsPerVertex = limit ? 3 : 1;
     if (level_ < 0 || level_ > maxLevel) {
         std::printf("The rows of level %d cannot be built: levels go from 0 to %d!\n", level_, maxLevel);
         return false;
@@ -59,7 +61,7 @@ bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool
         largest = std::max(largest, data.patches[p].controlPointCount);
     }
     rowStride = int((largest + 3) / 4 * 4);
-    const size_t patchFloats = size_t(TableLayout::rowsPerBlock(level_)) * size_t(rowStride);
+    const size_t patchFloats = size_t(rowsPerVertex) * size_t(TableLayout::rowsPerBlock(level_)) * size_t(rowStride);
     const PatchRefinement refinement(data.level1Indices, data.creaseVertices.size(), data.loopWeights,
                                      followSharpness ? &data.level1Sharpness : nullptr);
     for (size_t p = 0; p < patches; ++p) {
@@ -67,7 +69,7 @@ bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool
             continue;
         patchFirst[p] = int32_t(weights.size());
         weights.resize(weights.size() + patchFloats);
-        if (!refinement.computeRows(data.patches[p], uint32_t(p), level_, rowStride, &weights[size_t(patchFirst[p])])) {
+        if (!refinement.computeRows(data.patches[p], uint32_t(p), level_, rowStride, &weights[size_t(patchFirst[p])], limit)) {
             std::printf("The rows of patch %zu at level %d could not be built!\n", p, level_);
             clear();
             return false;
@@ -94,5 +96,5 @@ const float* ModelRows::row(size_t p, int r) const
 {
     if (patchFirst[p] < 0)
         return nullptr;
-    return &weights[size_t(patchFirst[p]) + size_t(r) * size_t(rowStride)];
+    return &weights[size_t(patchFirst[p]) + size_t(r) * size_t(rowsPerVertex) * size_t(rowStride)];
 }

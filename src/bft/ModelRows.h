@@ -28,6 +28,9 @@ public:
     static constexpr int maxLevel = GpuLayout::levelCount - 1;
 
     int level = -1;
+    // Rows per pattern vertex: 1, or 3 for the limit (position, tangent 1,
+    // tangent 2, one after another).
+    int rowsPerVertex = 1;
     // Floats per row: a multiple of 4, at least the largest control-point
     // count of the patches with rows, so every row starts on a texel; 0 when
     // no patch needs rows.
@@ -56,13 +59,16 @@ public:
     // level-1 mesh), leaves this object empty (level -1) and returns false.
     // followSharpness false builds the rows of the smooth surface, as if the
     // mesh had no sharpness tags.
-    bool build(const BFTModelData& data, int level, int maxValence, bool followSharpness = true);
+    // limit builds the limit rows instead: three per pattern vertex.
+    bool build(const BFTModelData& data, int level, int maxValence, bool followSharpness = true,
+               bool limit = false);
 
     // Patches that have rows of their own.
     size_t ownPatchCount() const;
     // Bytes of weights and patchFirst together.
     size_t byteCount() const;
-    // Row r of patch p, or null when the shared table serves p.
+    // Row r of patch p (with the limit, the position row of pattern vertex r,
+    // its tangent rows following), or null when the shared table serves p.
     const float* row(size_t p, int r) const;
 
 private:

@@ -42,12 +42,12 @@ PatchRefinement::PatchRefinement(const std::vector<uint32_t>& level1Indices, siz
 
 // The tags among the gathered vertices (sorted mesh numbers), in local
 // numbers, in the order of the mesh's tags.
-void PatchRefinement::gatherTags(const std::vector<uint32_t>& vertices, WeightMesh& mesh) const
+void PatchRefinement::gatherTags(const std::vector<uint32_t>& vertices, SharpnessTags& tags) const
 {
-    mesh.tags = SharpnessTags();
+    tags = SharpnessTags();
     if (!sharpness)
         return;
-    mesh.tags.method = sharpness->method;
+    tags.method = sharpness->method;
     auto local = [&](uint32_t v, uint32_t& number) {
         const auto it = std::lower_bound(vertices.begin(), vertices.end(), v);
         number = uint32_t(it - vertices.begin());
@@ -59,22 +59,23 @@ void PatchRefinement::gatherTags(const std::vector<uint32_t>& vertices, WeightMe
         for (uint32_t k = sharpStart[v]; k < sharpStart[v + 1]; ++k)
             found.push_back(sharpEdges[k]);
         if (vertexSharpness[v] != 0.0f)
-            mesh.tags.corners.push_back({uint32_t(n), vertexSharpness[v]});
+            tags.corners.push_back({uint32_t(n), vertexSharpness[v]});
     }
     std::sort(found.begin(), found.end());
     for (uint32_t n : found) {
         const SharpEdge& e = sharpness->edges[n];
         uint32_t a, b;
         if (local(e.a, a) && local(e.b, b))
-            mesh.tags.edges.push_back({a, b, e.sharpness});
+            tags.edges.push_back({a, b, e.sharpness});
     }
 }
 
 // The triangles that touch a control point (the patch's corners and their
 // neighbours), in mesh order, with their vertices numbered in mesh order.
 // Control point k starts as the unit vector of column k.
+template <typename Weight>
 void PatchRefinement::gatherNeighbourhood(const PatchTriangle& patch, uint32_t triangle, int level,
-                                          WeightMesh& mesh) const
+                                          WeightMeshOf<Weight>& mesh) const
 {
     const uint32_t* points = patch.controlPoints;
     const uint32_t count = patch.controlPointCount;
@@ -108,9 +109,9 @@ void PatchRefinement::gatherNeighbourhood(const PatchTriangle& patch, uint32_t t
             mesh.grid.push_back(g);
         }
     }
-    gatherTags(vertices, mesh);
+    gatherTags(vertices, mesh.tags);
     mesh.width = int(count);
-    mesh.weights.assign(mesh.vertexCount * count, 0.0f);
+    mesh.weights.assign(mesh.vertexCount * count, Weight(0));
     std::vector<bool> placed(mesh.vertexCount, false);
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t v = local(points[k]);
@@ -121,7 +122,8 @@ void PatchRefinement::gatherNeighbourhood(const PatchTriangle& patch, uint32_t t
 }
 
 // Whether each triangle touches a vertex of the region or a vertex next to it.
-std::vector<bool> PatchRefinement::nearRegion(const WeightMesh& mesh)
+template <typename Weight>
+std::vector<bool> PatchRefinement::nearRegion(const WeightMeshOf<Weight>& mesh)
 {
     const size_t triangles = mesh.indices.size() / 3;
     enum { Far = 0, Near = 1, Region = 2 };
@@ -146,7 +148,8 @@ std::vector<bool> PatchRefinement::nearRegion(const WeightMesh& mesh)
 
 // Keeps the triangles near the region and the vertices they use, each in
 // its order.
-void PatchRefinement::keepNearRegion(WeightMesh& mesh)
+template <typename Weight>
+void PatchRefinement::keepNearRegion(WeightMeshOf<Weight>& mesh)
 {
     const std::vector<bool> near = nearRegion(mesh);
     std::vector<uint32_t> kept;
@@ -190,9 +193,17 @@ void PatchRefinement::keepNearRegion(WeightMesh& mesh)
 }
 
 bool PatchRefinement::computeRows(const PatchTriangle& patch, uint32_t triangle, int level, int rowStride,
-                                  float* out) const
+                                  float* out, bool limit) const
 {
-    WeightMesh mesh;
+    return limit ? refineRows<double>(patch, triangle, level, rowStride, out, true)
+                 : refineRows<float>(patch, triangle, level, rowStride, out, false);
+}
+
+template <typename Weight>
+bool PatchRefinement::refineRows(const PatchTriangle& patch, uint32_t triangle, int level, int rowStride,
+                                 float* out, bool limit) const
+{
+    WeightMeshOf<Weight> mesh;
     gatherNeighbourhood(patch, triangle, level, mesh);
     for (int step = 0; step < level; ++step) {
         if (!mesh.refine(loopWeights))
@@ -201,5 +212,6 @@ bool PatchRefinement::computeRows(const PatchTriangle& patch, uint32_t triangle,
             keepNearRegion(mesh);
     }
     const int s = TableLayout::verticesPerEdge(level);
-    return mesh.extractRows(s, rowStride, out) == TableLayout::rowsPerBlock(level);
+    const int rows = limit ? mesh.extractLimitRows(s, rowStride, loopWeights, out) : mesh.extractRows(s, rowStride, out);
+    return rows == TableLayout::rowsPerBlock(level);
 }

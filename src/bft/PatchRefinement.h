@@ -22,7 +22,8 @@
 #include <cstdint>
 #include <vector>
 
-struct WeightMesh;
+template <typename Weight>
+struct WeightMeshOf;
 
 class PatchRefinement {
 public:
@@ -38,13 +39,23 @@ public:
     // controlPoints[k]; a point listed twice gets its weight in its first
     // column; the columns past the control points are 0. False, after the
     // topology's message, when the neighbourhood cannot be refined.
-    bool computeRows(const PatchTriangle& patch, uint32_t triangle, int level, int rowStride, float* out) const;
+    // With limit, three rows per pattern vertex: the weights of its limit
+    // position and of its two limit tangents (WeightMesh::extractLimitRows).
+    bool computeRows(const PatchTriangle& patch, uint32_t triangle, int level, int rowStride, float* out,
+                     bool limit = false) const;
 
 private:
-    void gatherNeighbourhood(const PatchTriangle& patch, uint32_t triangle, int level, WeightMesh& mesh) const;
-    static std::vector<bool> nearRegion(const WeightMesh& mesh);
-    static void keepNearRegion(WeightMesh& mesh);
-    void gatherTags(const std::vector<uint32_t>& vertices, WeightMesh& mesh) const;
+    template <typename Weight>
+    bool refineRows(const PatchTriangle& patch, uint32_t triangle, int level, int rowStride, float* out,
+                    bool limit) const;
+    template <typename Weight>
+    void gatherNeighbourhood(const PatchTriangle& patch, uint32_t triangle, int level,
+                             WeightMeshOf<Weight>& mesh) const;
+    template <typename Weight>
+    static std::vector<bool> nearRegion(const WeightMeshOf<Weight>& mesh);
+    template <typename Weight>
+    static void keepNearRegion(WeightMeshOf<Weight>& mesh);
+    void gatherTags(const std::vector<uint32_t>& vertices, SharpnessTags& tags) const;
 
     const std::vector<uint32_t>& indices;
     bool loopWeights;

@@ -1,6 +1,10 @@
 #include "bft/WeightMesh.h"
 
 #include "prep/LoopRefinement.h"
+#include "prep/SharpnessLevel.h"
+#include "prep/TriangleTopology.h"
+
+#include <memory>
 
 #include <algorithm>
 
@@ -8,10 +12,11 @@ namespace {
 
 // Applies each mask to the weight vectors of the mesh before the step, in
 // mask order, as applyMask does for positions.
+template <typename Weight>
 class WeightVectors : public LoopStepTarget {
 public:
-    WeightVectors(const std::vector<float>& in, int width, size_t vertexCount)
-        : in(in), width(size_t(width)), out(vertexCount * size_t(width), 0.0f)
+    WeightVectors(const std::vector<Weight>& in, int width, size_t vertexCount)
+        : in(in), width(size_t(width)), out(vertexCount * size_t(width), Weight(0))
     {
     }
     void vertexPoint(uint32_t v, const std::vector<WeightedVertex>& mask) override
@@ -20,20 +25,20 @@ public:
     }
     void edgePoint(const std::vector<WeightedVertex>& mask) override
     {
-        out.resize(out.size() + width, 0.0f);
+        out.resize(out.size() + width, Weight(0));
         accumulate(mask, out.size() - width);
     }
 
-    const std::vector<float>& in;
+    const std::vector<Weight>& in;
     const size_t width;
-    std::vector<float> out;
+    std::vector<Weight> out;
 
 private:
     void accumulate(const std::vector<WeightedVertex>& mask, size_t first)
     {
-        float* sum = &out[first];
+        Weight* sum = &out[first];
         for (const WeightedVertex& term : mask) {
-            const float* vector = &in[term.vertex * width];
+            const Weight* vector = &in[term.vertex * width];
             for (size_t k = 0; k < width; ++k)
                 sum[k] += vector[k] * term.weight;
         }
@@ -55,9 +60,10 @@ void childGrids(const int* g, int* children)
 
 } // namespace
 
-bool WeightMesh::refine(bool loopWeights)
+template <typename Weight>
+bool WeightMeshOf<Weight>::refine(bool loopWeights)
 {
-    WeightVectors target(weights, width, vertexCount);
+    WeightVectors<Weight> target(weights, width, vertexCount);
     std::vector<uint32_t> children;
     SharpnessTags refinedTags;
     if (!loopStep(indices, vertexCount, loopWeights, target, children, &tags, &refinedTags))
@@ -74,7 +80,8 @@ bool WeightMesh::refine(bool loopWeights)
     return true;
 }
 
-int WeightMesh::extractRows(int gridSide, int rowStride, float* out) const
+template <typename Weight>
+int WeightMeshOf<Weight>::extractRows(int gridSide, int rowStride, float* out) const
 {
     std::vector<int64_t> vertexAt(size_t(gridSide) * size_t(gridSide), -1);
     for (size_t n = 0; n < grid.size(); ++n)
@@ -87,8 +94,74 @@ int WeightMesh::extractRows(int gridSide, int rowStride, float* out) const
             continue;
         float* row = out + size_t(rows) * size_t(rowStride);
         std::fill(row, row + rowStride, 0.0f);
-        std::copy_n(&weights[size_t(v) * w], w, row);
+        for (size_t k = 0; k < w; ++k)
+            row[k] = float(weights[size_t(v) * w + k]);
         ++rows;
     }
     return rows;
 }
+
+namespace {
+
+// Writes the sum of the weight vectors of the mask's vertices, weighted, to row.
+template <typename Weight>
+void addMask(const std::vector<WeightedVertex>& mask, const std::vector<Weight>& weights, size_t width, float* row)
+{
+    std::vector<Weight> sum(width, Weight(0));
+    for (const WeightedVertex& term : mask) {
+        const Weight* vector = &weights[term.vertex * width];
+        for (size_t k = 0; k < width; ++k)
+            sum[k] += vector[k] * Weight(term.weight);
+    }
+    for (size_t k = 0; k < width; ++k)
+        row[k] = float(sum[k]);
+}
+
+} // namespace
+
+template <typename Weight>
+int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loopWeights, float* out) const
+{
+    TriangleTopology topology;
+    std::vector<MeshTriangle*> triangles;
+    if (!topology.buildTopology(indices, triangles)) {
+        TriangleTopology::deleteTriangles(triangles);
+        return -1;
+    }
+    std::unique_ptr<SharpnessLevel> sharpness;
+    if (!tags.empty())
+        sharpness.reset(new SharpnessLevel(tags, triangles, vertexCount));
+    const LoopMasks masks(loopWeights, sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    // The triangle and corner of each grid point.
+    std::vector<int64_t> cornerAt(size_t(gridSide) * size_t(gridSide), -1);
+    for (size_t n = 0; n < grid.size(); ++n)
+        if (grid[n] >= 0 && cornerAt[size_t(grid[n])] < 0)
+            cornerAt[size_t(grid[n])] = int64_t(n);
+    const size_t w = size_t(width);
+    const size_t stride = size_t(rowStride);
+    int points = 0;
+    LimitMasks limit;
+    for (int64_t n : cornerAt) {
+        if (n < 0)
+            continue;
+        const MeshTriangle& t = *triangles[size_t(n) / 3];
+        int i = 0;
+        while (i < 2 && t.vertex[i] != indices[size_t(n)])
+            ++i;
+        if (!masks.limitMasks(t, i, limit)) {
+            TriangleTopology::deleteTriangles(triangles);
+            return -1;
+        }
+        float* rows = out + size_t(points) * 3 * stride;
+        std::fill(rows, rows + 3 * stride, 0.0f);
+        addMask(limit.position, weights, w, rows);
+        addMask(limit.tangent1, weights, w, rows + stride);
+        addMask(limit.tangent2, weights, w, rows + 2 * stride);
+        ++points;
+    }
+    TriangleTopology::deleteTriangles(triangles);
+    return points;
+}
+
+template struct WeightMeshOf<float>;
+template struct WeightMeshOf<double>;

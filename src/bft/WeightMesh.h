@@ -17,10 +17,16 @@
 #include <cstdint>
 #include <vector>
 
-struct WeightMesh {
+//
+// The weights are floats for the rows of the tables, which must match the
+// CPU step bit for bit, and doubles for the limit rows: a tangent row is a
+// difference of nearby vertices' weight vectors, which floats would leave
+// with too few digits near degenerate corners.
+template <typename Weight>
+struct WeightMeshOf {
     std::vector<uint32_t> indices; // three vertex numbers per triangle
     std::vector<int> grid;         // three grid indices per triangle
-    std::vector<float> weights;    // width floats per vertex
+    std::vector<Weight> weights;   // width weights per vertex
     size_t vertexCount = 0;
     int width = 0;
     SharpnessTags tags;            // sharp edges and vertices, in vertex numbers
@@ -36,4 +42,14 @@ struct WeightMesh {
     // order (the tables' row order), as rows of rowStride >= width floats,
     // zero past width; gridSide is s. Returns the number of rows written.
     int extractRows(int gridSide, int rowStride, float* out) const;
+
+    // The limit of every grid point of the region, in grid order: three rows
+    // of rowStride floats per point, the weight vectors of its limit position,
+    // its first and its second limit tangent (LoopMasks::limitMasks over the
+    // mesh as it stands, with tags), rounded to floats. Returns the number of points, or -1,
+    // after the topology's message, when the mesh cannot be linked.
+    int extractLimitRows(int gridSide, int rowStride, bool loopWeights, float* out) const;
 };
+
+using WeightMesh = WeightMeshOf<float>;
+using PreciseWeightMesh = WeightMeshOf<double>;

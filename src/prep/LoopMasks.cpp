@@ -3,6 +3,8 @@
 #include "prep/LoopScheme.h"
 #include "prep/SharpnessLevel.h"
 
+#include <algorithm>
+
 bool LoopMasks::vertexMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const
 {
     mask.clear();
@@ -254,4 +256,115 @@ void LoopMasks::interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<Weigh
         mask.push_back({edgeEndWeight, a});
         mask.push_back({edgeEndWeight, b});
     }
+}
+
+// The ring counter-clockwise: the fan of an interior vertex runs clockwise
+// (turning forward crosses the edge to the vertex after v), so it is
+// reversed, keeping its first vertex first; a boundary fan already runs
+// counter-clockwise from the leading boundary edge.
+bool LoopMasks::limitMasks(const MeshTriangle& t, int i, LimitMasks& masks) const
+{
+    masks.position.clear();
+    masks.tangent1.clear();
+    masks.tangent2.clear();
+    std::vector<uint32_t> ring;
+    if (!fan(t, i, ring))
+        return false;
+    const uint32_t v = t.vertex[i];
+    const bool interior = t.cornerType[i] == CornerInterior;
+    if (interior)
+        std::reverse(ring.begin() + 1, ring.end());
+    const int k = int(ring.size());
+    int sharpEdges = 0, leading = -1, trailing = -1;
+    for (int n = 0; n < k; ++n) {
+        const bool boundaryEdge = !interior && (n == 0 || n + 1 == k);
+        const float s = boundaryEdge ? infiniteSharpness : sharpness ? sharpness->edge(v, ring[size_t(n)]) : 0.0f;
+        if (s <= 0.0f)
+            continue;
+        ++sharpEdges;
+        if (leading < 0)
+            leading = n;
+        else if (trailing < 0)
+            trailing = n;
+    }
+    const float vertexSharpness = sharpness ? sharpness->vertex(v) : 0.0f;
+    switch (vertexRule(vertexSharpness, sharpEdges)) {
+    case VertexRule::smooth:
+    case VertexRule::dart:
+        smoothLimit(v, ring, masks);
+        break;
+    case VertexRule::crease:
+        creaseLimit(t, i, ring, leading, trailing, masks);
+        break;
+    case VertexRule::corner:
+        if (interior)
+            interiorCornerLimit(v, ring, masks);
+        else
+            cornerLimit(v, ring, 0, masks);
+        break;
+    }
+    return true;
+}
+
+void LoopMasks::smoothLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const
+{
+    const int k = int(ring.size());
+    const float w = limitNeighbourWeight(k, loopWeights);
+    masks.position.push_back({limitCentreWeight(k, loopWeights), v});
+    for (int n = 0; n < k; ++n) {
+        masks.position.push_back({w, ring[size_t(n)]});
+        masks.tangent1.push_back({smoothTangentWeight(k, n, false), ring[size_t(n)]});
+        masks.tangent2.push_back({smoothTangentWeight(k, n, true), ring[size_t(n)]});
+    }
+}
+
+// Crease from the leading edge (ring[leading]) to the trailing one; the
+// sector between them, counter-clockwise, holds the faces tangent 2 points
+// into. A boundary vertex whose interior edges take the crease weights takes
+// the cross tangent of that rule.
+void LoopMasks::creaseLimit(const MeshTriangle& t, int i, const std::vector<uint32_t>& ring, int leading,
+                            int trailing, LimitMasks& masks) const
+{
+    const uint32_t v = t.vertex[i];
+    const uint32_t a = ring[size_t(leading)], b = ring[size_t(trailing)];
+    masks.position = {{creaseLimitCentreWeight, v}, {creaseLimitNeighbourWeight, a}, {creaseLimitNeighbourWeight, b}};
+    masks.tangent1 = {{creaseTangentWeight, a}, {-creaseTangentWeight, b}};
+    const int interiorCount = trailing - leading - 1;
+    const bool boundarySector = leading == 0 && trailing + 1 == int(ring.size());
+    const CrossTangentMask cross = boundarySector && usesCreaseWeights(t.cornerType[i], t.valence[i])
+                                       ? creaseWeightCrossTangentMask(t.valence[i], loopWeights)
+                                       : crossTangentMask(interiorCount);
+    masks.tangent2 = {{cross.centre, v}, {cross.ends, a}, {cross.ends, b}};
+    for (int n = 1; n <= interiorCount; ++n)
+        masks.tangent2.push_back({cross.interior[size_t(n - 1)], ring[size_t(leading + n)]});
+    if (t.cornerType[i] != CornerInterior)
+        return;
+    // An interior crease has a sector on either side; the tangent of the
+    // other sector (from the trailing edge round to the leading one) is
+    // subtracted, so that the normal is that of both sides alike, whichever
+    // edge the ring starts at.
+    const int k = int(ring.size());
+    const int otherCount = k - 2 - interiorCount;
+    const CrossTangentMask other = crossTangentMask(otherCount);
+    masks.tangent2.push_back({-other.centre, v});
+    masks.tangent2.push_back({-other.ends, a});
+    masks.tangent2.push_back({-other.ends, b});
+    for (int n = 1; n <= otherCount; ++n)
+        masks.tangent2.push_back({-other.interior[size_t(n - 1)], ring[size_t((trailing + n) % k)]});
+}
+
+// An interior corner stays where it is; its normal is that of the smooth
+// tangents, which do not depend on where the ring starts.
+void LoopMasks::interiorCornerLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const
+{
+    smoothLimit(v, ring, masks);
+    masks.position = {{1.0f, v}};
+}
+
+void LoopMasks::cornerLimit(uint32_t v, const std::vector<uint32_t>& ring, int first, LimitMasks& masks)
+{
+    const uint32_t a = ring[size_t(first)], b = ring[(size_t(first) + 1) % ring.size()];
+    masks.position = {{1.0f, v}};
+    masks.tangent1 = {{-cornerTangentWeight, v}, {cornerTangentWeight, a}};
+    masks.tangent2 = {{-cornerTangentWeight, v}, {cornerTangentWeight, b}};
 }

@@ -18,6 +18,15 @@ struct WeightedVertex {
 
 class SharpnessLevel;
 
+// The limit of a vertex: the masks of its limit position and of its two limit
+// tangents, whose cross product (tangent1 x tangent2) is the limit normal,
+// facing the front of the faces.
+struct LimitMasks {
+    std::vector<WeightedVertex> position;
+    std::vector<WeightedVertex> tangent1;
+    std::vector<WeightedVertex> tangent2;
+};
+
 class LoopMasks {
 public:
     // loopWeights chooses Loop's weights (true) or Warren's (false);
@@ -38,7 +47,23 @@ public:
     // its sharpness runs out.
     void edgeMask(const MeshTriangle& t, int j, std::vector<WeightedVertex>& mask) const;
 
+    // The limit masks of corner i of t under the rule of its sharp features
+    // at this level (boundary edges counting as infinitely sharp), as
+    // OpenSubdiv's limit: smooth and dart vertices the smooth masks, crease
+    // vertices the curve masks, corners their own point. False (with the
+    // walk message) when the links around the vertex are broken. Where an
+    // interior vertex takes the crease or corner rule, the normal does not
+    // depend on where its ring starts: a crease's is that of both its sides
+    // (the cross tangents of the two sectors subtracted), a corner's that of
+    // the smooth tangents; OpenSubdiv's picks one sector.
+    bool limitMasks(const MeshTriangle& t, int i, LimitMasks& masks) const;
+
 private:
+    void smoothLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const;
+    void creaseLimit(const MeshTriangle& t, int i, const std::vector<uint32_t>& ring, int leading, int trailing,
+                     LimitMasks& masks) const;
+    void interiorCornerLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const;
+    static void cornerLimit(uint32_t v, const std::vector<uint32_t>& ring, int first, LimitMasks& masks);
     bool interiorMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
     bool boundaryMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
     void interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<WeightedVertex>& mask) const;

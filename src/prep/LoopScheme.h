@@ -8,6 +8,7 @@
 #include "prep/CornerType.h"
 
 #include <cmath>
+#include <vector>
 
 // Loop's weights (true) or Warren's simplified ones (false), fixed at build time.
 constexpr bool useLoopWeights = true;
@@ -173,3 +174,131 @@ constexpr float creaseEdgeWeight = 1.0f / 2.0f;
 // neighbours along its sharp edges (the boundary mask above).
 constexpr float creaseCentreWeight = 3.0f / 4.0f;
 constexpr float creaseNeighbourWeight = 1.0f / 8.0f;
+
+// Limit masks. Loop subdivision converges at each vertex to a point and a
+// tangent plane that are fixed linear combinations of the vertex and its
+// ring: the left eigenvectors of the subdivision matrix of the one-ring for
+// the eigenvalue 1 (the position) and for the two subdominant eigenvalues
+// (the tangents). Rings are listed counter-clockwise seen from the front, so
+// that tangent 1 x tangent 2 points to the front like the faces' normals.
+// Tangent magnitudes follow OpenSubdiv's convention (scaled to be alike over
+// a regular mesh); only their directions matter for normals.
+
+// Smooth vertex of valence k (interior, or a dart): the vertex keeps
+// 1 - k w and each ring neighbour gets w = 1 / (k + 3 / (8 beta)), beta the
+// neighbour weight of the refinement mask; 1/12 at the regular valence.
+inline float limitNeighbourWeight(int k, bool loopWeights = useLoopWeights)
+{
+    if (k == 6)
+        return 1.0f / 12.0f;
+    const double beta = interiorNeighbourWeight(k, loopWeights);
+    return float(1.0 / (double(k) + 3.0 / (8.0 * beta)));
+}
+
+inline float limitCentreWeight(int k, bool loopWeights = useLoopWeights)
+{
+    if (k == 6)
+        return 0.5f;
+    return 1.0f - float(k) * limitNeighbourWeight(k, loopWeights);
+}
+
+// Smooth tangents: the ring's first two Fourier components, neighbour i of k
+// weighed by cos(2 pi i / k) and sin(2 pi i / k); the vertex weighs 0.
+inline float smoothTangentWeight(int k, int i, bool second)
+{
+    if (k == 6) {
+        constexpr float half = 0.5f, root3by2 = 0.866025403784438647f;
+        const float cosines[6] = {1.0f, half, -half, -1.0f, -half, half};
+        const float sines[6] = {0.0f, root3by2, root3by2, 0.0f, -root3by2, -root3by2};
+        return second ? sines[i] : cosines[i];
+    }
+    const double angle = 2.0 * M_PI * double(i) / double(k);
+    return float(second ? std::sin(angle) : std::cos(angle));
+}
+
+// Crease vertex (two sharp edges; boundary vertices count their boundary
+// edges): the crease and the boundary refine as a cubic B-spline curve, whose
+// limit point is 1/6, 2/3, 1/6 of the two crease neighbours and the vertex,
+// and whose tangent is 3/2 (leading - trailing neighbour), the leading one
+// first in counter-clockwise order.
+constexpr float creaseLimitCentreWeight = 2.0f / 3.0f;
+constexpr float creaseLimitNeighbourWeight = 1.0f / 6.0f;
+constexpr float creaseTangentWeight = 1.5f;
+
+// Tangent across a crease, pointing from it into the faces that span the
+// counter-clockwise sector from the leading to the trailing crease edge,
+// which has interiorCount edges inside: weights of the vertex (centre), the
+// two crease neighbours (ends) and interior neighbour i = 1 .. interiorCount.
+// Sectors of 0, 1 and 2 interior edges take the regular masks; larger ones
+// take ends -3 sin(theta), interior -6 (cos(theta) - 1) sin(i theta),
+// theta = pi / (interiorCount + 1).
+struct CrossTangentMask {
+    float centre;
+    float ends;
+    std::vector<float> interior;
+};
+
+inline CrossTangentMask crossTangentMask(int interiorCount)
+{
+    CrossTangentMask mask{0.0f, 0.0f, std::vector<float>(size_t(interiorCount), 0.0f)};
+    if (interiorCount == 0) {
+        mask.centre = -6.0f;
+        mask.ends = 3.0f;
+    } else if (interiorCount == 1) {
+        mask.centre = -3.0f;
+        mask.interior[0] = 3.0f;
+    } else if (interiorCount == 2) {
+        constexpr float root3 = 1.73205080756887729f;
+        mask.centre = -root3;
+        mask.ends = -0.5f * root3;
+        mask.interior[0] = mask.interior[1] = root3;
+    } else {
+        const double theta = M_PI / double(interiorCount + 1);
+        mask.ends = float(-3.0 * std::sin(theta));
+        const double scale = -6.0 * (std::cos(theta) - 1.0);
+        for (int i = 1; i <= interiorCount; ++i)
+            mask.interior[size_t(i - 1)] = float(scale * std::sin(double(i) * theta));
+    }
+    return mask;
+}
+
+// The same tangent at a boundary vertex of valence k above 7, whose interior
+// edges take the crease weights (usesCreaseWeights). With n = k - 1 faces,
+// the ring's subdivision matrix has the left eigenvector
+//   interior i: sin(i pi / n),  ends: e,  vertex: c,
+// for the eigenvalue lambda = far + cos(pi / n) / 4 (far = creaseWeightFar(k)):
+// the interior columns hold far s_i + (s_{i-1} + s_{i+1}) / 8 = lambda s_i;
+// the end columns (boundary edge point 1/2 + 1/2, boundary neighbour of the
+// vertex 1/8) give lambda e = e / 2 + (c + s_1) / 8; the vertex column (3/4
+// of itself, near of each interior edge point) gives
+// lambda c = 3/4 c + 2 e / 2 + near sum(s_i). Solved for c and e, and scaled
+// like the regular mask (interior weights -6 (cos - 1) sin(i theta)), it is
+// the exact cross tangent of this rule; the tangent along the boundary is
+// that of the B-spline above, as the boundary curve refines on its own.
+inline CrossTangentMask creaseWeightCrossTangentMask(int k, bool loopWeights = useLoopWeights)
+{
+    const int n = k - 1;
+    const int interiorCount = n - 1;
+    const double theta = M_PI / double(n);
+    const double nearWeight = creaseWeightNear(k, loopWeights);
+    const double farWeight = creaseWeightFar(k, loopWeights);
+    const double lambda = farWeight + 0.25 * std::cos(theta);
+    double sum = 0.0;
+    for (int i = 1; i <= interiorCount; ++i)
+        sum += std::sin(double(i) * theta);
+    const double s1 = std::sin(theta);
+    // e = (c + s1) a, a = 1 / (8 (lambda - 1/2)); c (lambda - 3/4) = e + near sum.
+    const double a = 1.0 / (8.0 * (lambda - 0.5));
+    const double c = (a * s1 + nearWeight * sum) / (lambda - 0.75 - a);
+    const double e = (c + s1) * a;
+    const double scale = -6.0 * (std::cos(theta) - 1.0);
+    CrossTangentMask mask{float(scale * c), float(scale * e), std::vector<float>(size_t(interiorCount))};
+    for (int i = 1; i <= interiorCount; ++i)
+        mask.interior[size_t(i - 1)] = float(scale * std::sin(double(i) * theta));
+    return mask;
+}
+
+// Corner (a sharp vertex, or more than two sharp edges): the vertex is its
+// own limit; the tangents run along its first two edges in
+// counter-clockwise order, 3 (neighbour - vertex) each.
+constexpr float cornerTangentWeight = 3.0f;

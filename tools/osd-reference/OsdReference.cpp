@@ -6,7 +6,7 @@
 using namespace OpenSubdiv;
 
 Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, size_t vertexCount, int levels,
-                                        const SharpnessTags* tags)
+                                        const SharpnessTags* tags, bool fullTopology)
 {
     typedef Far::TopologyRefinerFactory<Far::TopologyDescriptor> Factory;
     const std::vector<int> faceSizes(indices.size() / 3, 3);
@@ -41,7 +41,10 @@ Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, si
     }
     // The factory copies the topology, so the local arrays may go afterwards.
     Far::TopologyRefiner* refiner = Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_LOOP, options));
-    if (refiner)
-        refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(levels));
+    if (refiner) {
+        Far::TopologyRefiner::UniformOptions uniform(levels);
+        uniform.fullTopologyInLastLevel = fullTopology;
+        refiner->RefineUniform(uniform);
+    }
     return refiner;
 }

@@ -14,9 +14,11 @@
 // A refiner over the triangles of indices (three per triangle), refined
 // uniformly to the given level; the caller deletes it. Null when OpenSubdiv
 // refuses the topology. tags, when given, become its creases, corners and
-// creasing method.
+// creasing method. fullTopology keeps the whole topology of the last level,
+// which PrimvarRefiner::Limit needs.
 OpenSubdiv::Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, size_t vertexCount,
-                                                     int levels, const SharpnessTags* tags = nullptr);
+                                                     int levels, const SharpnessTags* tags = nullptr,
+                                                     bool fullTopology = false);
 
 // A point as OpenSubdiv's primvar refiner and stencil tables interpolate it.
 struct OsdPoint {

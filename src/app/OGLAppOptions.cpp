@@ -77,6 +77,8 @@ void OGLApp::applyStartOptions()
     wireframe = startOptions.wireframe;
     leftView.creases = startOptions.creases;
     rightView.creases = startOptions.creases;
+    leftView.limit = startOptions.limit;
+    rightView.limit = startOptions.limit;
 
     if (!startOptions.model.empty()) {
         const int chosen = findModel(startOptions.model);

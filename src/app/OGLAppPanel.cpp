@@ -90,6 +90,8 @@ void OGLApp::drawViewPanel(WidgetPanel& panel, ViewSettings& view)
             view.setLevel(chosen);
             resetView(false, true);
         }
+        // Every vertex at its limit position, shaded with the exact limit normal.
+        panel.checkButton("  Limit", &view.limit);
     }
     panel.end();
 }

@@ -39,32 +39,39 @@ int PatchEvaluation::sharedBlockOf(const PatchTriangle& patch, int maxValence)
 }
 
 std::vector<float> PatchEvaluation::repackSharedTable(const std::vector<float>& table, int maxValence,
-                                                      int level)
+                                                      int level, int rowsPerVertex)
 {
     const size_t rowLength = size_t(TableLayout::oneRingSize(maxValence));
     const size_t paddedLength = 4 * size_t(sharedRowTexels(maxValence));
-    const size_t rows = size_t(TableLayout::blockCount(maxValence)) * size_t(TableLayout::rowsPerBlock(level));
+    const size_t perVertex = size_t(rowsPerVertex);
+    const size_t rows =
+        perVertex * size_t(TableLayout::blockCount(maxValence)) * size_t(TableLayout::rowsPerBlock(level));
     const TrianglePatternGeometry pattern(level);
-    std::vector<float> packed(rows * paddedLength + size_t(pattern.vertexCount()) * 4, 0.0f);
+    std::vector<float> packed(rows * paddedLength + size_t(pattern.vertexCount()) * 4 * perVertex, 0.0f);
     for (size_t r = 0; r < rows && (r + 1) * rowLength <= table.size(); ++r)
         std::copy_n(&table[r * rowLength], rowLength, &packed[r * paddedLength]);
     float* flat = &packed[rows * paddedLength];
-    for (int v = 0; v < pattern.vertexCount(); ++v)
-        std::copy_n(&pattern.barycentrics[3 * size_t(v)], 3, &flat[4 * size_t(v)]);
+    const float edges[2][4] = {{-1.0f, 1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 1.0f, 0.0f}};
+    for (size_t v = 0; v < size_t(pattern.vertexCount()); ++v) {
+        float* texels = &flat[4 * perVertex * v];
+        std::copy_n(&pattern.barycentrics[3 * v], 3, texels);
+        for (size_t e = 0; e + 1 < perVertex && e < 2; ++e)
+            std::copy_n(edges[e], 4, texels + 4 * (e + 1));
+    }
     return packed;
 }
 
-uint32_t PatchEvaluation::flatBlockTexel(int maxValence, int level)
+uint32_t PatchEvaluation::flatBlockTexel(int maxValence, int level, int rowsPerVertex)
 {
-    return uint32_t(TableLayout::blockCount(maxValence)) * uint32_t(TableLayout::rowsPerBlock(level))
-        * uint32_t(sharedRowTexels(maxValence));
+    return uint32_t(rowsPerVertex) * uint32_t(TableLayout::blockCount(maxValence))
+        * uint32_t(TableLayout::rowsPerBlock(level)) * uint32_t(sharedRowTexels(maxValence));
 }
 
 std::vector<uint32_t> PatchEvaluation::build(const std::vector<PatchTriangle>& patches, int level,
                                              int maxValence, const ModelRows* modelRows,
-                                             uint32_t modelRowsTexel)
+                                             uint32_t modelRowsTexel, int rowsPerVertex)
 {
-    const uint32_t rowTexels = uint32_t(sharedRowTexels(maxValence));
+    const uint32_t rowTexels = uint32_t(rowsPerVertex) * uint32_t(sharedRowTexels(maxValence));
     const uint32_t blockTexels = uint32_t(TableLayout::rowsPerBlock(level)) * rowTexels;
     std::vector<uint32_t> records(patches.size() * texelsPerPatch * 4, 0u);
     for (size_t p = 0; p < patches.size(); ++p) {
@@ -75,7 +82,7 @@ std::vector<uint32_t> PatchEvaluation::build(const std::vector<PatchTriangle>& p
         const int32_t ownFirst = modelRows && p < modelRows->patchFirst.size() ? modelRows->patchFirst[p] : -1;
         if (ownFirst >= 0) {
             record[0] = modelRowsTexel + uint32_t(ownFirst) / 4;
-            record[1] = uint32_t(modelRows->rowStride) / 4;
+            record[1] = uint32_t(modelRows->rowsPerVertex) * uint32_t(modelRows->rowStride) / 4;
             record[2] = count;
             record[3] = sourceModelRows;
         } else if (block >= 0) {
@@ -84,8 +91,8 @@ std::vector<uint32_t> PatchEvaluation::build(const std::vector<PatchTriangle>& p
             record[2] = count;
             record[3] = sourceSharedTable;
         } else {
-            record[0] = flatBlockTexel(maxValence, level);
-            record[1] = 1;
+            record[0] = flatBlockTexel(maxValence, level, rowsPerVertex);
+            record[1] = uint32_t(rowsPerVertex);
             record[2] = 3;
             record[3] = sourceFlat;
         }

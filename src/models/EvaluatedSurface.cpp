@@ -158,7 +158,7 @@ bool EvaluatedSurface::createLevel(int level)
     if (heldLevels >= levelsKept)
         releaseLevel(oldest);
     if (!resources.level(level) || !points.getPositions1() || preparation.getPatches().empty()
-        || !createModelBuffers() || !inputs.get(level))
+        || !createModelBuffers() || !inputs.get(level, limit))
         return false;
     // Jobs of the corner and edge vertices only: the inside vertices follow
     // from their number (SurfaceLayout::insideRows).
@@ -186,18 +186,28 @@ bool EvaluatedSurface::prepare(int level)
         return false;
     Level& held = levels[level];
     held.lastUse = ++clock;
-    if (held.generation == points.getGeneration() && held.programs == resources.getProgramGeneration())
+    if (held.generation == points.getGeneration() && held.programs == resources.getProgramGeneration()
+        && held.limit == limit)
         return true;
+    if (!inputs.get(level, limit))
+        return false;
     evaluate(level);
     held.generation = points.getGeneration();
     held.programs = resources.getProgramGeneration();
+    held.limit = limit;
+    return true;
+}
+
+bool EvaluatedSurface::setLimit(bool on)
+{
+    limit = on;
     return true;
 }
 
 void EvaluatedSurface::evaluate(int level)
 {
     const SurfaceResources::Programs& programs = *resources.programs();
-    const PatchInputs::Level& patchInputs = *inputs.get(level);
+    const PatchInputs::Level& patchInputs = *inputs.get(level, limit);
     Level& held = levels[level];
     if (level1Generation != points.getGeneration()) {
         copyTextureToBuffer(points.getPositions1(), level1Buffers[0].get());
@@ -220,6 +230,7 @@ void EvaluatedSurface::evaluate(int level)
     const SurfaceLayout& layout = preparation.getLayout();
     const uint32_t insideBase = layout.getInsideBase(level);
     program->setUniform1i("iVertexCount", int(insideBase));
+    program->setUniform1i("bLimit", limit ? 1 : 0);
     dispatchInvocations(insideBase);
     // ... and the inside vertices, rowsPerInvocation of one patch per invocation.
     const uint32_t insideCount = SurfaceLayout::insideCount(level);
@@ -237,6 +248,7 @@ void EvaluatedSurface::evaluate(int level)
         inside->setUniform1i("iInsideCount", int(insideCount));
         inside->setUniform1i("iChunks", int(chunks));
         inside->setUniform1i("iInsideBase", int(insideBase));
+        inside->setUniform1i("bLimit", limit ? 1 : 0);
         dispatchInvocations(patches * chunks);
     }
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT

@@ -30,6 +30,7 @@ public:
     ProgramObject* drawingProgram() const override;
     void release() override;
     size_t getBytes() const override;
+    bool setLimit(bool on) override;
 
 private:
     // One level's own buffers.
@@ -40,6 +41,7 @@ private:
         unsigned generation = ~0u;  // control points it was evaluated from
         int programs = 0;           // program generation it was evaluated with
         unsigned lastUse = 0;       // clock at the last prepare
+        bool limit = false;         // evaluated at the limit
     };
     // Levels kept at once: two views may show two levels; a third level
     // frees the one used longest ago.
@@ -58,5 +60,6 @@ private:
     std::unique_ptr<BufferTexture> level1Buffers[2];  // level-1 positions and normals as buffers
     unsigned level1Generation = ~0u;                  // control points the copies hold
     unsigned clock = 0;
+    bool limit = false;
     Level levels[GpuLayout::levelCount];
 };

@@ -78,7 +78,7 @@ bool InstancedSurface::prepare(int level)
         return false;
     if (!seams)
         seams = createWordTexture(preparation.getLayout().seamWords());
-    return seams && inputs.get(level);
+    return seams && inputs.get(level, limit);
 }
 
 bool InstancedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
@@ -86,7 +86,7 @@ bool InstancedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     BFTPool* pool = BFTPool::instance();
     const DataAsTexture* positions1 = points.getPositions1();
     const DataAsTexture* normals1 = points.getNormals1();
-    const PatchInputs::Level* patchInputs = inputs.get(level);
+    const PatchInputs::Level* patchInputs = inputs.get(level, limit);
     TrianglePattern* pattern = pool ? pool->getTrianglePattern(level) : nullptr;
     if (!program || !positions1 || !normals1 || !seams || !patchInputs || !pattern)
         return false;
@@ -106,6 +106,7 @@ bool InstancedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("VerticesSamplerSize", positions1->getHeight());
     program->setUniform1i("SeamSamplerSize", seams->getHeight());
     program->setUniform1i("iSegments", 1 << level);
+    program->setUniform1i("bLimit", limit ? 1 : 0);
     program->setUniform1i("iLightingModel", look.lightingModel);
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
@@ -120,6 +121,12 @@ bool InstancedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     }
     glActiveTexture(GL_TEXTURE0);
     VELTRIA_CHECK_GL();
+    return true;
+}
+
+bool InstancedSurface::setLimit(bool on)
+{
+    limit = on;
     return true;
 }
 

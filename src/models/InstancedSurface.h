@@ -23,6 +23,7 @@ public:
     bool draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints) override;
     ProgramObject* drawingProgram() const override;
     void release() override;
+    bool setLimit(bool on) override;
     size_t getBytes() const override;
 
     // Per patch, which patch evaluates its shared corners and edges
@@ -33,5 +34,6 @@ private:
     const SurfacePreparation& preparation;
     const ControlPoints& points;
     PatchInputs& inputs;
+    bool limit = false;
     std::unique_ptr<DataAsTexture> seams;
 };

@@ -110,6 +110,21 @@ void ModelBFT::createRoutes()
     inputs.reset(new PatchInputs(*preparation, resources, creasesEnabled));
     evaluated.reset(new EvaluatedSurface(*preparation, *points, *inputs, resources));
     instanced.reset(new InstancedSurface(*preparation, *points, *inputs));
+    applyLimit();
+}
+
+void ModelBFT::setLimit(bool on)
+{
+    limit = on;
+    applyLimit();
+}
+
+void ModelBFT::applyLimit()
+{
+    SurfaceRenderer* const routes[4] = {evaluated.get(), otherEvaluated.get(), instanced.get(), otherInstanced.get()};
+    for (SurfaceRenderer* route : routes)
+        if (route)
+            route->setLimit(limit);
 }
 
 void ModelBFT::releaseRoutes()
@@ -222,6 +237,8 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
 {
     if (!settings || !evaluated)
         return;
+    if (settings->limit != limit)
+        setLimit(settings->limit);
     SurfaceLook look;
     look.showNormals = settings->showNormals;
     look.lightingModel = lightingModel;

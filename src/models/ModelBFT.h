@@ -110,6 +110,12 @@ public:
     void drawFrame(bool animate, const ViewSettings* settings, int lightingModel, float smoothness,
                    const PassObserver& observer = PassObserver());
 
+    // Whether the surface is evaluated at its limit (every vertex at its limit
+    // position, with the exact limit normal) or at level L + 1, on both
+    // routes; draw takes it from the view's settings, the route calls below
+    // from here.
+    void setLimit(bool on);
+
     // --- Evaluated route: brings the level's surface buffer up to date with
     // the current control points (one compute dispatch when they changed
     // since). False when compute shaders, a program, a table or memory are missing.
@@ -178,6 +184,7 @@ private:
     std::unique_ptr<ControlPoints> points;
     // The patch inputs and routes of the crease setting shown ...
     bool creasesEnabled = true;
+    bool limit = false;
     std::unique_ptr<PatchInputs> inputs;
     std::unique_ptr<EvaluatedSurface> evaluated;
     std::unique_ptr<InstancedSurface> instanced;
@@ -186,6 +193,8 @@ private:
     std::unique_ptr<EvaluatedSurface> otherEvaluated;
     std::unique_ptr<InstancedSurface> otherInstanced;
     // The routes of the setting shown, over the current control points.
+    // Hands the limit switch to every route held.
+    void applyLimit();
     void createRoutes();
     // Frees the routes and inputs of both settings.
     void releaseRoutes();

@@ -42,29 +42,30 @@ PatchInputs::PatchInputs(const SurfacePreparation& preparation_, SurfaceResource
 
 PatchInputs::~PatchInputs() = default;
 
-const PatchInputs::Level* PatchInputs::get(int level)
+const PatchInputs::Level* PatchInputs::get(int level, bool limit)
 {
     if (level < 0 || level >= GpuLayout::levelCount || preparation.getPatches().empty())
         return nullptr;
-    Level& held = levels[level];
+    Level& held = levels[limit][level];
     if (held.records)
         return &held;
     const SurfaceResources::SharedLevel* shared = resources.level(level);
-    if (!shared)
+    const BufferTexture* table = limit ? resources.limitTable(level) : shared ? shared->table.get() : nullptr;
+    if (!shared || !table)
         return nullptr;
-    const ModelRows rows = preparation.buildModelRows(level, shared->maxValence, followSharpness);
-    const uint32_t rowsTexel = uint32_t(shared->table->getBytes() / 16);
-    if (rows.ownPatchCount() > 0 && !(held.ownWeights = createWeights(*shared->table, rows))) {
+    const ModelRows rows = preparation.buildModelRows(level, shared->maxValence, followSharpness, limit);
+    const uint32_t rowsTexel = uint32_t(table->getBytes() / 16);
+    if (rows.ownPatchCount() > 0 && !(held.ownWeights = createWeights(*table, rows))) {
         std::printf("Failed to create the surface buffers of level %d!\n", level);
         return nullptr;
     }
-    held.weights = held.ownWeights ? held.ownWeights.get() : shared->table.get();
-    const std::vector<uint32_t> records =
-        PatchEvaluation::build(preparation.getPatches(), level, shared->maxValence, &rows, rowsTexel);
+    held.weights = held.ownWeights ? held.ownWeights.get() : table;
+    const std::vector<uint32_t> records = PatchEvaluation::build(preparation.getPatches(), level, shared->maxValence,
+                                                                 &rows, rowsTexel, limit ? 3 : 1);
     held.records.reset(new BufferTexture());
     if (!held.records->create(GL_RGBA32UI, records.size() * sizeof(uint32_t), records.data())) {
         std::printf("Failed to create the surface buffers of level %d!\n", level);
-        release(level);
+        held = Level();
         return nullptr;
     }
     return &held;
@@ -73,17 +74,21 @@ const PatchInputs::Level* PatchInputs::get(int level)
 void PatchInputs::release(int level)
 {
     if (level >= 0 && level < GpuLayout::levelCount)
-        levels[level] = Level();
+        for (Level* limitOrNot : levels)
+            limitOrNot[level] = Level();
 }
 
 size_t PatchInputs::getBytes() const
 {
     size_t bytes = 0;
-    for (const Level& held : levels) {
-        if (held.records)
-            bytes += held.records->getBytes();
-        if (held.ownWeights)
-            bytes += held.ownWeights->getBytes();
+    for (const Level* limitOrNot : levels) {
+        for (int level = 0; level < GpuLayout::levelCount; ++level) {
+            const Level& held = limitOrNot[level];
+            if (held.records)
+                bytes += held.records->getBytes();
+            if (held.ownWeights)
+                bytes += held.ownWeights->getBytes();
+        }
     }
     return bytes;
 }

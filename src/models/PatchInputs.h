@@ -30,7 +30,10 @@ public:
 
     // The level's inputs, made on first use; null (after a message where GL
     // refuses) when the level has no shared table or a buffer cannot be made.
-    const Level* get(int level);
+    // limit: the inputs of the limit surface (limit table and limit rows,
+    // three rows per pattern vertex), made and kept apart.
+    const Level* get(int level, bool limit = false);
+    // Frees both inputs of the level.
     void release(int level);
     size_t getBytes() const;
 
@@ -38,5 +41,5 @@ private:
     const SurfacePreparation& preparation;
     SurfaceResources& resources;
     const bool followSharpness;
-    Level levels[GpuLayout::levelCount];
+    Level levels[2][GpuLayout::levelCount];  // [limit][level]
 };

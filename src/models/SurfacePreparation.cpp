@@ -52,10 +52,10 @@ bool SurfacePreparation::prepare(bool loopWeights, const std::function<void()>& 
     return layout.build(data.patches, uint32_t(data.level1VertexCount));
 }
 
-ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness) const
+ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness, bool limit) const
 {
     ModelRows rows;
-    if (!rows.build(data, level, maxValence, followSharpness))
+    if (!rows.build(data, level, maxValence, followSharpness, limit))
         std::printf("Patches without table rows are drawn flat at level %d.\n", level);
     return rows;
 }

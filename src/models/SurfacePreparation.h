@@ -43,8 +43,8 @@ public:
     // Rows of the patches the shared table of the level cannot express,
     // following the mesh's sharpness tags or, when followSharpness is false,
     // those of the mesh without its tags; empty (after a message) when they
-    // cannot be built.
-    ModelRows buildModelRows(int level, int maxValence, bool followSharpness) const;
+    // cannot be built. limit builds the limit rows (ModelRows::build).
+    ModelRows buildModelRows(int level, int maxValence, bool followSharpness, bool limit = false) const;
 
 private:
     std::unique_ptr<Model3D> mesh;

@@ -36,6 +36,10 @@ public:
     virtual ProgramObject* drawingProgram() const = 0;
     // Frees what the route keeps per level (made again when drawn).
     virtual void release() = 0;
+    // Whether the next prepare evaluates the limit surface (every vertex at
+    // its limit position, with the limit normal) instead of level L + 1;
+    // false when the route cannot (it then draws level L + 1).
+    virtual bool setLimit(bool on) { return !on; }
     // GPU bytes the route keeps for this model.
     virtual size_t getBytes() const = 0;
 };

@@ -4,6 +4,7 @@
 #include "models/ShaderDefinitions.h"
 #include "models/ShaderPool.h"
 #include "bft/BFTPool.h"
+#include "bft/BasisFunctionGeneratorTriangle.h"
 #include "bft/BasisFunctionTable.h"
 #include "bft/PatchEvaluation.h"
 #include "bft/TrianglePatternGeometry.h"
@@ -17,6 +18,9 @@
 
 #include <GL/glew.h>
 
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 const char* const SurfaceResources::evaluationFile = "content/shader/bft_evaluate/bft_evaluate.comp";
@@ -99,6 +103,31 @@ const SurfaceResources::SharedLevel* SurfaceResources::level(int level) const
     return level >= 0 && level < levelCount ? levels[level].get() : nullptr;
 }
 
+const BufferTexture* SurfaceResources::limitTable(int level)
+{
+    const SharedLevel* shared = this->level(level);
+    if (!shared)
+        return nullptr;
+    std::unique_ptr<BufferTexture>& held = limitTables[level];
+    if (held)
+        return held.get();
+    const auto start = std::chrono::steady_clock::now();
+    unsigned count = 0;
+    std::unique_ptr<float[]> table(BasisFunctionGeneratorTriangle().computeLimitTable(shared->maxValence, level, count));
+    if (!table)
+        return nullptr;
+    const std::vector<float> values = PatchEvaluation::repackSharedTable(
+        std::vector<float>(table.get(), table.get() + count), shared->maxValence, level, 3);
+    held.reset(new BufferTexture());
+    if (!held->create(GL_RGBA32F, values.size() * sizeof(float), values.data())) {
+        std::printf("Failed to create the limit table of level %d!\n", level);
+        held.reset();
+        return nullptr;
+    }
+    limitTableSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return held.get();
+}
+
 // Built once, and again whenever the shader pool has loaded anew (F9), so
 // that edited files take effect together with the catalogue's.
 const SurfaceResources::Programs* SurfaceResources::programs()
@@ -146,6 +175,7 @@ size_t SurfaceResources::levelBytes(int level) const
     const SharedLevel* held = this->level(level);
     if (!held)
         return 0;
-    return held->table->getBytes() + size_t(held->batch.vertices->getCount()) * 3 * sizeof(float)
+    const size_t limitBytes = limitTables[level] ? limitTables[level]->getBytes() : 0;
+    return limitBytes + held->table->getBytes() + size_t(held->batch.vertices->getCount()) * 3 * sizeof(float)
         + size_t(held->batch.strip->getCount()) * sizeof(uint32_t) + held->insideRows->getBytes();
 }

@@ -66,6 +66,13 @@ public:
     // The level's shared data; null when the pool has no table for it or a
     // buffer could not be made.
     const SharedLevel* level(int level) const;
+    // The level's limit table (BasisFunctionGeneratorTriangle::
+    // computeLimitTable for the pool table's maximum valence, repacked with
+    // three rows per pattern vertex), computed and uploaded on the first
+    // request; null when the level has no table or the upload fails.
+    const BufferTexture* limitTable(int level);
+    // Seconds the last limit table took to compute, repack and upload.
+    double getLimitTableSeconds() const { return limitTableSeconds; }
     // The programs, built anew first when the shader pool has loaded again
     // since; null where the driver runs no compute shaders or a program
     // does not link.
@@ -92,4 +99,6 @@ private:
     std::unique_ptr<Shaders> shaders;
     Programs built;
     std::unique_ptr<SharedLevel> levels[levelCount];
+    std::unique_ptr<BufferTexture> limitTables[levelCount];
+    double limitTableSeconds = 0.0;
 };

@@ -16,6 +16,7 @@ public:
     int32_t geometryKind;       // GeometryBFT, GeometryCoarse, or nothing
     int32_t level;              // tessellation level; read it through getLevel
     bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
+    bool limit;                 // the surface at its limit: limit positions and exact limit normals
 
     ViewSettings();
 

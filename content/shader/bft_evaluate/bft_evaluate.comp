@@ -18,6 +18,8 @@
 //   VerticesSampler, NormalsSampler  level-1 positions and normals, vertex i
 //                   in texel i
 //   iVertexCount    corner and edge vertices; invocations past it do nothing
+//   bLimit          1: the weights are limit rows (evaluateLimit): the limit
+//                   position and normal
 // Invocations are numbered across a two-dimensional grid of work groups, so
 // that more than 65535 groups can run.
 
@@ -29,6 +31,7 @@ uniform samplerBuffer TableSampler;
 uniform samplerBuffer VerticesSampler;
 uniform samplerBuffer NormalsSampler;
 uniform int iVertexCount;
+uniform int bLimit;
 
 layout(std430, binding = 0) writeonly buffer Surface {
     vec2 surface[];
@@ -42,6 +45,11 @@ uvec4 recordTexel(int texel)
 vec4 weightTexel(int texel)
 {
     return texelFetch(TableSampler, texel);
+}
+
+vec3 controlPosition(uint vertex)
+{
+    return texelFetch(VerticesSampler, int(vertex)).xyz;
 }
 
 void addTerm(uint vertex, float weight)
@@ -58,8 +66,12 @@ void main()
     if (vertex >= iVertexCount)
         return;
     uint job = texelFetch(JobSampler, vertex).x;
-    if (job != NO_JOB)
-        evaluate(int(job >> JOB_ROW_BITS), int(job & JOB_ROW_MASK));
+    if (job != NO_JOB) {
+        if (bLimit != 0)
+            evaluateLimit(int(job >> JOB_ROW_BITS), int(job & JOB_ROW_MASK));
+        else
+            evaluate(int(job >> JOB_ROW_BITS), int(job & JOB_ROW_MASK));
+    }
     int at = (SURFACE_FLOATS / 2) * vertex;
     surface[at] = sumPosition.xy;
     surface[at + 1] = vec2(sumPosition.z, sumNormal.x);

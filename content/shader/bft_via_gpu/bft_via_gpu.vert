@@ -45,6 +45,7 @@ uniform samplerBuffer WeightSampler;
 uniform usampler2D SeamSampler;
 uniform int SeamSamplerSize;
 uniform int iSegments;
+uniform int bLimit;  // 1: the weights are limit rows (evaluateLimit in common/patch_sum.glsl)
 
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
@@ -57,6 +58,11 @@ uvec4 recordTexel(int texel)
 vec4 weightTexel(int texel)
 {
     return texelFetchBuffer(WeightSampler, texel);
+}
+
+vec3 controlPosition(uint vertex)
+{
+    return texelFetch2D(VerticesSampler, texelOf(int(vertex), VerticesSamplerSize), 0).xyz;
 }
 
 void addTerm(uint vertex, float weight)
@@ -137,7 +143,10 @@ void main()
         patchNumber = int(word >> uint(SEAM_OWNER_SHIFT));
         row = rowOf(pointOnFeature(ownerFeature, t), iSegments);
     }
-    evaluate(patchNumber, row);
+    if (bLimit != 0)
+        evaluateLimit(patchNumber, row);
+    else
+        evaluate(patchNumber, row);
 
     vec4 eye = gl_ModelViewMatrix * vec4(sumPosition, 1.0);
     vEyePosition = eye.xyz / eye.w;

@@ -1,0 +1,178 @@
+#include "prep/LimitReference.h"
+
+#include "OsdReference.h"
+#include "prep/LoopMasks.h"
+#include "prep/LoopRefinement.h"
+#include "prep/SharpnessLevel.h"
+#include "prep/TriangleTopology.h"
+
+#include <opensubdiv/far/primvarRefiner.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+using namespace OpenSubdiv;
+
+namespace {
+
+struct Point {
+    double x = 0.0, y = 0.0, z = 0.0;
+    Point& operator+=(const Point& p)
+    {
+        x += p.x;
+        y += p.y;
+        z += p.z;
+        return *this;
+    }
+    Point operator*(float w) const { return Point{x * w, y * w, z * w}; }
+    Vec3 vec() const { return Vec3(float(x), float(y), float(z)); }
+};
+
+Point cross(const Point& a, const Point& b)
+{
+    return Point{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Vec3 unit(const Point& p)
+{
+    const double length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    return Vec3(float(p.x / length), float(p.y / length), float(p.z / length));
+}
+
+class DoublePoints : public LoopStepTarget {
+public:
+    explicit DoublePoints(const std::vector<Point>& in) : in(in), out(in) {}
+    void vertexPoint(uint32_t v, const std::vector<WeightedVertex>& mask) override { out[v] = applyMask(mask, in); }
+    void edgePoint(const std::vector<WeightedVertex>& mask) override { out.push_back(applyMask(mask, in)); }
+    const std::vector<Point>& in;
+    std::vector<Point> out;
+};
+
+// A mesh refined by our Loop step in double precision, every level's
+// triangles kept (for OpenSubdiv's numbering).
+struct Refined {
+    std::vector<std::vector<uint32_t>> indices;  // level 0 .. depth
+    std::vector<size_t> vertexCounts;
+    std::vector<Point> points;                   // of the last level
+    SharpnessTags tags;                          // of the last level
+};
+
+Refined refineInDouble(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
+                       const SharpnessTags& tags, int depth)
+{
+    Refined r{{indices}, {positions.size()}, {}, tags};
+    for (const Vec3& p : positions)
+        r.points.push_back(Point{p.x, p.y, p.z});
+    for (int step = 0; step < depth; ++step) {
+        DoublePoints target(r.points);
+        std::vector<uint32_t> refined;
+        SharpnessTags refinedTags;
+        EXPECT_TRUE(loopStep(r.indices.back(), r.points.size(), true, target, refined, &r.tags, &refinedTags));
+        refinedTags.method = r.tags.method;
+        r.tags = refinedTags;
+        r.indices.push_back(refined);
+        r.points.swap(target.out);
+        r.vertexCounts.push_back(r.points.size());
+    }
+    return r;
+}
+
+// Our number of each OpenSubdiv vertex of the last level: a vertex child
+// keeps its parent's number in both; OpenSubdiv numbers the child of edge e
+// after the vertex children, V + e, we in order of the edge's first appearance.
+std::vector<uint32_t> ourNumbers(const Refined& ours, const Far::TopologyRefiner& refiner)
+{
+    std::vector<uint32_t> numbers;
+    for (uint32_t v = 0; v < ours.vertexCounts[0]; ++v)
+        numbers.push_back(v);
+    for (size_t j = 0; j + 1 < ours.indices.size(); ++j) {
+        const std::vector<uint32_t>& indices = ours.indices[j];
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> edges;
+        for (size_t n = 0; n < indices.size(); ++n) {
+            const uint32_t a = indices[n], b = indices[n / 3 * 3 + (n + 1) % 3];
+            edges.emplace(std::make_pair(std::min(a, b), std::max(a, b)), uint32_t(ours.vertexCounts[j] + edges.size()));
+        }
+        const Far::TopologyLevel& level = refiner.GetLevel(int(j));
+        std::vector<uint32_t> next = numbers;
+        for (int e = 0; e < level.GetNumEdges(); ++e) {
+            const Far::ConstIndexArray ends = level.GetEdgeVertices(e);
+            const uint32_t a = numbers[size_t(ends[0])], b = numbers[size_t(ends[1])];
+            next.push_back(edges.at(std::make_pair(std::min(a, b), std::max(a, b))));
+        }
+        numbers.swap(next);
+    }
+    return numbers;
+}
+
+} // namespace
+
+std::vector<LimitPoint> ourLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
+                                 const SharpnessTags& tags, int depth)
+{
+    const Refined r = refineInDouble(indices, positions, tags, depth);
+    TriangleTopology topology;
+    std::vector<MeshTriangle*> triangles;
+    EXPECT_TRUE(topology.buildTopology(r.indices.back(), triangles));
+    std::unique_ptr<SharpnessLevel> sharpness;
+    if (!r.tags.empty())
+        sharpness.reset(new SharpnessLevel(r.tags, triangles, r.points.size()));
+    const LoopMasks masks(true, sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    std::vector<LimitPoint> limit(r.points.size());
+    LimitMasks limitMasks;
+    for (const MeshTriangle* t : triangles) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(masks.limitMasks(*t, i, limitMasks));
+            LimitPoint& p = limit[t->vertex[i]];
+            p.position = applyMask(limitMasks.position, r.points).vec();
+            p.normal = unit(cross(applyMask(limitMasks.tangent1, r.points), applyMask(limitMasks.tangent2, r.points)));
+        }
+    }
+    TriangleTopology::deleteTriangles(triangles);
+    return limit;
+}
+
+std::vector<LimitPoint> openSubdivLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
+                                        const SharpnessTags& tags, int depth)
+{
+    const std::unique_ptr<Far::TopologyRefiner> refiner(
+        createLoopRefiner(indices, positions.size(), depth, &tags, true));
+    EXPECT_TRUE(refiner);
+    if (!refiner)
+        return {};
+    std::vector<OsdPoint> points(size_t(refiner->GetNumVerticesTotal()));
+    for (size_t v = 0; v < positions.size(); ++v)
+        points[v] = {positions[v].x, positions[v].y, positions[v].z};
+    OsdPoint* source = points.data();
+    for (int j = 1; j <= depth; ++j) {
+        OsdPoint* target = source + refiner->GetLevel(j - 1).GetNumVertices();
+        Far::PrimvarRefiner(*refiner).Interpolate(j, source, target);
+        source = target;
+    }
+    const Far::TopologyLevel& last = refiner->GetLevel(depth);
+    const size_t count = size_t(last.GetNumVertices());
+    std::vector<OsdPoint> position(count), tangent1(count), tangent2(count);
+    Far::PrimvarRefiner(*refiner).Limit(source, position, tangent1, tangent2);
+    const std::vector<uint32_t> numbers = ourNumbers(refineInDouble(indices, positions, SharpnessTags(), depth), *refiner);
+    std::vector<LimitPoint> limit(count);
+    for (size_t v = 0; v < count; ++v) {
+        LimitPoint& p = limit[numbers[v]];
+        p.position = Vec3(position[v].x, position[v].y, position[v].z);
+        const Point t1{tangent1[v].x, tangent1[v].y, tangent1[v].z}, t2{tangent2[v].x, tangent2[v].y, tangent2[v].z};
+        p.normal = unit(cross(t1, t2));
+        const Sdc::Crease::Rule rule = last.GetVertexRule(Far::Index(v));
+        p.normalChecked = last.IsVertexBoundary(Far::Index(v))
+                          || (rule != Sdc::Crease::RULE_CREASE && rule != Sdc::Crease::RULE_CORNER);
+    }
+    return limit;
+}
+
+float degreesBetween(const Vec3& a, const Vec3& b)
+{
+    const double ax = a.x, ay = a.y, az = a.z, bx = b.x, by = b.y, bz = b.z;
+    const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+    const double sine = std::sqrt(cx * cx + cy * cy + cz * cz), cosine = ax * bx + ay * by + az * bz;
+    return float(std::atan2(sine, cosine) * 180.0 / M_PI);
+}

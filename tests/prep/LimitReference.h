@@ -1,0 +1,34 @@
+#pragma once
+// References of the limit surface for the tests of the limit rows and of the
+// GPU limit surface: the limit position and unit normal of every vertex of a
+// mesh refined `depth` times, in the vertex numbering of our refinement
+// (LoopRefinement.h).
+
+#include "framework/Vec3.h"
+#include "mesh/SharpnessTags.h"
+
+#include <cstdint>
+#include <vector>
+
+struct LimitPoint {
+    Vec3 position;
+    Vec3 normal;               // unit
+    bool normalChecked = true; // false where the reference leaves the normal open
+};
+
+// Our refinement followed by our limit masks (LoopMasks::limitMasks), both in
+// double precision, so that the reference adds no rounding worth comparing.
+std::vector<LimitPoint> ourLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
+                                 const SharpnessTags& tags, int depth);
+
+// OpenSubdiv's Far::PrimvarRefiner::Limit after its uniform Loop refinement,
+// the normal the normalised tangent 1 x tangent 2. Where an interior vertex
+// takes the crease or corner rule, OpenSubdiv's tangents describe one of its
+// sectors, chosen by where its ring starts, and ours both sides: that normal
+// is left unchecked (its position is checked).
+std::vector<LimitPoint> openSubdivLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
+                                        const SharpnessTags& tags, int depth);
+
+// The angle between two vectors in degrees, from its sine and cosine in
+// double precision (acos alone cannot resolve angles this small).
+float degreesBetween(const Vec3& a, const Vec3& b);

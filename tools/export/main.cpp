@@ -1,11 +1,12 @@
-// veltria-export [--level L] [--sush] [--time T] INPUT OUTPUT.obj
+// veltria-export [--level L] [--sush] [--limit] [--time T] INPUT OUTPUT.obj
 //
 // Writes the subdivision surface of a mesh file as the program draws it: the
 // mesh is prepared as a BFT model, the real GPU passes run (the skinned pose
 // at T seconds with --time; normals subdivided with --sush), and what the
 // surface program emits at level L (0 ... 4, default 2) is recorded by
 // transform feedback, welded where positions are bit-for-bit equal and
-// written as OBJ. Runs from the folder that holds "content" and needs an X
+// written as OBJ, with a "vn" line per vertex. With --limit every vertex is
+// at its limit position and its normal is the exact limit normal. Runs from the folder that holds "content" and needs an X
 // display for its OpenGL context.
 
 #include "SurfaceMesh.h"
@@ -29,6 +30,7 @@ namespace {
 struct Options {
     int level = 2;
     bool suSh = false;
+    bool limit = false;
     bool animate = false;
     float time = 0.0f;
     std::string input;
@@ -37,9 +39,10 @@ struct Options {
 
 void printUsage()
 {
-    std::printf("usage: veltria-export [--level L] [--sush] [--time T] INPUT OUTPUT.obj\n"
+    std::printf("usage: veltria-export [--level L] [--sush] [--limit] [--time T] INPUT OUTPUT.obj\n"
                 "  --level L  tessellation level 0 ... 4 (default 2)\n"
                 "  --sush     subdivide the normals with the positions\n"
+                "  --limit    limit positions and exact limit normals\n"
                 "  --time T   the skinned pose at T seconds\n");
 }
 
@@ -58,6 +61,8 @@ bool parseOptions(int argc, char** argv, Options& options)
         double value = 0.0;
         if (arg == "--sush") {
             options.suSh = true;
+        } else if (arg == "--limit") {
+            options.limit = true;
         } else if (arg == "--level" && a + 1 < argc && parseNumber(argv[a + 1], value)) {
             options.level = int(value);
             if (value != double(options.level) || options.level < 0 || options.level > 4)
@@ -116,6 +121,7 @@ int run(const Options& options)
         model.updateAnimation(options.time);
     }
     model.updateControlPoints(options.animate, !options.suSh);
+    model.setLimit(options.limit);
 
     // What the program draws: the evaluated route where the driver runs
     // compute shaders (unless VELTRIA_SURFACE_ROUTE=instanced), else the

@@ -138,7 +138,7 @@ private:
         StartOptions& o = result.options;
 
         if (name == "--help" || name == "-h" || name == "--single-view" || name == "--animate" ||
-            name == "--wireframe" || name == "--no-creases" || name == "--limit") {
+            name == "--wireframe" || name == "--no-creases" || name == "--limit" || name == "--show-normals") {
             if (inlineGiven)
                 return refuse("option " + name + " takes no value");
             if (name == "--single-view")
@@ -151,6 +151,8 @@ private:
                 o.creases = false;
             else if (name == "--limit")
                 o.limit = true;
+            else if (name == "--show-normals")
+                o.showNormals = true;
             else
                 result.outcome = CommandLine::ShowHelp;
             return;
@@ -249,6 +251,7 @@ std::string CommandLine::usage()
            "  --no-creases           start with the surfaces ignoring sharpness tags\n"
            "  --limit                start with the surfaces at their limit: limit\n"
            "                         positions and exact limit normals\n"
+           "  --show-normals         start with the normals shown as colour (key n)\n"
            "  --max-triangles N      GPU triangles one view may draw per frame (default " +
            std::to_string(TriangleBudget::defaultMaxTriangles) +
            ");\n"

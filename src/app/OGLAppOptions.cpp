@@ -79,6 +79,8 @@ void OGLApp::applyStartOptions()
     rightView.creases = startOptions.creases;
     leftView.limit = startOptions.limit;
     rightView.limit = startOptions.limit;
+    leftView.showNormals = startOptions.showNormals;
+    rightView.showNormals = startOptions.showNormals;
 
     if (!startOptions.model.empty()) {
         const int chosen = findModel(startOptions.model);

@@ -79,10 +79,11 @@ const RunCase kRunCases[] = {
          o.creaseAngle = 30.0f;
      }),
      {"veltria"}},
-    {{"--limit", "--level", "4"},
+    {{"--limit", "--level", "4", "--show-normals"},
      options([](StartOptions& o) {
          o.limit = true;
          o.level = 4;
+         o.showNormals = true;
      }),
      {"veltria"}},
     {{"--crease-angle=22.5"}, options([](StartOptions& o) { o.creaseAngle = 22.5f; }), {"veltria"}},
@@ -126,6 +127,7 @@ TEST(CommandLineTest, AcceptedCommandLines)
         EXPECT_EQ(r.options.wireframe, c.expected.wireframe);
         EXPECT_EQ(r.options.creases, c.expected.creases);
         EXPECT_EQ(r.options.limit, c.expected.limit);
+        EXPECT_EQ(r.options.showNormals, c.expected.showNormals);
         EXPECT_EQ(r.options.creaseAngle, c.expected.creaseAngle);
         EXPECT_EQ(r.options.maxTriangles, c.expected.maxTriangles);
         EXPECT_EQ(r.options.screenshotPath, c.expected.screenshotPath);
@@ -143,6 +145,7 @@ TEST(CommandLineTest, DefaultsAreTheInteractiveStart)
     EXPECT_TRUE(o.screenshotPath.empty());
     EXPECT_TRUE(o.creases);
     EXPECT_FALSE(o.limit);
+    EXPECT_FALSE(o.showNormals);
     EXPECT_LT(o.creaseAngle, 0.0f) << "no edges marked by angle";
 }
 
@@ -211,7 +214,7 @@ TEST(CommandLineTest, UsageNamesEveryOptionAndTheDefaultBudget)
 {
     const std::string usage = CommandLine::usage();
     for (const char* option : {"--model NAME", "--level L", "--single-view", "--animate", "--wireframe",
-                               "--max-triangles N", "--crease-angle DEG", "--no-creases", "--limit",
+                               "--max-triangles N", "--crease-angle DEG", "--no-creases", "--limit", "--show-normals",
                                "--screenshot FILE.png", "--frames N", "--help", "[MESH...]"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find(std::to_string(TriangleBudget::defaultMaxTriangles)), std::string::npos);

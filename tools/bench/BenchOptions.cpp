@@ -39,7 +39,7 @@ void BenchOptions::printUsage()
 {
     std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
                 "                     [--surface-variant FILE.vert] [--evaluation-only]\n"
-                "                     [--creases] [--tag-angle DEG] MESH...\n"
+                "                     [--creases] [--tag-angle DEG] [--limit] MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
                 "  --runs R      timed runs per setting; the median is reported (default 5)\n"
@@ -54,8 +54,11 @@ void BenchOptions::printUsage()
                 "                sharpness tags followed and switched off, in alternating runs, and\n"
                 "                prints the bytes and build time of the patches' own rows either way\n"
                 "  --tag-angle DEG\n"
-                "                with --creases: a mesh read without tags gets every edge whose faces\n"
+                "                with --creases or --limit: a mesh read without tags gets every edge whose faces\n"
                 "                meet at more than DEG degrees as an infinitely sharp edge\n"
+                "  --limit       times ours only, per level, still and animated, with the surface\n"
+                "                at its limit and at level L + 1, in alternating runs (ratio on/off),\n"
+                "                and prints the size and build time of the limit weights\n"
                 "  MESH          a catalogue file or any OBJ/OFF path\n");
 }
 
@@ -71,6 +74,8 @@ bool BenchOptions::parse(int argc, char** argv)
             evaluationOnly = true;
         else if (std::strcmp(arg, "--creases") == 0)
             creases = true;
+        else if (std::strcmp(arg, "--limit") == 0)
+            limit = true;
         else if (std::strcmp(arg, "--tag-angle") == 0) {
             int degrees = 0;
             ok = hasValue && parsePositive(argv[++i], degrees) && degrees < 180;

@@ -64,12 +64,15 @@ public:
     bool runEvaluation(const std::string& path);
     // Ours with the mesh's sharpness tags followed and switched off (--creases).
     bool runCreases(const std::string& path);
+    // Ours at the limit against level L + 1 (--limit).
+    bool runLimit(const std::string& path);
 
 private:
     // Reads the mesh into model (with --creases, tagging it by --tag-angle
     // when it has no tags).
     bool loadModel(const std::string& path, ModelBFT& model) const;
     void printCreasePreparation(const Model3D& mesh, int level);
+    void printLimitWeights(ModelBFT& model, int level);
     void measureStartUp(const std::string& path, ModelBFT& model);
     bool runLevel(const std::string& path, ModelBFT& model, int level);
     SettingFigures measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, OsdGpuSurface& osdGpu, int level,

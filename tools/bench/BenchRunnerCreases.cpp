@@ -47,7 +47,7 @@ double bestOfThree(const std::function<void()>& stage)
 bool BenchRunner::loadModel(const std::string& path, ModelBFT& model) const
 {
     Model3D* mesh = ModelLoader::instance()->createModel(path);
-    if (mesh && mesh->sharpness.empty() && options.creases && options.tagAngle > 0.0f)
+    if (mesh && mesh->sharpness.empty() && (options.creases || options.limit) && options.tagAngle > 0.0f)
         mesh->sharpness = tagsByAngle(*mesh, options.tagAngle);
     return model.adopt(mesh, path.c_str());
 }

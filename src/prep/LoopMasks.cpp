@@ -258,9 +258,9 @@ void LoopMasks::interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<Weigh
     }
 }
 
-// The ring counter-clockwise: the fan of an interior vertex runs clockwise
-// (turning forward crosses the edge to the vertex after v), so it is
-// reversed, keeping its first vertex first; a boundary fan already runs
+// The masks take the ring counter-clockwise: the fan of an interior vertex
+// runs clockwise (turning forward crosses the edge to the vertex after v), so
+// it is reversed, keeping its first vertex first; a boundary fan already runs
 // counter-clockwise from the leading boundary edge.
 bool LoopMasks::limitMasks(const MeshTriangle& t, int i, LimitMasks& masks) const
 {
@@ -300,7 +300,7 @@ bool LoopMasks::limitMasks(const MeshTriangle& t, int i, LimitMasks& masks) cons
         if (interior)
             interiorCornerLimit(v, ring, masks);
         else
-            cornerLimit(v, ring, 0, masks);
+            cornerLimit(v, ring, masks);
         break;
     }
     return true;
@@ -361,9 +361,10 @@ void LoopMasks::interiorCornerLimit(uint32_t v, const std::vector<uint32_t>& rin
     masks.position = {{1.0f, v}};
 }
 
-void LoopMasks::cornerLimit(uint32_t v, const std::vector<uint32_t>& ring, int first, LimitMasks& masks)
+// A boundary corner: its first two edges from the leading boundary edge.
+void LoopMasks::cornerLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks)
 {
-    const uint32_t a = ring[size_t(first)], b = ring[(size_t(first) + 1) % ring.size()];
+    const uint32_t a = ring[0], b = ring[1];
     masks.position = {{1.0f, v}};
     masks.tangent1 = {{-cornerTangentWeight, v}, {cornerTangentWeight, a}};
     masks.tangent2 = {{-cornerTangentWeight, v}, {cornerTangentWeight, b}};

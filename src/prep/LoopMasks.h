@@ -63,7 +63,7 @@ private:
     void creaseLimit(const MeshTriangle& t, int i, const std::vector<uint32_t>& ring, int leading, int trailing,
                      LimitMasks& masks) const;
     void interiorCornerLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const;
-    static void cornerLimit(uint32_t v, const std::vector<uint32_t>& ring, int first, LimitMasks& masks);
+    static void cornerLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks);
     bool interiorMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
     bool boundaryMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
     void interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<WeightedVertex>& mask) const;

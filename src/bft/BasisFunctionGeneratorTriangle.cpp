@@ -4,6 +4,7 @@
 #include "bft/TableFile.h"
 #include "bft/TableLayout.h"
 #include "bft/TriangleConfiguration.h"
+#include "prep/GpuLayout.h"
 
 #include <cstdio>
 
@@ -36,7 +37,7 @@ float* BasisFunctionGeneratorTriangle::computeLimitTable(int maxValence, int lev
 float* BasisFunctionGeneratorTriangle::computeBlocks(int maxValence, int level, bool limit, unsigned& count)
 {
     const int big = generatedValence(maxValence);
-    const unsigned rowsPerRow = limit ? 3u : 1u;
+    const unsigned rowsPerRow = limit ? unsigned(GpuLayout::limitRowsPerVertex) : 1u;
     count = rowsPerRow * TableLayout::floatCount(big, level);
     float* table = new float[count]();
     const unsigned blockSize =

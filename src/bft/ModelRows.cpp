@@ -41,7 +41,7 @@ void ModelRows::clear()
 bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool followSharpness, bool limit)
 {
     clear();
-    rowsPerVertex = limit ? 3 : 1;
+    rowsPerVertex = limit ? GpuLayout::limitRowsPerVertex : 1;
     if (level_ < 0 || level_ > maxLevel) {
         std::printf("The rows of level %d cannot be built: levels go from 0 to %d!\n", level_, maxLevel);
         return false;
@@ -69,7 +69,8 @@ bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool
             continue;
         patchFirst[p] = int32_t(weights.size());
         weights.resize(weights.size() + patchFloats);
-        if (!refinement.computeRows(data.patches[p], uint32_t(p), level_, rowStride, &weights[size_t(patchFirst[p])], limit)) {
+        float* out = &weights[size_t(patchFirst[p])];
+        if (!refinement.computeRows(data.patches[p], uint32_t(p), level_, rowStride, out, limit)) {
             std::printf("The rows of patch %zu at level %d could not be built!\n", p, level_);
             clear();
             return false;

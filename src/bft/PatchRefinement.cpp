@@ -212,6 +212,7 @@ bool PatchRefinement::refineRows(const PatchTriangle& patch, uint32_t triangle, 
             keepNearRegion(mesh);
     }
     const int s = TableLayout::verticesPerEdge(level);
-    const int rows = limit ? mesh.extractLimitRows(s, rowStride, loopWeights, out) : mesh.extractRows(s, rowStride, out);
+    const int rows =
+        limit ? mesh.extractLimitRows(s, rowStride, loopWeights, out) : mesh.extractRows(s, rowStride, out);
     return rows == TableLayout::rowsPerBlock(level);
 }

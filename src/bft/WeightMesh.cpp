@@ -1,5 +1,6 @@
 #include "bft/WeightMesh.h"
 
+#include "prep/GpuLayout.h"
 #include "prep/LoopRefinement.h"
 #include "prep/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
@@ -118,6 +119,8 @@ void addMask(const std::vector<WeightedVertex>& mask, const std::vector<Weight>&
 }
 
 } // namespace
+
+static_assert(GpuLayout::limitRowsPerVertex == 3, "a limit point is written as position, tangent 1, tangent 2");
 
 template <typename Weight>
 int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loopWeights, float* out) const

@@ -60,8 +60,9 @@ const PatchInputs::Level* PatchInputs::get(int level, bool limit)
         return nullptr;
     }
     held.weights = held.ownWeights ? held.ownWeights.get() : table;
+    const int rowsPerVertex = limit ? GpuLayout::limitRowsPerVertex : 1;
     const std::vector<uint32_t> records = PatchEvaluation::build(preparation.getPatches(), level, shared->maxValence,
-                                                                 &rows, rowsTexel, limit ? 3 : 1);
+                                                                 &rows, rowsTexel, rowsPerVertex);
     held.records.reset(new BufferTexture());
     if (!held.records->create(GL_RGBA32UI, records.size() * sizeof(uint32_t), records.data())) {
         std::printf("Failed to create the surface buffers of level %d!\n", level);

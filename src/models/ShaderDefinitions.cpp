@@ -40,6 +40,7 @@ std::string layoutDefinitions()
     define(lines, "SEAM_FEATURE_MASK", GpuLayout::seamFeatureMask, "u");
     define(lines, "DRAW_RECORD_TEXELS", GpuLayout::drawRecordTexels);
     define(lines, "SURFACE_FLOATS", GpuLayout::surfaceFloats);
+    define(lines, "LIMIT_ROWS", GpuLayout::limitRowsPerVertex);
     return lines;
 }
 

@@ -113,11 +113,13 @@ const BufferTexture* SurfaceResources::limitTable(int level)
         return held.get();
     const auto start = std::chrono::steady_clock::now();
     unsigned count = 0;
-    std::unique_ptr<float[]> table(BasisFunctionGeneratorTriangle().computeLimitTable(shared->maxValence, level, count));
+    BasisFunctionGeneratorTriangle generator;
+    std::unique_ptr<float[]> table(generator.computeLimitTable(shared->maxValence, level, count));
     if (!table)
         return nullptr;
-    const std::vector<float> values = PatchEvaluation::repackSharedTable(
-        std::vector<float>(table.get(), table.get() + count), shared->maxValence, level, 3);
+    const std::vector<float> rows(table.get(), table.get() + count);
+    const std::vector<float> values =
+        PatchEvaluation::repackSharedTable(rows, shared->maxValence, level, GpuLayout::limitRowsPerVertex);
     held.reset(new BufferTexture());
     if (!held->create(GL_RGBA32F, values.size() * sizeof(float), values.data())) {
         std::printf("Failed to create the limit table of level %d!\n", level);

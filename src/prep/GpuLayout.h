@@ -46,6 +46,11 @@ constexpr int seamOwnerShift = 3;
 constexpr uint32_t seamSameDirection = 4u;
 constexpr uint32_t seamFeatureMask = 3u;
 
+// Rows of weights per pattern vertex of the limit surface: its limit
+// position, then its two limit tangents (the patch record's texels per row
+// cover all of them).
+constexpr int limitRowsPerVertex = 3;
+
 // The evaluated surface: floats per vertex, its position, then its normal.
 constexpr int surfaceFloats = 6;
 

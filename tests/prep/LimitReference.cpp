@@ -93,7 +93,8 @@ std::vector<uint32_t> ourNumbers(const Refined& ours, const Far::TopologyRefiner
         std::map<std::pair<uint32_t, uint32_t>, uint32_t> edges;
         for (size_t n = 0; n < indices.size(); ++n) {
             const uint32_t a = indices[n], b = indices[n / 3 * 3 + (n + 1) % 3];
-            edges.emplace(std::make_pair(std::min(a, b), std::max(a, b)), uint32_t(ours.vertexCounts[j] + edges.size()));
+            edges.emplace(std::make_pair(std::min(a, b), std::max(a, b)),
+                          uint32_t(ours.vertexCounts[j] + edges.size()));
         }
         const Far::TopologyLevel& level = refiner.GetLevel(int(j));
         std::vector<uint32_t> next = numbers;
@@ -155,7 +156,8 @@ std::vector<LimitPoint> openSubdivLimit(const std::vector<uint32_t>& indices, co
     const size_t count = size_t(last.GetNumVertices());
     std::vector<OsdPoint> position(count), tangent1(count), tangent2(count);
     Far::PrimvarRefiner(*refiner).Limit(source, position, tangent1, tangent2);
-    const std::vector<uint32_t> numbers = ourNumbers(refineInDouble(indices, positions, SharpnessTags(), depth), *refiner);
+    const Refined ours = refineInDouble(indices, positions, SharpnessTags(), depth);
+    const std::vector<uint32_t> numbers = ourNumbers(ours, *refiner);
     std::vector<LimitPoint> limit(count);
     for (size_t v = 0; v < count; ++v) {
         LimitPoint& p = limit[numbers[v]];

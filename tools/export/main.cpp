@@ -6,8 +6,9 @@
 // surface program emits at level L (0 ... 4, default 2) is recorded by
 // transform feedback, welded where positions are bit-for-bit equal and
 // written as OBJ, with a "vn" line per vertex. With --limit every vertex is
-// at its limit position and its normal is the exact limit normal. Runs from the folder that holds "content" and needs an X
-// display for its OpenGL context.
+// at its limit position and its normal is the exact limit normal. Runs from
+// the folder that holds "content" and needs an X display for its OpenGL
+// context.
 
 #include "SurfaceMesh.h"
 #include "bft/BFTPool.h"

@@ -47,7 +47,7 @@ vec3 normals[MAX_CONTROL_POINTS];
 // patch, from the control points in points[]; stored as main stores.
 void evaluateLimitRows(uvec4 head, int texels, int firstInside, int lastInside, int patchNumber)
 {
-    int rowTexels = int(head.y) / 3;
+    int rowTexels = int(head.y) / LIMIT_ROWS;
     for (int k = firstInside; k < lastInside; ++k) {
         int row = int(texelFetch(InsideRowSampler, k).x);
         int first = int(head.x) + row * int(head.y);

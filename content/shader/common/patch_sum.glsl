@@ -59,7 +59,7 @@ void evaluateLimit(int patchNumber, int row)
 {
     int record = patchNumber * RECORD_TEXELS;
     uvec4 head = recordTexel(record);
-    int rowTexels = int(head.y) / 3;
+    int rowTexels = int(head.y) / LIMIT_ROWS;
     int first = int(head.x) + row * int(head.y);
     int count = int(head.z);
     vec3 tangent1 = vec3(0.0);

@@ -1,5 +1,6 @@
 #include "prep/LoopRefinement.h"
 
+#include "framework/HugePages.h"
 #include "mesh/Model3D.h"
 #include "prep/EdgeMap.h"
 #include "prep/LoopMasks.h"
@@ -37,7 +38,7 @@ void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const
 {
     std::vector<WeightedVertex> mask;
     indices.clear();
-    indices.reserve(triangles.size() * 12);
+    HugePages::reserve(indices, triangles.size() * 12);
     uint32_t next = uint32_t(vertexCount);
     for (const MeshTriangle* t : triangles) {
         uint32_t e[3];

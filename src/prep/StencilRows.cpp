@@ -1,5 +1,6 @@
 #include "prep/StencilRows.h"
 
+#include "framework/HugePages.h"
 #include "prep/EdgeMap.h"
 #include "prep/LoopMasks.h"
 #include "prep/LoopRefinement.h"
@@ -25,6 +26,13 @@ struct RowPool {
     std::vector<size_t> start;
     std::vector<uint32_t> length;
 
+    // Room for the rows and entries expected, so that growing copies nothing.
+    void reserve(size_t rows, size_t entryCount)
+    {
+        HugePages::reserve(start, rows);
+        HugePages::reserve(length, rows);
+        HugePages::reserve(entries, entryCount);
+    }
     void resize(size_t rows)
     {
         start.resize(rows, 0);
@@ -86,12 +94,18 @@ bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, Stenc
     int largestValence = -1;
     for (const MeshTriangle* t : triangles)
         largestValence = std::max({largestValence, t->valence[0], t->valence[1], t->valence[2]});
+    // A closed mesh has 3/2 edges per triangle; a vertex mask holds the
+    // vertex and its ring (about 7 entries), an edge mask 4 or 2, a normal
+    // ring 4 to 6 and about 6 entries.
+    const size_t expectedRows = vertexCount + triangles.size() * 3 / 2 + 3;
+    vertexRows.reserve(expectedRows, 7 * vertexCount + 4 * (expectedRows - vertexCount));
+    normalRows.reserve(expectedRows, 6 * expectedRows);
     vertexRows.resize(vertexCount);
     std::vector<uint32_t> refinedIndices;
     if (!loopStep(triangles, masks, vertexCount, *this, edges, refinedIndices))
         return false;
     normalRows.resize(vertexRows.rows());
-    ringFlags.assign(vertexRows.rows(), RingNotWritten);
+    HugePages::assign(ringFlags, vertexRows.rows(), static_cast<signed char>(RingNotWritten));
     if (!collectNormalRows(triangles))
         return false;
     write(largestValence, rows);
@@ -208,8 +222,8 @@ void StencilRowBuilder::write(int largestValence, StencilRows& rows) const
     rows.normalStride = roundUpToFour(std::max(largestValence + 2, int(normalRows.longest()) + 2));
 
     const size_t vs = size_t(rows.vertexStride), ns = size_t(rows.normalStride);
-    rows.vertexRows.assign(vertexRows.rows() * vs, 0.0f);
-    rows.normalRows.assign(normalRows.rows() * ns, 0.0f);
+    HugePages::assign(rows.vertexRows, vertexRows.rows() * vs, 0.0f);
+    HugePages::assign(rows.normalRows, normalRows.rows() * ns, 0.0f);
     for (size_t r = 0; r < vertexRows.rows(); ++r) {
         const WeightedVertex* pairs = vertexRows.entries.data() + vertexRows.start[r];
         const size_t count = vertexRows.length[r];

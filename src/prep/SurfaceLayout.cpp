@@ -1,5 +1,6 @@
 #include "prep/SurfaceLayout.h"
 
+#include "framework/HugePages.h"
 #include "prep/EdgeMap.h"
 
 #include <algorithm>
@@ -28,11 +29,11 @@ bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t le
     }
     level1Vertices = level1VertexCount;
     edgeCount = 0;
-    drawRecords.assign(patches.size() * drawWordsPerPatch, 0u);
-    cornerOwners.assign(level1VertexCount, Owner());
+    HugePages::assign(drawRecords, patches.size() * drawWordsPerPatch, 0u);
+    HugePages::assign(cornerOwners, level1VertexCount, Owner());
     edgeOwners.clear();
     // A closed mesh has 3/2 edges per triangle.
-    edgeOwners.reserve(patches.size() * 3 / 2 + 3);
+    HugePages::reserve(edgeOwners, patches.size() * 3 / 2 + 3);
     EdgeMap edgeNumbers(patches.size() * 3 / 2 + 3);
     for (uint32_t p = 0; p < patches.size(); ++p) {
         const uint32_t* c = patches[p].controlPoints;

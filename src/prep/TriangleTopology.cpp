@@ -1,10 +1,13 @@
 #include "prep/TriangleTopology.h"
 
+#include "framework/HugePages.h"
 #include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -71,10 +74,13 @@ void TriangleTopology::reportLongWalk() const
                 "Please contact your artist!");
 }
 
+static_assert(std::is_trivially_destructible<MeshTriangle>::value, "the record block is freed without destructors");
+
 void TriangleTopology::deleteTriangles(std::vector<MeshTriangle*>& triangles)
 {
+    // The records are trivially destructible: freeing the block is enough.
     if (!triangles.empty())
-        delete[] triangles.front();
+        ::operator delete(triangles.front());
     triangles.clear();
 }
 
@@ -94,12 +100,13 @@ struct VertexFans {
         uint32_t largest = 0;
         for (size_t n = 0; n < used; ++n)
             largest = std::max(largest, indices[n]);
-        start.assign(size_t(largest) + 2, 0);
+        HugePages::assign(start, size_t(largest) + 2, size_t(0));
         for (size_t n = 0; n < used; ++n)
             ++start[size_t(indices[n]) + 1];
         for (size_t v = 1; v < start.size(); ++v)
             start[v] += start[v - 1];
-        triangles.resize(used);
+        HugePages::assign(triangles, used, static_cast<MeshTriangle*>(nullptr));
+        HugePages::reserve(next, start.size() - 1);
         next.assign(start.begin(), start.end() - 1);
     }
     void append(uint32_t v, MeshTriangle* t) { triangles[next[v]++] = t; }
@@ -117,12 +124,15 @@ bool TriangleTopology::buildTopology(const std::vector<uint32_t>& indices,
     const size_t used = indices.size() / 3 * 3;
     if (used == 0)
         return true;
-    triangles.reserve(used / 3);
+    HugePages::reserve(triangles, used / 3);
     VertexFans fans(indices, used);
     // One block holds every record: one allocation instead of one per triangle.
-    MeshTriangle* block = new MeshTriangle[used / 3];
+    const size_t blockBytes = used / 3 * sizeof(MeshTriangle);
+    void* raw = ::operator new(blockBytes);
+    HugePages::advise(raw, blockBytes);
+    MeshTriangle* block = static_cast<MeshTriangle*>(raw);
     for (size_t n = 0; n < used; n += 3) {
-        MeshTriangle* t = block + n / 3;
+        MeshTriangle* t = new (block + n / 3) MeshTriangle();
         for (int i = 0; i < 3; ++i)
             t->vertex[i] = indices[n + i];
         for (int i = 0; i < 3; ++i)
@@ -400,7 +410,7 @@ bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::v
         // Every rotation is done before any ring is gathered.
         for (MeshTriangle* t : triangles)
             normaliseCornerOrder(*t);
-        patches.reserve(triangles.size());
+        HugePages::reserve(patches, triangles.size());
         std::vector<uint32_t> ring;
         for (size_t n = 0; ok && n < triangles.size(); ++n) {
             if (n % 16384 == 0)

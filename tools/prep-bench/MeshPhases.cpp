@@ -6,10 +6,8 @@
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 #include "prep/BFTModelData.h"
-#include "prep/LoopRefinement.h"
 #include "prep/StencilRows.h"
 #include "prep/SurfaceLayout.h"
-#include "prep/TriangleTopology.h"
 
 #include <opensubdiv/far/stencilTable.h>
 #include <opensubdiv/far/stencilTableFactory.h>
@@ -27,7 +25,7 @@ namespace {
 // shows it at level 0 (the CPU side of ModelBFT and ModelCoarse).
 bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& mesh)
 {
-    Model3D level1, coarseCopy;
+    Model3D coarseCopy;
     BFTModelData prepared;
     SurfaceLayout layout;
     StencilRows rows;
@@ -36,22 +34,10 @@ bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& 
                mesh.reset(ModelLoader::instance()->createModel(path));
                return mesh != nullptr;
            })
-           && meter.run("copy for the Loop step", [&] {
-                  mesh->copyGeometryTo(level1);
-                  return true;
-              })
-           && meter.run("Loop step (topology, CPU refine)", [&] { return refineOnce(&level1, true); })
-           && meter.run("patches of level 1", [&] {
-                  return TriangleTopology().buildPatches(&level1, prepared.patches);
-              })
-           && meter.run("level-1 indices, crease flags", [&] {
-                  prepared.level1Indices = level1.indices;
-                  prepared.creaseVertices =
-                      BFTModelData::findCreaseVertices(prepared.patches, level1.positions.size());
-                  return true;
-              })
+           && meter.run("Loop step (structure only)", [&] { return prepared.takeLoopStep(*mesh, true); })
+           && meter.run("patches of level 1, crease flags", [&] { return prepared.buildLevel1Patches(); })
            && meter.run("surface layout", [&] {
-                  return layout.build(prepared.patches, uint32_t(level1.positions.size()));
+                  return layout.build(prepared.patches, uint32_t(prepared.level1VertexCount));
               })
            && meter.run("stencil rows of the GPU step", [&] {
                   return buildStencilRows(mesh->indices, mesh->positions.size(), rows);

@@ -44,7 +44,9 @@ bool SurfacePreparation::prepare(bool loopWeights, const std::function<void()>& 
     if (!data.build(*mesh, loopWeights, afterLoopStep))
         return false;
     LoadProgress::report("surface layout", 0.0);
-    return layout.build(data.patches, uint32_t(data.level1VertexCount));
+    const bool built = layout.build(data.patches, uint32_t(data.level1VertexCount), &data.level1Across);
+    std::vector<uint32_t>().swap(data.level1Across);
+    return built;
 }
 
 ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness) const

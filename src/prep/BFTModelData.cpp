@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 bool BFTModelData::build(const std::string& path, bool loopWeights)
@@ -47,7 +48,9 @@ bool BFTModelData::build(const Model3D& coarse, bool loopWeights_, const std::fu
 
 bool BFTModelData::takeLoopStep(const Model3D& coarse, bool loopWeights_)
 {
+    coarseTriangles.reset();
     patches.clear();
+    level1Across.clear();
     level1Indices.clear();
     creaseVertices.clear();
     level1Sharpness = SharpnessTags();
@@ -62,9 +65,15 @@ bool BFTModelData::takeLoopStep(const Model3D& coarse, bool loopWeights_)
     RefinedVertexCounter counter(coarse.positions.size());
     std::vector<uint32_t> refinedIndices;
     SharpnessTags refinedTags;
+    std::shared_ptr<std::vector<MeshTriangle*>> linked(new std::vector<MeshTriangle*>(),
+                                                       [](std::vector<MeshTriangle*>* triangles) {
+                                                           TriangleTopology::deleteTriangles(*triangles);
+                                                           delete triangles;
+                                                       });
     if (!loopStep(coarse.indices, coarse.positions.size(), loopWeights, counter, refinedIndices, &coarse.sharpness,
-                  &refinedTags))
+                  &refinedTags, linked.get()))
         return false;
+    coarseTriangles = linked;
     level1VertexCount = int(counter.count);
     level1Indices.swap(refinedIndices);
     level1Sharpness = std::move(refinedTags);
@@ -73,7 +82,9 @@ bool BFTModelData::takeLoopStep(const Model3D& coarse, bool loopWeights_)
 
 bool BFTModelData::buildLevel1Patches()
 {
-    if (!TriangleTopology().buildPatches(level1Indices, patches)) {
+    const std::shared_ptr<std::vector<MeshTriangle*>> coarse = std::move(coarseTriangles);
+    coarseTriangles.reset();
+    if (!TriangleTopology().buildPatches(level1Indices, patches, coarse.get(), &level1Across)) {
         level1Indices.clear();
         level1Sharpness = SharpnessTags();
         return false;

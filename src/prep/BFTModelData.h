@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Model3D;
+struct MeshTriangle;
 
 class BFTModelData {
 public:
@@ -32,6 +34,10 @@ public:
     // surface the sharpness shapes from level 1 on.
     SharpnessTags level1Sharpness;
     std::vector<uint8_t> sharpPatches;
+    // Per patch, the patches across its edges (TriangleTopology::buildPatches),
+    // for SurfaceLayout::build; empty when the level-1 triangles were linked
+    // from their own index list. Its user may free it.
+    std::vector<uint32_t> level1Across;
 
     // Reads the file (with its tags), takes one Loop step of its structure with Loop's (true) or
     // Warren's weights and builds its patches. False, after the readers' or the
@@ -63,4 +69,9 @@ public:
 
     // count values, position i holding i from first on (positions before first stay 0).
     static std::vector<uint32_t> identityIndices(uint32_t first, uint32_t count);
+
+private:
+    // The linked coarse triangles, from takeLoopStep to buildLevel1Patches,
+    // which links the level-1 triangles from them and frees them.
+    std::shared_ptr<std::vector<MeshTriangle*>> coarseTriangles;
 };

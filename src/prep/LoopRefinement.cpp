@@ -94,7 +94,7 @@ public:
 
 bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
               LoopStepTarget& target, std::vector<uint32_t>& refinedIndices, const SharpnessTags* tags,
-              SharpnessTags* refinedTags)
+              SharpnessTags* refinedTags, std::vector<MeshTriangle*>* linkedTriangles)
 {
     if (!indicesWithinVertexCount(indices, vertexCount))
         return false;
@@ -104,14 +104,19 @@ bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loo
         TriangleTopology::deleteTriangles(triangles);
         return false;
     }
+    if (linkedTriangles) {
+        TriangleTopology::deleteTriangles(*linkedTriangles);
+        linkedTriangles->swap(triangles);
+    }
+    const std::vector<MeshTriangle*>& linked = linkedTriangles ? *linkedTriangles : triangles;
     std::unique_ptr<SharpnessLevel> sharpness;
     if (tags && !tags->empty())
-        sharpness.reset(new SharpnessLevel(*tags, triangles, vertexCount));
+        sharpness.reset(new SharpnessLevel(*tags, linked, vertexCount));
     if (sharpness && sharpness->empty())
         sharpness.reset();
     const LoopMasks masks(loopWeights, sharpness.get());
     EdgeMap edges;
-    const bool ok = loopStep(triangles, masks, vertexCount, target, edges, refinedIndices);
+    const bool ok = loopStep(linked, masks, vertexCount, target, edges, refinedIndices);
     TriangleTopology::deleteTriangles(triangles);
     if (ok && refinedTags) {
         const CreaseMethod method = tags ? tags->method : CreaseMethod::uniform;

@@ -44,9 +44,12 @@ public:
 // With tags, the masks follow the sharp edges and vertices they name and,
 // when refinedTags is given too, it receives the tags of the refined mesh
 // (see SharpnessLevel::subdivided); without, every interior edge is smooth.
+// linkedTriangles, when given, receives the linked records of the input
+// triangles (TriangleTopology::buildTopology; the caller frees them with
+// deleteTriangles, whatever the result), which are otherwise freed here.
 bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
               LoopStepTarget& target, std::vector<uint32_t>& refinedIndices, const SharpnessTags* tags = nullptr,
-              SharpnessTags* refinedTags = nullptr);
+              SharpnessTags* refinedTags = nullptr, std::vector<MeshTriangle*>* linkedTriangles = nullptr);
 
 // The same on triangles already linked by TriangleTopology, with masks of the
 // caller's choice; edges receives the number of every edge point, keyed by

@@ -37,7 +37,10 @@ bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& 
            && meter.run("Loop step (structure only)", [&] { return prepared.takeLoopStep(*mesh, true); })
            && meter.run("patches of level 1, crease flags", [&] { return prepared.buildLevel1Patches(); })
            && meter.run("surface layout", [&] {
-                  return layout.build(prepared.patches, uint32_t(prepared.level1VertexCount));
+                  const bool built =
+                      layout.build(prepared.patches, uint32_t(prepared.level1VertexCount), &prepared.level1Across);
+                  std::vector<uint32_t>().swap(prepared.level1Across);
+                  return built;
               })
            && meter.run("stencil rows of the GPU step", [&] {
                   return buildStencilRows(mesh->indices, mesh->positions.size(), rows);

@@ -93,7 +93,7 @@ bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, Stenc
 {
     int largestValence = -1;
     for (const MeshTriangle* t : triangles)
-        largestValence = std::max({largestValence, t->valence[0], t->valence[1], t->valence[2]});
+        largestValence = std::max({largestValence, int(t->valence[0]), int(t->valence[1]), int(t->valence[2])});
     // A closed mesh has 3/2 edges per triangle; a vertex mask holds the
     // vertex and its ring (about 7 entries), an edge mask 4 or 2, a normal
     // ring 4 to 6 and about 6 entries.

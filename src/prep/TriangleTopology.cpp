@@ -174,7 +174,7 @@ void TriangleTopology::linkNeighbours(MeshTriangle& t, MeshTriangle* const* fanT
             MeshTriangle* n = fanTriangles[f];
             if (n != &t && containsVertex(*n, b)) {
                 t.neighbour[j] = n;
-                t.neighbourEdge[j] = int16_t((vertexIndexIn(*n, a) + 2) % 3);
+                t.neighbourEdge[j] = int8_t((vertexIndexIn(*n, a) + 2) % 3);
                 break;
             }
         }
@@ -249,7 +249,7 @@ bool TriangleTopology::linkRefinedTriangles(const std::vector<MeshTriangle*>& co
                 child[j].neighbourEdge[2] = 0;
             }
             child[j].neighbour[1] = &child[3];
-            child[j].neighbourEdge[1] = int16_t((j + 2) % 3);
+            child[j].neighbourEdge[1] = int8_t((j + 2) % 3);
             child[3].neighbour[j] = &child[(j + 1) % 3];
             child[3].neighbourEdge[j] = 1;
         }
@@ -278,7 +278,7 @@ bool TriangleTopology::classifyCorner(MeshTriangle& t, int i) const
     } else {
         t.cornerType[i] = CornerIsolated;
     }
-    t.valence[i] = count;
+    t.valence[i] = int16_t(count);
     return true;
 }
 
@@ -354,15 +354,15 @@ void TriangleTopology::rotateCorners(MeshTriangle& t, int steps) const
                 continue;
             for (int e = 0; e < 3; ++e)
                 if (n->neighbour[e] == &t)
-                    n->neighbourEdge[e] = int16_t((n->neighbourEdge[e] + 1) % 3);
+                    n->neighbourEdge[e] = int8_t((n->neighbourEdge[e] + 1) % 3);
         }
     }
 }
 
 int TriangleTopology::firstCorner(const MeshTriangle& t) const
 {
-    const int* c = t.cornerType;
-    const int* k = t.valence;
+    const int c[3] = {t.cornerType[0], t.cornerType[1], t.cornerType[2]};
+    const int k[3] = {t.valence[0], t.valence[1], t.valence[2]};
     for (int i = 0; i < 3; ++i)
         if (c[i] == CornerIsolated)
             return i;

@@ -25,13 +25,14 @@ bool BFTModelData::build(const std::string& path, bool loopWeights)
 namespace {
 
 // The Loop step for its structure only: the refined indices, the number of
-// refined vertices and the refined tags; the masks are checked as the
-// refinement checks them but applied to nothing.
+// refined vertices and the refined tags; where the masks could fail they are
+// checked as the refinement checks them, but applied to nothing.
 class RefinedVertexCounter : public LoopStepTarget {
 public:
     explicit RefinedVertexCounter(size_t vertexCount) : count(vertexCount) {}
     void vertexPoint(uint32_t, const std::vector<WeightedVertex>&) override {}
     void edgePoint(const std::vector<WeightedVertex>&) override { ++count; }
+    bool needsMasks() const override { return false; }
     size_t count;
 };
 

@@ -32,7 +32,7 @@ bool addVertexPoints(const std::vector<MeshTriangle*>& triangles, const LoopMask
     return true;
 }
 
-void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const LoopMasks& masks,
+void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const LoopMasks* masks,
                               size_t vertexCount, LoopStepTarget& target, EdgeMap& edges,
                               std::vector<uint32_t>& indices)
 {
@@ -50,7 +50,8 @@ void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const
                 e[j] = uint32_t(known);
                 continue;
             }
-            masks.edgeMask(*t, j, mask);
+            if (masks)
+                masks->edgeMask(*t, j, mask);
             target.edgePoint(mask);
             e[j] = next++;
             edges.insert(a, b, e[j]);
@@ -116,7 +117,13 @@ bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loo
         sharpness.reset();
     const LoopMasks masks(loopWeights, sharpness.get());
     EdgeMap edges;
-    const bool ok = loopStep(linked, masks, vertexCount, target, edges, refinedIndices);
+    bool ok = true;
+    if (!target.needsMasks() && !sharpness && topology.linksAreMutual(linked)) {
+        edges.reserve(linked.size() * 3 / 2 + 3);
+        addEdgePointsAndChildren(linked, nullptr, vertexCount, target, edges, refinedIndices);
+    } else {
+        ok = loopStep(linked, masks, vertexCount, target, edges, refinedIndices);
+    }
     TriangleTopology::deleteTriangles(triangles);
     if (ok && refinedTags) {
         const CreaseMethod method = tags ? tags->method : CreaseMethod::uniform;
@@ -132,7 +139,7 @@ bool loopStep(const std::vector<MeshTriangle*>& triangles, const LoopMasks& mask
     if (!addVertexPoints(triangles, masks, vertexCount, target))
         return false;
     edges.reserve(triangles.size() * 3 / 2 + 3);
-    addEdgePointsAndChildren(triangles, masks, vertexCount, target, edges, refinedIndices);
+    addEdgePointsAndChildren(triangles, &masks, vertexCount, target, edges, refinedIndices);
     return true;
 }
 

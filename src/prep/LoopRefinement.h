@@ -33,6 +33,10 @@ public:
     virtual void vertexPoint(uint32_t v, const std::vector<WeightedVertex>& mask) = 0;
     // The next edge point: refined vertex V + (number of edge points before it).
     virtual void edgePoint(const std::vector<WeightedVertex>& mask) = 0;
+    // False for a target that only counts the refined vertices: where the
+    // masks cannot fail (mutual neighbour links, no sharpness) the step then
+    // skips them, calls no vertexPoint and gives every edgePoint an empty mask.
+    virtual bool needsMasks() const { return true; }
 };
 
 // The structure of one Loop step on an index list over vertexCount vertices:

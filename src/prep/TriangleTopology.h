@@ -47,6 +47,11 @@ public:
     // counts disagree; buildTopology then handles the mesh.
     bool linkRefinedTriangles(const std::vector<MeshTriangle*>& coarse, const std::vector<uint32_t>& refinedIndices,
                               std::vector<MeshTriangle*>& triangles) const;
+    // True when every link of the records is answered by the neighbour
+    // across the same edge, run the other way, no triangle repeats a corner
+    // and no two links of a triangle reach the same neighbour: every edge
+    // lies in at most two triangles, consistently oriented.
+    bool linksAreMutual(const std::vector<MeshTriangle*>& triangles) const;
     // Classifies every corner of linked records, refusing valences above
     // maxValence, as buildTopology does.
     bool classifyCorners(const std::vector<MeshTriangle*>& triangles) const;
@@ -98,7 +103,6 @@ public:
 private:
     void linkNeighbours(MeshTriangle& t, MeshTriangle* const* fanTriangles, const std::vector<size_t>& fanStart) const;
     bool walkFan(MeshTriangle& t, int i, int& count) const;
-    bool linksAreMutual(const std::vector<MeshTriangle*>& triangles) const;
     void listAcross(const std::vector<MeshTriangle*>& triangles, std::vector<uint32_t>& across) const;
     bool countOpenFan(MeshTriangle* start, uint32_t v, bool forward, int& count) const;
     int firstCorner(const MeshTriangle& t) const;

@@ -23,6 +23,10 @@ namespace {
 
 // Our steps, in the order the program takes them when it loads a file and
 // shows it at level 0 (the CPU side of ModelBFT and ModelCoarse).
+// A step that fails stops only the steps that need its result: the stencil
+// rows and the coarse copy are measured even when the layout refuses the
+// mesh (too many patches for a job word), so that such a mesh still gets
+// its figures.
 bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& mesh)
 {
     Model3D coarseCopy;
@@ -30,26 +34,28 @@ bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& 
     SurfaceLayout layout;
     StencilRows rows;
     std::vector<uint32_t> quads;
-    return meter.run("read file", [&] {
-               mesh.reset(ModelLoader::instance()->createModel(path));
-               return mesh != nullptr;
-           })
-           && meter.run("Loop step (structure only)", [&] { return prepared.takeLoopStep(*mesh, true); })
-           && meter.run("patches of level 1, crease flags", [&] { return prepared.buildLevel1Patches(); })
-           && meter.run("surface layout", [&] {
-                  const bool built =
-                      layout.build(prepared.patches, uint32_t(prepared.level1VertexCount), &prepared.level1Across);
-                  std::vector<uint32_t>().swap(prepared.level1Across);
-                  return built;
-              })
-           && meter.run("stencil rows of the GPU step", [&] {
-                  return buildStencilRows(mesh->indices, mesh->positions.size(), rows);
-              })
-           && meter.run("coarse model copy, quads", [&] {
-                  mesh->copyGeometryTo(coarseCopy);
-                  coarseCopy.toQuadIndices(quads);
-                  return true;
-              });
+    if (!meter.run("read file", [&] {
+            mesh.reset(ModelLoader::instance()->createModel(path));
+            return mesh != nullptr;
+        }))
+        return false;
+    const bool patched = meter.run("Loop step (structure only)", [&] { return prepared.takeLoopStep(*mesh, true); })
+                         && meter.run("patches of level 1, crease flags", [&] { return prepared.buildLevel1Patches(); });
+    const bool laidOut = patched && meter.run("surface layout", [&] {
+        const bool built =
+            layout.build(prepared.patches, uint32_t(prepared.level1VertexCount), &prepared.level1Across);
+        std::vector<uint32_t>().swap(prepared.level1Across);
+        return built;
+    });
+    const bool stencils = meter.run("stencil rows of the GPU step", [&] {
+        return buildStencilRows(mesh->indices, mesh->positions.size(), rows);
+    });
+    meter.run("coarse model copy, quads", [&] {
+        mesh->copyGeometryTo(coarseCopy);
+        coarseCopy.toQuadIndices(quads);
+        return true;
+    });
+    return laidOut && stencils;
 }
 
 // Topology, one uniform Loop level and the stencil table of that level.
@@ -91,7 +97,7 @@ bool benchmarkFile(const char* path)
     PhaseMeter meter;
     std::unique_ptr<Model3D> mesh;
     const bool ours = measureOurs(path, meter, mesh);
-    if (!ours) {
+    if (!mesh) {
         meter.print();
         return false;
     }
@@ -106,5 +112,5 @@ bool benchmarkFile(const char* path)
     meter.addSum("ours: with reading", 0, ourSteps - 1);
     meter.addSum("OpenSubdiv: topology + refine + stencils", ourSteps, osdSteps - 1);
     meter.print();
-    return true;
+    return ours;
 }

@@ -253,8 +253,30 @@ bool TriangleTopology::linkRefinedTriangles(const std::vector<MeshTriangle*>& co
             child[3].neighbour[j] = &child[(j + 1) % 3];
             child[3].neighbourEdge[j] = 1;
         }
+        classifyChildren(parent, child);
     }
     return true;
+}
+
+// A vertex point keeps its coarse corner's fan, so its class and valence.
+// An edge point of an interior edge has a closed fan of six triangles; one of
+// a boundary edge an open fan of three (four edges), whose corners are, in
+// turn from the boundary, a boundary corner, an inner one (met by a walk that
+// ends at the boundary) and a boundary-edge corner.
+void TriangleTopology::classifyChildren(const MeshTriangle& parent, MeshTriangle* child) const
+{
+    for (int j = 0; j < 3; ++j) {
+        const bool interiorAfter = parent.neighbour[j] != nullptr;
+        const bool interiorBefore = parent.neighbour[(j + 2) % 3] != nullptr;
+        child[j].cornerType[0] = parent.cornerType[j];
+        child[j].valence[0] = parent.valence[j];
+        child[j].cornerType[1] = int8_t(interiorAfter ? CornerInterior : CornerBoundary);
+        child[j].valence[1] = int16_t(interiorAfter ? 6 : 4);
+        child[j].cornerType[2] = int8_t(interiorBefore ? CornerInterior : CornerBoundaryEdge);
+        child[j].valence[2] = int16_t(interiorBefore ? 6 : 4);
+        child[3].cornerType[j] = int8_t(interiorAfter ? CornerInterior : CornerBoundary);
+        child[3].valence[j] = int16_t(interiorAfter ? 6 : 4);
+    }
 }
 
 bool TriangleTopology::classifyCorner(MeshTriangle& t, int i) const
@@ -489,7 +511,7 @@ bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::v
         across->clear();
     std::vector<MeshTriangle*> triangles;
     const bool linkedFromCoarse = coarse && linkRefinedTriangles(*coarse, indices, triangles);
-    bool ok = linkedFromCoarse ? classifyCorners(triangles) : buildTopology(indices, triangles);
+    bool ok = linkedFromCoarse || buildTopology(indices, triangles);
     if (ok) {
         // Every rotation is done before any ring is gathered.
         for (MeshTriangle* t : triangles)

@@ -39,9 +39,9 @@ public:
     // The records of the once-refined mesh, linked from those of the coarse
     // mesh (buildTopology, corners in index order) instead of from vertex
     // fans: refinedIndices holds the children of coarse triangle t at
-    // 4t .. 4t + 3 as loopStep numbers them. The links equal those
-    // buildTopology makes from refinedIndices; the corners are left
-    // unclassified (classifyCorners). False, with nothing made, when the
+    // 4t .. 4t + 3 as loopStep numbers them, and the coarse corners are
+    // classified. The links, corner classes and valences equal those
+    // buildTopology makes from refinedIndices. False, with nothing made, when the
     // coarse links are not mutual and consistently oriented (an edge of more
     // than two triangles, a flipped neighbour, a repeated corner) or the
     // counts disagree; buildTopology then handles the mesh.
@@ -104,6 +104,7 @@ private:
     void linkNeighbours(MeshTriangle& t, MeshTriangle* const* fanTriangles, const std::vector<size_t>& fanStart) const;
     bool walkFan(MeshTriangle& t, int i, int& count) const;
     void listAcross(const std::vector<MeshTriangle*>& triangles, std::vector<uint32_t>& across) const;
+    void classifyChildren(const MeshTriangle& parent, MeshTriangle* child) const;
     bool countOpenFan(MeshTriangle* start, uint32_t v, bool forward, int& count) const;
     int firstCorner(const MeshTriangle& t) const;
     bool walkRunForward(const MeshTriangle* entry, const MeshTriangle* exit, uint32_t c,

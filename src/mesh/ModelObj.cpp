@@ -2,6 +2,7 @@
 
 #include "framework/LoadProgress.h"
 #include "mesh/CornerWelder.h"
+#include "mesh/LineReader.h"
 #include "mesh/MaterialLibrary.h"
 #include "mesh/ObjTagReader.h"
 #include "mesh/TextHelpers.h"
@@ -130,10 +131,11 @@ bool ObjParser::readAll(std::istream& in)
     const double size = double(in.tellg());
     in.seekg(0, std::ios::beg);
     char line[lineSize];
-    while (readLine(in, line, lineSize) > 0) {
+    LineReader lines(in);
+    while (lines.next(line, lineSize) > 0) {
         ++lineNumber_;
         if (lineNumber_ % 65536 == 0)
-            LoadProgress::report("reading", size > 0.0 ? double(in.tellg()) / size : 0.0);
+            LoadProgress::report("reading", size > 0.0 ? double(lines.offset()) / size : 0.0);
         if (!handleLine(line))
             return false;
     }

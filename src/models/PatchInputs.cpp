@@ -8,7 +8,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,42 @@ std::unique_ptr<BufferTexture> createWeights(const BufferTexture& shared, const 
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
     glBindBuffer(GL_COPY_WRITE_BUFFER, GLuint(previous));
     return weights;
+}
+
+// The records of every patch (PatchEvaluation::build), made and uploaded a
+// run of patches at a time: a record does not depend on other patches, and
+// the whole list on the CPU beside its GPU copy would double the largest
+// buffer of a big mesh. Null when GL refuses.
+std::unique_ptr<BufferTexture> createRecords(const std::vector<PatchTriangle>& patches, int level, int maxValence,
+                                             const ModelRows& rows, uint32_t rowsTexel, int rowsPerVertex)
+{
+    const size_t recordBytes = size_t(PatchEvaluation::texelsPerPatch) * 4 * sizeof(uint32_t);
+    std::unique_ptr<BufferTexture> records(new BufferTexture());
+    if (!records->create(GL_RGBA32UI, patches.size() * recordBytes, nullptr))
+        return nullptr;
+    const size_t runLength = 65536;
+    std::vector<PatchTriangle> run;
+    ModelRows runRows;
+    runRows.level = rows.level;
+    runRows.rowsPerVertex = rows.rowsPerVertex;
+    runRows.rowStride = rows.rowStride;
+    GLint previous = 0;
+    glGetIntegerv(GL_COPY_WRITE_BUFFER_BINDING, &previous);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, records->getBuffer());
+    for (size_t first = 0; first < patches.size(); first += runLength) {
+        const size_t last = std::min(patches.size(), first + runLength);
+        run.assign(patches.begin() + long(first), patches.begin() + long(last));
+        runRows.patchFirst.clear();
+        if (first < rows.patchFirst.size())
+            runRows.patchFirst.assign(rows.patchFirst.begin() + long(first),
+                                      rows.patchFirst.begin() + long(std::min(last, rows.patchFirst.size())));
+        const std::vector<uint32_t> words =
+            PatchEvaluation::build(run, level, maxValence, &runRows, rowsTexel, rowsPerVertex);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(first * recordBytes),
+                        GLsizeiptr(words.size() * sizeof(uint32_t)), words.data());
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, GLuint(previous));
+    return records;
 }
 
 }  // namespace
@@ -61,10 +99,8 @@ const PatchInputs::Level* PatchInputs::get(int level, bool limit)
     }
     held.weights = held.ownWeights ? held.ownWeights.get() : table;
     const int rowsPerVertex = limit ? GpuLayout::limitRowsPerVertex : 1;
-    const std::vector<uint32_t> records = PatchEvaluation::build(preparation.getPatches(), level, shared->maxValence,
-                                                                 &rows, rowsTexel, rowsPerVertex);
-    held.records.reset(new BufferTexture());
-    if (!held.records->create(GL_RGBA32UI, records.size() * sizeof(uint32_t), records.data())) {
+    held.records = createRecords(preparation.getPatches(), level, shared->maxValence, rows, rowsTexel, rowsPerVertex);
+    if (!held.records) {
         std::printf("Failed to create the surface buffers of level %d!\n", level);
         held = Level();
         return nullptr;

@@ -40,16 +40,13 @@ bool SurfacePreparation::prepare(bool loopWeights, const std::function<void()>& 
 {
     if (!mesh)
         return false;
-    // The level-1 copy goes before the layout allocates its records.
-    {
-        Model3D level1;
-        mesh->copyGeometryTo(level1);
-        LoadProgress::report("Loop step and patches", 0.0);
-        if (!data.build(level1, loopWeights, afterLoopStep))
-            return false;
-    }
+    LoadProgress::report("Loop step and patches", 0.0);
+    if (!data.build(*mesh, loopWeights, afterLoopStep))
+        return false;
     LoadProgress::report("surface layout", 0.0);
-    return layout.build(data.patches, uint32_t(data.level1VertexCount));
+    const bool built = layout.build(data.patches, uint32_t(data.level1VertexCount), &data.level1Across);
+    std::vector<uint32_t>().swap(data.level1Across);
+    return built;
 }
 
 ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness, bool limit) const

@@ -1,7 +1,7 @@
 #pragma once
 // The CPU preparation of a surface, done once when a mesh loads: the coarse
-// mesh as read, a private copy refined once only to learn the level-1
-// topology, one patch per level-1 triangle and the numbering of the drawn
+// mesh as read, the structure of one Loop step of it (the level-1
+// topology), one patch per level-1 triangle and the numbering of the drawn
 // surface's vertices (SurfaceLayout). What it keeps also builds, later, the
 // rows of the patches the shared tables cannot express.
 
@@ -29,11 +29,12 @@ public:
     // moves it so that its extent is centred on 0 (its origin keeps the
     // shift), as read does; false for null.
     bool adopt(std::unique_ptr<Model3D> readMesh);
-    // Refines a copy of the mesh read (with Loop's weights, or Warren's when
-    // loopWeights is false) and builds the patches and the layout; false,
+    // Takes the structure of one Loop step of the mesh read (with Loop's
+    // weights, or Warren's when loopWeights is false) and builds the patches
+    // and the layout; false,
     // after the topology's message, when a step fails. afterLoopStep, when
     // given, runs once the Loop step has accepted the mesh, before the
-    // patches are built. The copy is freed before the layout is built.
+    // patches are built.
     bool prepare(bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
 
     const Model3D* getMesh() const { return mesh.get(); }

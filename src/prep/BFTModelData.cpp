@@ -5,7 +5,10 @@
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <utility>
 
 bool BFTModelData::build(const std::string& path, bool loopWeights)
 {
@@ -19,26 +22,77 @@ bool BFTModelData::build(const std::string& path, bool loopWeights)
     return ok;
 }
 
-bool BFTModelData::build(Model3D& coarse, bool loopWeights_, const std::function<void()>& afterLoopStep)
+namespace {
+
+// The Loop step for its structure only: the refined indices, the number of
+// refined vertices and the refined tags; where the masks could fail they are
+// checked as the refinement checks them, but applied to nothing.
+class RefinedVertexCounter : public LoopStepTarget {
+public:
+    explicit RefinedVertexCounter(size_t vertexCount) : count(vertexCount) {}
+    void vertexPoint(uint32_t, const std::vector<WeightedVertex>&) override {}
+    void edgePoint(const std::vector<WeightedVertex>&) override { ++count; }
+    bool needsMasks() const override { return false; }
+    size_t count;
+};
+
+} // namespace
+
+bool BFTModelData::build(const Model3D& coarse, bool loopWeights_, const std::function<void()>& afterLoopStep)
 {
+    if (!takeLoopStep(coarse, loopWeights_))
+        return false;
+    if (afterLoopStep)
+        afterLoopStep();
+    return buildLevel1Patches();
+}
+
+bool BFTModelData::takeLoopStep(const Model3D& coarse, bool loopWeights_)
+{
+    coarseTriangles.reset();
     patches.clear();
+    level1Across.clear();
     level1Indices.clear();
     creaseVertices.clear();
     level1Sharpness = SharpnessTags();
     sharpPatches.clear();
     level1VertexCount = 0;
     loopWeights = loopWeights_;
-    if (!refineOnce(&coarse, loopWeights))
+    // The same refusals as refineOnce: the drawn mesh carries positions and normals.
+    if (coarse.positions.empty() || coarse.normals.empty() || coarse.indices.empty())
         return false;
-    level1VertexCount = int(coarse.positions.size());
-    if (afterLoopStep)
-        afterLoopStep();
-    if (!TriangleTopology().buildPatches(&coarse, patches))
+    if (!indicesWithinVertexCount(coarse.indices, std::min(coarse.positions.size(), coarse.normals.size())))
         return false;
-    level1Indices = coarse.indices;
-    creaseVertices = findCreaseVertices(patches, coarse.positions.size());
-    level1Sharpness = coarse.sharpness;
-    sharpPatches = findSharpPatches(patches, coarse.positions.size(), level1Sharpness);
+    RefinedVertexCounter counter(coarse.positions.size());
+    std::vector<uint32_t> refinedIndices;
+    SharpnessTags refinedTags;
+    std::shared_ptr<std::vector<MeshTriangle*>> linked(new std::vector<MeshTriangle*>(),
+                                                       [](std::vector<MeshTriangle*>* triangles) {
+                                                           TriangleTopology::deleteTriangles(*triangles);
+                                                           delete triangles;
+                                                       });
+    if (!loopStep(coarse.indices, coarse.positions.size(), loopWeights, counter, refinedIndices, &coarse.sharpness,
+                  &refinedTags, linked.get()))
+        return false;
+    coarseTriangles = linked;
+    level1VertexCount = int(counter.count);
+    level1Indices.swap(refinedIndices);
+    level1Sharpness = std::move(refinedTags);
+    return true;
+}
+
+bool BFTModelData::buildLevel1Patches()
+{
+    const std::shared_ptr<std::vector<MeshTriangle*>> coarse = std::move(coarseTriangles);
+    coarseTriangles.reset();
+    if (!TriangleTopology().buildPatches(level1Indices, patches, coarse.get(), &level1Across)) {
+        level1Indices.clear();
+        level1Sharpness = SharpnessTags();
+        return false;
+    }
+    const size_t vertexCount = size_t(level1VertexCount);
+    creaseVertices = findCreaseVertices(patches, vertexCount);
+    sharpPatches = findSharpPatches(patches, vertexCount, level1Sharpness);
     return true;
 }
 

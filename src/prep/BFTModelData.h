@@ -1,19 +1,21 @@
 #pragma once
 // The CPU side of preparing a mesh for GPU subdivision: the level-1 topology
-// and patches, and the flat arrays a BFT model uploads. A private copy of the
-// mesh (one the caller has read already, or one read from its file) is
-// refined once, only to learn the level-1 vertex count and triangles; the
-// level-1 positions themselves are computed on the GPU.
+// and patches, and the flat arrays a BFT model uploads. The structure of one
+// Loop step of the mesh (one the caller has read already, or one read from
+// its file) gives the level-1 vertex count and triangles; the level-1
+// positions themselves are computed on the GPU.
 
 #include "mesh/SharpnessTags.h"
 #include "prep/PatchTriangle.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Model3D;
+struct MeshTriangle;
 
 class BFTModelData {
 public:
@@ -32,16 +34,28 @@ public:
     // surface the sharpness shapes from level 1 on.
     SharpnessTags level1Sharpness;
     std::vector<uint8_t> sharpPatches;
+    // Per patch, the patches across its edges (TriangleTopology::buildPatches),
+    // for SurfaceLayout::build; empty when the level-1 triangles were linked
+    // from their own index list. Its user may free it.
+    std::vector<uint32_t> level1Across;
 
-    // Reads the file into a private copy (with its tags), refines it once with Loop's (true) or
+    // Reads the file (with its tags), takes one Loop step of its structure with Loop's (true) or
     // Warren's weights and builds its patches. False, after the readers' or the
-    // topology's message, when any step fails; the copy is freed in every case.
+    // topology's message, when any step fails; the mesh read is freed in every case.
     bool build(const std::string& path, bool loopWeights);
-    // The same on a mesh already read; refines coarse in place (it then holds
-    // level 1). False, after the topology's message, when a step fails.
+    // The same on a mesh already read, which stays as it is: only the
+    // structure of the Loop step is computed, not the level-1 positions.
+    // False, after the topology's message, when a step fails.
     // afterLoopStep, when given, runs once the Loop step has accepted the
     // mesh, before the patches are built.
-    bool build(Model3D& coarse, bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
+    bool build(const Model3D& coarse, bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
+    // The two halves of build: the Loop step's structure (level1VertexCount,
+    // level1Indices, level1Sharpness; everything else cleared), then the
+    // patches of those triangles and their flags. False, after the
+    // topology's message, when the step fails (the level-1 arrays are then
+    // left empty).
+    bool takeLoopStep(const Model3D& coarse, bool loopWeights);
+    bool buildLevel1Patches();
 
     // 1 for every vertex that is a corner of some patch of type CornerBoundary
     // or CornerBoundaryEdge with a valence above 7: a boundary vertex whose
@@ -55,4 +69,9 @@ public:
 
     // count values, position i holding i from first on (positions before first stay 0).
     static std::vector<uint32_t> identityIndices(uint32_t first, uint32_t count);
+
+private:
+    // The linked coarse triangles, from takeLoopStep to buildLevel1Patches,
+    // which links the level-1 triangles from them and frees them.
+    std::shared_ptr<std::vector<MeshTriangle*>> coarseTriangles;
 };

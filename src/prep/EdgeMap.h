@@ -7,6 +7,8 @@
 // usually about half): one flat array of keys and one of numbers, so a
 // look-up touches one or two cache lines, inserting allocates only when the
 // table doubles, and the table takes 16 to 32 bytes per edge.
+#include "framework/HugePages.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -75,8 +77,11 @@ private:
     }
     void rehash(size_t capacity)
     {
-        std::vector<uint64_t> oldKeys(capacity, emptyKey);
-        std::vector<uint32_t> oldNumbers(capacity);
+        std::vector<uint64_t> oldKeys;
+        std::vector<uint32_t> oldNumbers;
+        HugePages::assign(oldKeys, capacity, emptyKey);
+        HugePages::reserve(oldNumbers, capacity);
+        oldNumbers.resize(capacity);
         oldKeys.swap(keys);
         oldNumbers.swap(numbers);
         for (size_t i = 0; i < oldKeys.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "prep/LoopRefinement.h"
 
+#include "framework/HugePages.h"
 #include "mesh/Model3D.h"
 #include "prep/EdgeMap.h"
 #include "prep/LoopMasks.h"
@@ -31,13 +32,13 @@ bool addVertexPoints(const std::vector<MeshTriangle*>& triangles, const LoopMask
     return true;
 }
 
-void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const LoopMasks& masks,
+void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const LoopMasks* masks,
                               size_t vertexCount, LoopStepTarget& target, EdgeMap& edges,
                               std::vector<uint32_t>& indices)
 {
     std::vector<WeightedVertex> mask;
     indices.clear();
-    indices.reserve(triangles.size() * 12);
+    HugePages::reserve(indices, triangles.size() * 12);
     uint32_t next = uint32_t(vertexCount);
     for (const MeshTriangle* t : triangles) {
         uint32_t e[3];
@@ -49,7 +50,8 @@ void addEdgePointsAndChildren(const std::vector<MeshTriangle*>& triangles, const
                 e[j] = uint32_t(known);
                 continue;
             }
-            masks.edgeMask(*t, j, mask);
+            if (masks)
+                masks->edgeMask(*t, j, mask);
             target.edgePoint(mask);
             e[j] = next++;
             edges.insert(a, b, e[j]);
@@ -93,7 +95,7 @@ public:
 
 bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
               LoopStepTarget& target, std::vector<uint32_t>& refinedIndices, const SharpnessTags* tags,
-              SharpnessTags* refinedTags)
+              SharpnessTags* refinedTags, std::vector<MeshTriangle*>* linkedTriangles)
 {
     if (!indicesWithinVertexCount(indices, vertexCount))
         return false;
@@ -103,14 +105,25 @@ bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loo
         TriangleTopology::deleteTriangles(triangles);
         return false;
     }
+    if (linkedTriangles) {
+        TriangleTopology::deleteTriangles(*linkedTriangles);
+        linkedTriangles->swap(triangles);
+    }
+    const std::vector<MeshTriangle*>& linked = linkedTriangles ? *linkedTriangles : triangles;
     std::unique_ptr<SharpnessLevel> sharpness;
     if (tags && !tags->empty())
-        sharpness.reset(new SharpnessLevel(*tags, triangles, vertexCount));
+        sharpness.reset(new SharpnessLevel(*tags, linked, vertexCount));
     if (sharpness && sharpness->empty())
         sharpness.reset();
     const LoopMasks masks(loopWeights, sharpness.get());
     EdgeMap edges;
-    const bool ok = loopStep(triangles, masks, vertexCount, target, edges, refinedIndices);
+    bool ok = true;
+    if (!target.needsMasks() && !sharpness && topology.linksAreMutual(linked)) {
+        edges.reserve(linked.size() * 3 / 2 + 3);
+        addEdgePointsAndChildren(linked, nullptr, vertexCount, target, edges, refinedIndices);
+    } else {
+        ok = loopStep(linked, masks, vertexCount, target, edges, refinedIndices);
+    }
     TriangleTopology::deleteTriangles(triangles);
     if (ok && refinedTags) {
         const CreaseMethod method = tags ? tags->method : CreaseMethod::uniform;
@@ -126,7 +139,7 @@ bool loopStep(const std::vector<MeshTriangle*>& triangles, const LoopMasks& mask
     if (!addVertexPoints(triangles, masks, vertexCount, target))
         return false;
     edges.reserve(triangles.size() * 3 / 2 + 3);
-    addEdgePointsAndChildren(triangles, masks, vertexCount, target, edges, refinedIndices);
+    addEdgePointsAndChildren(triangles, &masks, vertexCount, target, edges, refinedIndices);
     return true;
 }
 

@@ -33,6 +33,10 @@ public:
     virtual void vertexPoint(uint32_t v, const std::vector<WeightedVertex>& mask) = 0;
     // The next edge point: refined vertex V + (number of edge points before it).
     virtual void edgePoint(const std::vector<WeightedVertex>& mask) = 0;
+    // False for a target that only counts the refined vertices: where the
+    // masks cannot fail (mutual neighbour links, no sharpness) the step then
+    // skips them, calls no vertexPoint and gives every edgePoint an empty mask.
+    virtual bool needsMasks() const { return true; }
 };
 
 // The structure of one Loop step on an index list over vertexCount vertices:
@@ -44,9 +48,12 @@ public:
 // With tags, the masks follow the sharp edges and vertices they name and,
 // when refinedTags is given too, it receives the tags of the refined mesh
 // (see SharpnessLevel::subdivided); without, every interior edge is smooth.
+// linkedTriangles, when given, receives the linked records of the input
+// triangles (TriangleTopology::buildTopology; the caller frees them with
+// deleteTriangles, whatever the result), which are otherwise freed here.
 bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
               LoopStepTarget& target, std::vector<uint32_t>& refinedIndices, const SharpnessTags* tags = nullptr,
-              SharpnessTags* refinedTags = nullptr);
+              SharpnessTags* refinedTags = nullptr, std::vector<MeshTriangle*>* linkedTriangles = nullptr);
 
 // The same on triangles already linked by TriangleTopology, with masks of the
 // caller's choice; edges receives the number of every edge point, keyed by

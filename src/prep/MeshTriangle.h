@@ -11,15 +11,15 @@
 struct MeshTriangle {
     // Corners in index-list order (counter-clockwise seen from the front).
     uint32_t vertex[3];
+    // Number of mesh edges at each corner's vertex (walks stop at 1000).
+    int16_t valence[3];
+    // CornerType of each corner.
+    int8_t cornerType[3];
+    // Number of the same edge inside neighbour[i]; -1 until set.
+    int8_t neighbourEdge[3];
     // neighbour[i] lies across edge i = (vertex[i], vertex[(i + 1) % 3]);
     // null marks a boundary edge.
     MeshTriangle* neighbour[3];
-    // Number of the same edge inside neighbour[i]; -1 until set.
-    int16_t neighbourEdge[3];
-    // CornerType of each corner.
-    int32_t cornerType[3];
-    // Number of mesh edges at each corner's vertex.
-    int32_t valence[3];
 
     MeshTriangle()
     {
@@ -32,3 +32,5 @@ struct MeshTriangle {
         }
     }
 };
+
+static_assert(sizeof(MeshTriangle) <= 48, "the small fields share one 8-byte run before the links");

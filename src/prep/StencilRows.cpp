@@ -1,5 +1,6 @@
 #include "prep/StencilRows.h"
 
+#include "framework/HugePages.h"
 #include "prep/EdgeMap.h"
 #include "prep/LoopMasks.h"
 #include "prep/LoopRefinement.h"
@@ -25,6 +26,13 @@ struct RowPool {
     std::vector<size_t> start;
     std::vector<uint32_t> length;
 
+    // Room for the rows and entries expected, so that growing copies nothing.
+    void reserve(size_t rows, size_t entryCount)
+    {
+        HugePages::reserve(start, rows);
+        HugePages::reserve(length, rows);
+        HugePages::reserve(entries, entryCount);
+    }
     void resize(size_t rows)
     {
         start.resize(rows, 0);
@@ -45,18 +53,38 @@ enum RingFlag : signed char { RingNotWritten = 0, RingClosed = -1, RingOpen = -2
 
 // The weight rows are the masks of the CPU step, taken through its own
 // traversal; the normal rows follow from the refined numbering.
+//
+// When the strides follow from the largest valence alone (every vertex mask
+// holds at most the vertex and its ring, every ring fits), the rows go
+// straight into the final arrays (direct); otherwise, or when a row turns
+// out longer after all (overflowed), they are pooled first and written once
+// the longest is known.
 class StencilRowBuilder : public LoopStepTarget {
 public:
-    StencilRowBuilder(size_t vertexCount, const SharpnessLevel* sharpness)
-        : vertexCount(vertexCount), masks(useLoopWeights, sharpness)
+    StencilRowBuilder(size_t vertexCount, const SharpnessLevel* sharpness, bool tryDirect)
+        : vertexCount(vertexCount), masks(useLoopWeights, sharpness), tryDirect(tryDirect)
     {
     }
 
     bool build(const std::vector<MeshTriangle*>& triangles, StencilRows& rows);
+    // A direct build met a row longer than its stride; rows is incomplete.
+    bool overflowed() const { return overflow; }
 
-    void vertexPoint(uint32_t v, const std::vector<WeightedVertex>& mask) override { vertexRows.set(v, mask); }
+    void vertexPoint(uint32_t v, const std::vector<WeightedVertex>& mask) override
+    {
+        if (direct)
+            writeVertexRow(v, mask);
+        else
+            vertexRows.set(v, mask);
+    }
     void edgePoint(const std::vector<WeightedVertex>& mask) override
     {
+        if (direct) {
+            const size_t r = out->vertexRows.size() / vertexStride;
+            out->vertexRows.resize(out->vertexRows.size() + vertexStride, 0.0f);
+            writeVertexRow(r, mask);
+            return;
+        }
         const size_t r = vertexRows.rows();
         vertexRows.resize(r + 1);
         vertexRows.set(r, mask);
@@ -70,10 +98,18 @@ private:
     bool toEdgePoints(uint32_t v, std::vector<uint32_t>& ring) const;
     bool edgePoint(uint32_t a, uint32_t b, uint32_t& number) const;
     void write(int largestValence, StencilRows& rows) const;
+    void startDirect(int largestValence, size_t triangleCount, StencilRows& rows);
+    void writeVertexRow(size_t r, const std::vector<WeightedVertex>& mask);
+    void writeNormalRow(size_t r, const std::vector<uint32_t>& ring, RingFlag flag);
 
     size_t vertexCount;
     TriangleTopology topology;
     LoopMasks masks;
+    bool tryDirect;
+    bool direct = false;
+    bool overflow = false;
+    size_t vertexStride = 0, normalStride = 0;
+    StencilRows* out = nullptr;
     EdgeMap edges;
     RowPool<WeightedVertex> vertexRows;
     RowPool<uint32_t> normalRows;
@@ -85,17 +121,83 @@ bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, Stenc
 {
     int largestValence = -1;
     for (const MeshTriangle* t : triangles)
-        largestValence = std::max({largestValence, t->valence[0], t->valence[1], t->valence[2]});
-    vertexRows.resize(vertexCount);
+        largestValence = std::max({largestValence, int(t->valence[0]), int(t->valence[1]), int(t->valence[2])});
+    // A closed mesh has 3/2 edges per triangle; a vertex mask holds the
+    // vertex and its ring (about 7 entries), an edge mask 4 or 2, a normal
+    // ring 4 to 6 and about 6 entries.
+    const size_t expectedRows = vertexCount + triangles.size() * 3 / 2 + 3;
+    // A ring has at most as many points as the largest valence, an edge
+    // point's ring 6; a vertex mask at most the vertex and its ring.
+    direct = tryDirect && largestValence >= 6;
+    if (direct) {
+        startDirect(largestValence, triangles.size(), rows);
+    } else {
+        vertexRows.reserve(expectedRows, 7 * vertexCount + 4 * (expectedRows - vertexCount));
+        normalRows.reserve(expectedRows, 6 * expectedRows);
+        vertexRows.resize(vertexCount);
+    }
     std::vector<uint32_t> refinedIndices;
-    if (!loopStep(triangles, masks, vertexCount, *this, edges, refinedIndices))
+    if (!loopStep(triangles, masks, vertexCount, *this, edges, refinedIndices) || overflow)
         return false;
-    normalRows.resize(vertexRows.rows());
-    ringFlags.assign(vertexRows.rows(), RingNotWritten);
-    if (!collectNormalRows(triangles))
+    const size_t rowCount = direct ? rows.vertexRows.size() / vertexStride : vertexRows.rows();
+    if (direct) {
+        rows.edgeVertexCount = int(rowCount - vertexCount);
+        HugePages::assign(rows.normalRows, rowCount * normalStride, 0.0f);
+    } else {
+        normalRows.resize(rowCount);
+    }
+    HugePages::assign(ringFlags, rowCount, static_cast<signed char>(RingNotWritten));
+    if (!collectNormalRows(triangles) || overflow)
         return false;
-    write(largestValence, rows);
+    if (!direct)
+        write(largestValence, rows);
     return true;
+}
+
+void StencilRowBuilder::startDirect(int largestValence, size_t triangleCount, StencilRows& rows)
+{
+    out = &rows;
+    rows.vertexCount = int(vertexCount);
+    rows.vertexStride = 2 * roundUpToFour(largestValence + 1);
+    rows.normalStride = roundUpToFour(largestValence + 2);
+    vertexStride = size_t(rows.vertexStride);
+    normalStride = size_t(rows.normalStride);
+    // A mesh has at most three edges per triangle; room that is never
+    // written is never touched.
+    HugePages::reserve(rows.vertexRows, (vertexCount + 3 * triangleCount + 3) * vertexStride);
+    rows.vertexRows.assign(vertexCount * vertexStride, 0.0f);
+}
+
+void StencilRowBuilder::writeVertexRow(size_t r, const std::vector<WeightedVertex>& mask)
+{
+    const size_t count = mask.size();
+    if (2 * count > vertexStride) {
+        overflow = true;
+        return;
+    }
+    float* row = &out->vertexRows[r * vertexStride];
+    for (size_t p = 0; p < count; ++p) {
+        row[2 * p] = mask[p].weight;
+        row[2 * p + 1] = float(mask[p].vertex);
+    }
+    if (count > 0 && 2 * count < vertexStride)
+        row[2 * count] = -1.0f;
+}
+
+void StencilRowBuilder::writeNormalRow(size_t r, const std::vector<uint32_t>& ring, RingFlag flag)
+{
+    const size_t count = ring.size();
+    if (2 + count > normalStride) {
+        overflow = true;
+        return;
+    }
+    float* row = &out->normalRows[r * normalStride];
+    row[0] = float(flag);
+    row[1] = float(count);
+    for (size_t n = 0; n < count; ++n)
+        row[2 + n] = float(ring[n]);
+    if (2 + count < normalStride)
+        row[2 + count] = -1.0f;
 }
 
 // The row of a vertex or edge point is written from the first triangle that
@@ -120,9 +222,13 @@ bool StencilRowBuilder::addNormalRow(size_t r, const MeshTriangle& t, int k, boo
     bool closed = false;
     if (!(corner ? cornerRing(t, k, ring, closed) : edgeRing(t, k, ring, closed)))
         return false;
-    normalRows.set(r, ring);
-    ringFlags[r] = closed ? RingClosed : RingOpen;
-    return true;
+    const RingFlag flag = closed ? RingClosed : RingOpen;
+    if (direct)
+        writeNormalRow(r, ring, flag);
+    else
+        normalRows.set(r, ring);
+    ringFlags[r] = flag;
+    return !overflow;
 }
 
 // Ring of a vertex point: the edge points of the vertex's edges, counter-clockwise.
@@ -208,8 +314,8 @@ void StencilRowBuilder::write(int largestValence, StencilRows& rows) const
     rows.normalStride = roundUpToFour(std::max(largestValence + 2, int(normalRows.longest()) + 2));
 
     const size_t vs = size_t(rows.vertexStride), ns = size_t(rows.normalStride);
-    rows.vertexRows.assign(vertexRows.rows() * vs, 0.0f);
-    rows.normalRows.assign(normalRows.rows() * ns, 0.0f);
+    HugePages::assign(rows.vertexRows, vertexRows.rows() * vs, 0.0f);
+    HugePages::assign(rows.normalRows, normalRows.rows() * ns, 0.0f);
     for (size_t r = 0; r < vertexRows.rows(); ++r) {
         const WeightedVertex* pairs = vertexRows.entries.data() + vertexRows.start[r];
         const size_t count = vertexRows.length[r];
@@ -251,8 +357,13 @@ bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, 
         std::unique_ptr<SharpnessLevel> sharpness;
         if (tags && !tags->empty())
             sharpness.reset(new SharpnessLevel(*tags, triangles, vertexCount));
-        StencilRowBuilder builder(vertexCount, sharpness.get());
+        StencilRowBuilder builder(vertexCount, sharpness.get(), true);
         ok = builder.build(triangles, rows);
+        if (!ok && builder.overflowed()) {
+            rows = StencilRows();
+            StencilRowBuilder pooled(vertexCount, sharpness.get(), false);
+            ok = pooled.build(triangles, rows);
+        }
     }
     TriangleTopology::deleteTriangles(triangles);
     if (!ok)

@@ -1,6 +1,8 @@
 #include "prep/SurfaceLayout.h"
 
+#include "framework/HugePages.h"
 #include "prep/EdgeMap.h"
+#include "prep/TriangleTopology.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +21,21 @@ void cornerGridPoint(int corner, int level, int& i, int& j)
 
 }  // namespace
 
-bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount)
+bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount,
+                          const std::vector<uint32_t>* across)
+{
+    if (!start(patches, level1VertexCount))
+        return false;
+    if (across && across->size() == 3 * patches.size()) {
+        if (numberByNeighbours(patches, *across))
+            return true;
+        if (!start(patches, level1VertexCount))
+            return false;
+    }
+    return numberByCorners(patches);
+}
+
+bool SurfaceLayout::start(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount)
 {
     // Job words keep the row in their low bits.
     if (patches.size() >= (size_t(1) << (32 - GpuLayout::jobRowBits))) {
@@ -28,23 +44,39 @@ bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t le
     }
     level1Vertices = level1VertexCount;
     edgeCount = 0;
-    drawRecords.assign(patches.size() * drawWordsPerPatch, 0u);
-    cornerOwners.assign(level1VertexCount, Owner());
+    HugePages::assign(drawRecords, patches.size() * drawWordsPerPatch, 0u);
+    HugePages::assign(cornerOwners, level1VertexCount, Owner());
     edgeOwners.clear();
     // A closed mesh has 3/2 edges per triangle.
-    edgeOwners.reserve(patches.size() * 3 / 2 + 3);
+    HugePages::reserve(edgeOwners, patches.size() * 3 / 2 + 3);
+    return true;
+}
+
+bool SurfaceLayout::recordCorners(const PatchTriangle& patch, uint32_t p)
+{
+    const uint32_t* c = patch.controlPoints;
+    uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
+    for (int e = 0; e < 3; ++e) {
+        if (c[e] >= level1Vertices) {
+            std::printf("Index %u exceeds the vertex count %u!\n", c[e], level1Vertices);
+            return false;
+        }
+        record[e] = c[e];
+        if (cornerOwners[c[e]].patch == noJob)
+            cornerOwners[c[e]] = Owner{p, e};
+    }
+    return true;
+}
+
+bool SurfaceLayout::numberByCorners(const std::vector<PatchTriangle>& patches)
+{
     EdgeMap edgeNumbers(patches.size() * 3 / 2 + 3);
     for (uint32_t p = 0; p < patches.size(); ++p) {
+        if (!recordCorners(patches[p], p))
+            return false;
         const uint32_t* c = patches[p].controlPoints;
         uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
         for (int e = 0; e < 3; ++e) {
-            if (c[e] >= level1VertexCount) {
-                std::printf("Index %u exceeds the vertex count %u!\n", c[e], level1VertexCount);
-                return false;
-            }
-            record[e] = c[e];
-            if (cornerOwners[c[e]].patch == noJob)
-                cornerOwners[c[e]] = Owner{p, e};
             const int64_t known = edgeNumbers.find(c[e], c[(e + 1) % 3]);
             if (known < 0) {
                 edgeNumbers.insert(c[e], c[(e + 1) % 3], edgeCount);
@@ -53,6 +85,33 @@ bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t le
             } else {
                 record[4 + e] = uint32_t(known);
             }
+        }
+    }
+    return true;
+}
+
+// An edge gets its number from the lower-numbered of its two patches, as
+// numberByCorners gives it; the patch across must run it the other way.
+bool SurfaceLayout::numberByNeighbours(const std::vector<PatchTriangle>& patches, const std::vector<uint32_t>& across)
+{
+    for (uint32_t p = 0; p < patches.size(); ++p) {
+        if (!recordCorners(patches[p], p))
+            return false;
+        uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
+        for (int e = 0; e < 3; ++e) {
+            const uint32_t word = across[3 * size_t(p) + size_t(e)];
+            const uint32_t q = word / 4, k = word % 4;
+            if (word != TriangleTopology::noPatch && q < p && k < 3) {
+                const uint32_t* other = &drawRecords[size_t(q) * drawWordsPerPatch];
+                if (other[k] != record[(e + 1) % 3] || other[(k + 1) % 3] != record[e])
+                    return false;
+                record[4 + e] = other[4 + k];
+                continue;
+            }
+            if (word != TriangleTopology::noPatch && (q == p || q >= patches.size() || k > 2))
+                return false;
+            edgeOwners.push_back(Owner{p, e});
+            record[4 + e] = edgeCount++;
         }
     }
     return true;

@@ -43,7 +43,11 @@ public:
 
     // Numbers the edges and finds the owners. False when a corner index is
     // not below level1VertexCount or there are too many patches for a job word.
-    bool build(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount);
+    // across, when given (TriangleTopology::buildPatches), names the patch
+    // and edge across every patch edge, so the edges are numbered without
+    // looking them up by their corners; the numbers are the same.
+    bool build(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount,
+               const std::vector<uint32_t>* across = nullptr);
 
     uint32_t getVertexCount(int level) const;
     // First surface vertex inside a patch; the inside vertices of patch p
@@ -81,6 +85,11 @@ private:
     static int gridRowOfEdgePoint(int edge, int k, int level);
     // Feature and index along it of grid point (i, j).
     static void featureOf(int i, int j, int level, int& feature, int& index);
+    bool start(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount);
+    bool numberByCorners(const std::vector<PatchTriangle>& patches);
+    // False when across does not match the patches' corners.
+    bool numberByNeighbours(const std::vector<PatchTriangle>& patches, const std::vector<uint32_t>& across);
+    bool recordCorners(const PatchTriangle& patch, uint32_t p);
 
     uint32_t level1Vertices = 0;
     uint32_t edgeCount = 0;

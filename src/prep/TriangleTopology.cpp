@@ -1,10 +1,13 @@
 #include "prep/TriangleTopology.h"
 
+#include "framework/HugePages.h"
 #include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -71,10 +74,13 @@ void TriangleTopology::reportLongWalk() const
                 "Please contact your artist!");
 }
 
+static_assert(std::is_trivially_destructible<MeshTriangle>::value, "the record block is freed without destructors");
+
 void TriangleTopology::deleteTriangles(std::vector<MeshTriangle*>& triangles)
 {
+    // The records are trivially destructible: freeing the block is enough.
     if (!triangles.empty())
-        delete[] triangles.front();
+        ::operator delete(triangles.front());
     triangles.clear();
 }
 
@@ -94,12 +100,13 @@ struct VertexFans {
         uint32_t largest = 0;
         for (size_t n = 0; n < used; ++n)
             largest = std::max(largest, indices[n]);
-        start.assign(size_t(largest) + 2, 0);
+        HugePages::assign(start, size_t(largest) + 2, size_t(0));
         for (size_t n = 0; n < used; ++n)
             ++start[size_t(indices[n]) + 1];
         for (size_t v = 1; v < start.size(); ++v)
             start[v] += start[v - 1];
-        triangles.resize(used);
+        HugePages::assign(triangles, used, static_cast<MeshTriangle*>(nullptr));
+        HugePages::reserve(next, start.size() - 1);
         next.assign(start.begin(), start.end() - 1);
     }
     void append(uint32_t v, MeshTriangle* t) { triangles[next[v]++] = t; }
@@ -117,12 +124,15 @@ bool TriangleTopology::buildTopology(const std::vector<uint32_t>& indices,
     const size_t used = indices.size() / 3 * 3;
     if (used == 0)
         return true;
-    triangles.reserve(used / 3);
+    HugePages::reserve(triangles, used / 3);
     VertexFans fans(indices, used);
     // One block holds every record: one allocation instead of one per triangle.
-    MeshTriangle* block = new MeshTriangle[used / 3];
+    const size_t blockBytes = used / 3 * sizeof(MeshTriangle);
+    void* raw = ::operator new(blockBytes);
+    HugePages::advise(raw, blockBytes);
+    MeshTriangle* block = static_cast<MeshTriangle*>(raw);
     for (size_t n = 0; n < used; n += 3) {
-        MeshTriangle* t = block + n / 3;
+        MeshTriangle* t = new (block + n / 3) MeshTriangle();
         for (int i = 0; i < 3; ++i)
             t->vertex[i] = indices[n + i];
         for (int i = 0; i < 3; ++i)
@@ -131,7 +141,11 @@ bool TriangleTopology::buildTopology(const std::vector<uint32_t>& indices,
     }
     for (MeshTriangle* t : triangles)
         linkNeighbours(*t, fans.triangles.data(), fans.start);
+    return classifyCorners(triangles);
+}
 
+bool TriangleTopology::classifyCorners(const std::vector<MeshTriangle*>& triangles) const
+{
     for (MeshTriangle* t : triangles) {
         for (int l = 0; l < 3; ++l) {
             if (!classifyCorner(*t, l))
@@ -160,10 +174,108 @@ void TriangleTopology::linkNeighbours(MeshTriangle& t, MeshTriangle* const* fanT
             MeshTriangle* n = fanTriangles[f];
             if (n != &t && containsVertex(*n, b)) {
                 t.neighbour[j] = n;
-                t.neighbourEdge[j] = int16_t((vertexIndexIn(*n, a) + 2) % 3);
+                t.neighbourEdge[j] = int8_t((vertexIndexIn(*n, a) + 2) % 3);
                 break;
             }
         }
+    }
+}
+
+// Every link of every triangle is answered by the neighbour across the same
+// edge, run the other way; corners distinct, neighbours distinct.
+bool TriangleTopology::linksAreMutual(const std::vector<MeshTriangle*>& triangles) const
+{
+    for (const MeshTriangle* t : triangles) {
+        const uint32_t* c = t->vertex;
+        if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
+            return false;
+        for (int j = 0; j < 3; ++j) {
+            const MeshTriangle* n = t->neighbour[j];
+            if (!n)
+                continue;
+            const int k = t->neighbourEdge[j];
+            if (n == t || n == t->neighbour[(j + 1) % 3] || n == t->neighbour[(j + 2) % 3] || k < 0 || k > 2)
+                return false;
+            if (n->neighbour[k] != t || n->neighbourEdge[k] != j || n->vertex[k] != c[(j + 1) % 3]
+                || n->vertex[(k + 1) % 3] != c[j])
+                return false;
+        }
+    }
+    return true;
+}
+
+// Child j (0-2) of a coarse triangle is (c_j, e_j, e_j-1), child 3 is
+// (e0, e1, e2). Child j's edge 0 halves coarse edge j, its edge 2 coarse
+// edge j - 1, its edge 1 faces child 3. Across coarse edge j, neighbour n
+// runs the edge as its edge k; its child k + 1 holds the other half at c_j
+// as edge 2, its child k the half at c_j+1 as edge 0.
+bool TriangleTopology::linkRefinedTriangles(const std::vector<MeshTriangle*>& coarse,
+                                            const std::vector<uint32_t>& refinedIndices,
+                                            std::vector<MeshTriangle*>& triangles) const
+{
+    triangles.clear();
+    if (coarse.empty() || refinedIndices.size() != 12 * coarse.size() || !linksAreMutual(coarse))
+        return false;
+    const MeshTriangle* coarseBlock = coarse.front();
+    for (size_t n = 0; n < coarse.size(); ++n)
+        if (coarse[n] != coarseBlock + n)
+            return false;
+    const size_t count = 4 * coarse.size();
+    HugePages::reserve(triangles, count);
+    const size_t blockBytes = count * sizeof(MeshTriangle);
+    void* raw = ::operator new(blockBytes);
+    HugePages::advise(raw, blockBytes);
+    MeshTriangle* block = static_cast<MeshTriangle*>(raw);
+    for (size_t n = 0; n < count; ++n) {
+        MeshTriangle* r = new (block + n) MeshTriangle();
+        for (int i = 0; i < 3; ++i)
+            r->vertex[i] = refinedIndices[3 * n + i];
+        triangles.push_back(r);
+    }
+    for (size_t t = 0; t < coarse.size(); ++t) {
+        const MeshTriangle& parent = *coarse[t];
+        MeshTriangle* child = block + 4 * t;
+        for (int j = 0; j < 3; ++j) {
+            const MeshTriangle* after = parent.neighbour[j];
+            if (after) {
+                const int k = parent.neighbourEdge[j];
+                child[j].neighbour[0] = block + 4 * size_t(after - coarseBlock) + size_t((k + 1) % 3);
+                child[j].neighbourEdge[0] = 2;
+            }
+            const int before = (j + 2) % 3;
+            if (const MeshTriangle* n = parent.neighbour[before]) {
+                const int k = parent.neighbourEdge[before];
+                child[j].neighbour[2] = block + 4 * size_t(n - coarseBlock) + size_t(k);
+                child[j].neighbourEdge[2] = 0;
+            }
+            child[j].neighbour[1] = &child[3];
+            child[j].neighbourEdge[1] = int8_t((j + 2) % 3);
+            child[3].neighbour[j] = &child[(j + 1) % 3];
+            child[3].neighbourEdge[j] = 1;
+        }
+        classifyChildren(parent, child);
+    }
+    return true;
+}
+
+// A vertex point keeps its coarse corner's fan, so its class and valence.
+// An edge point of an interior edge has a closed fan of six triangles; one of
+// a boundary edge an open fan of three (four edges), whose corners are, in
+// turn from the boundary, a boundary corner, an inner one (met by a walk that
+// ends at the boundary) and a boundary-edge corner.
+void TriangleTopology::classifyChildren(const MeshTriangle& parent, MeshTriangle* child) const
+{
+    for (int j = 0; j < 3; ++j) {
+        const bool interiorAfter = parent.neighbour[j] != nullptr;
+        const bool interiorBefore = parent.neighbour[(j + 2) % 3] != nullptr;
+        child[j].cornerType[0] = parent.cornerType[j];
+        child[j].valence[0] = parent.valence[j];
+        child[j].cornerType[1] = int8_t(interiorAfter ? CornerInterior : CornerBoundary);
+        child[j].valence[1] = int16_t(interiorAfter ? 6 : 4);
+        child[j].cornerType[2] = int8_t(interiorBefore ? CornerInterior : CornerBoundaryEdge);
+        child[j].valence[2] = int16_t(interiorBefore ? 6 : 4);
+        child[3].cornerType[j] = int8_t(interiorAfter ? CornerInterior : CornerBoundary);
+        child[3].valence[j] = int16_t(interiorAfter ? 6 : 4);
     }
 }
 
@@ -188,7 +300,7 @@ bool TriangleTopology::classifyCorner(MeshTriangle& t, int i) const
     } else {
         t.cornerType[i] = CornerIsolated;
     }
-    t.valence[i] = count;
+    t.valence[i] = int16_t(count);
     return true;
 }
 
@@ -264,15 +376,15 @@ void TriangleTopology::rotateCorners(MeshTriangle& t, int steps) const
                 continue;
             for (int e = 0; e < 3; ++e)
                 if (n->neighbour[e] == &t)
-                    n->neighbourEdge[e] = int16_t((n->neighbourEdge[e] + 1) % 3);
+                    n->neighbourEdge[e] = int8_t((n->neighbourEdge[e] + 1) % 3);
         }
     }
 }
 
 int TriangleTopology::firstCorner(const MeshTriangle& t) const
 {
-    const int* c = t.cornerType;
-    const int* k = t.valence;
+    const int c[3] = {t.cornerType[0], t.cornerType[1], t.cornerType[2]};
+    const int k[3] = {t.valence[0], t.valence[1], t.valence[2]};
     for (int i = 0; i < 3; ++i)
         if (c[i] == CornerIsolated)
             return i;
@@ -391,16 +503,22 @@ bool TriangleTopology::buildPatches(const Model3D* model, std::vector<PatchTrian
     return buildPatches(model->indices, patches);
 }
 
-bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::vector<PatchTriangle>& patches) const
+bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::vector<PatchTriangle>& patches,
+                                    const std::vector<MeshTriangle*>* coarse, std::vector<uint32_t>* across) const
 {
     patches.clear();
+    if (across)
+        across->clear();
     std::vector<MeshTriangle*> triangles;
-    bool ok = buildTopology(indices, triangles);
+    const bool linkedFromCoarse = coarse && linkRefinedTriangles(*coarse, indices, triangles);
+    bool ok = linkedFromCoarse || buildTopology(indices, triangles);
     if (ok) {
         // Every rotation is done before any ring is gathered.
         for (MeshTriangle* t : triangles)
             normaliseCornerOrder(*t);
-        patches.reserve(triangles.size());
+        if (linkedFromCoarse && across && triangles.size() < (size_t(1) << 30))
+            listAcross(triangles, *across);
+        HugePages::reserve(patches, triangles.size());
         std::vector<uint32_t> ring;
         for (size_t n = 0; ok && n < triangles.size(); ++n) {
             if (n % 16384 == 0)
@@ -408,11 +526,26 @@ bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::v
             patches.push_back(PatchTriangle());
             ok = fillPatch(*triangles[n], patches.back(), ring);
         }
-        if (!ok)
+        if (!ok) {
             patches.clear();
+            if (across)
+                across->clear();
+        }
     }
     deleteTriangles(triangles);
     return ok;
+}
+
+// The records are one block in patch order, so a record's place in the
+// block is its patch.
+void TriangleTopology::listAcross(const std::vector<MeshTriangle*>& triangles, std::vector<uint32_t>& across) const
+{
+    const MeshTriangle* block = triangles.front();
+    HugePages::assign(across, 3 * triangles.size(), noPatch);
+    for (size_t n = 0; n < triangles.size(); ++n)
+        for (int e = 0; e < 3; ++e)
+            if (const MeshTriangle* neighbour = triangles[n]->neighbour[e])
+                across[3 * n + size_t(e)] = uint32_t(neighbour - block) * 4u + uint32_t(triangles[n]->neighbourEdge[e]);
 }
 
 bool TriangleTopology::fillPatch(const MeshTriangle& t, PatchTriangle& patch, std::vector<uint32_t>& ring) const

@@ -36,6 +36,25 @@ public:
     // one block, triangles[0] its start. On failure the records stay in
     // triangles; the caller deletes them in every case (deleteTriangles).
     bool buildTopology(const std::vector<uint32_t>& indices, std::vector<MeshTriangle*>& triangles) const;
+    // The records of the once-refined mesh, linked from those of the coarse
+    // mesh (buildTopology, corners in index order) instead of from vertex
+    // fans: refinedIndices holds the children of coarse triangle t at
+    // 4t .. 4t + 3 as loopStep numbers them, and the coarse corners are
+    // classified. The links, corner classes and valences equal those
+    // buildTopology makes from refinedIndices. False, with nothing made, when the
+    // coarse links are not mutual and consistently oriented (an edge of more
+    // than two triangles, a flipped neighbour, a repeated corner) or the
+    // counts disagree; buildTopology then handles the mesh.
+    bool linkRefinedTriangles(const std::vector<MeshTriangle*>& coarse, const std::vector<uint32_t>& refinedIndices,
+                              std::vector<MeshTriangle*>& triangles) const;
+    // True when every link of the records is answered by the neighbour
+    // across the same edge, run the other way, no triangle repeats a corner
+    // and no two links of a triangle reach the same neighbour: every edge
+    // lies in at most two triangles, consistently oriented.
+    bool linksAreMutual(const std::vector<MeshTriangle*>& triangles) const;
+    // Classifies every corner of linked records, refusing valences above
+    // maxValence, as buildTopology does.
+    bool classifyCorners(const std::vector<MeshTriangle*>& triangles) const;
     // Sets cornerType[i] and valence[i] from the neighbour links.
     bool classifyCorner(MeshTriangle& t, int i) const;
 
@@ -56,7 +75,16 @@ public:
     // patches is cleared first and left empty on failure. The model form also
     // refuses indices that are not below the vertex count.
     bool buildPatches(const Model3D* model, std::vector<PatchTriangle>& patches) const;
-    bool buildPatches(const std::vector<uint32_t>& indices, std::vector<PatchTriangle>& patches) const;
+    // With coarse, the linked records of the mesh indices refines (see
+    // linkRefinedTriangles), the refined triangles are linked from them.
+    // across, when given, receives per patch three words when the records
+    // were linked that way: for each edge e of the patch (corners as the
+    // patch lists them), the patch across it times 4 plus its number of the
+    // same edge, or noPatch at the boundary; it is left empty otherwise.
+    static constexpr uint32_t noPatch = 0xFFFFFFFFu;
+    bool buildPatches(const std::vector<uint32_t>& indices, std::vector<PatchTriangle>& patches,
+                      const std::vector<MeshTriangle*>* coarse = nullptr,
+                      std::vector<uint32_t>* across = nullptr) const;
 
     // Walking around vertex v: forward crosses x's edge that starts at v,
     // backward its edge that ends at v. Null at the boundary.
@@ -75,6 +103,8 @@ public:
 private:
     void linkNeighbours(MeshTriangle& t, MeshTriangle* const* fanTriangles, const std::vector<size_t>& fanStart) const;
     bool walkFan(MeshTriangle& t, int i, int& count) const;
+    void listAcross(const std::vector<MeshTriangle*>& triangles, std::vector<uint32_t>& across) const;
+    void classifyChildren(const MeshTriangle& parent, MeshTriangle* child) const;
     bool countOpenFan(MeshTriangle* start, uint32_t v, bool forward, int& count) const;
     int firstCorner(const MeshTriangle& t) const;
     bool walkRunForward(const MeshTriangle* entry, const MeshTriangle* exit, uint32_t c,

@@ -1,5 +1,6 @@
 #include "MeshTestFiles.h"
 
+#include "mesh/LineReader.h"
 #include "mesh/TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,23 @@ std::vector<std::pair<int, std::string>> readAllLines(const std::string& input, 
     std::vector<char> buffer(size);
     for (int n; (n = readLine(in, buffer.data(), size)) > 0;)
         lines.emplace_back(n, std::string(buffer.data()));
+    return lines;
+}
+
+// The same through a LineReader whose block holds blockBytes characters.
+std::vector<std::pair<int, std::string>> readAllLinesInBlocks(const std::string& input, int size, size_t blockBytes)
+{
+    std::istringstream in(input);
+    LineReader reader(in, blockBytes);
+    std::vector<std::pair<int, std::string>> lines;
+    std::vector<char> buffer(size);
+    size_t consumed = 0;
+    for (int n; (n = reader.next(buffer.data(), size)) > 0;) {
+        lines.emplace_back(n, std::string(buffer.data()));
+        consumed += size_t(n);
+        EXPECT_EQ(reader.offset(), consumed);
+    }
+    EXPECT_EQ(reader.offset(), input.size());
     return lines;
 }
 
@@ -47,6 +65,23 @@ TEST(ReadLine, SplitsAtEveryKindOfLineEnd)
 TEST(ReadLine, LongLinesComeInBoundedPieces)
 {
     EXPECT_EQ(readAllLines("abcdefg\nh\n", 4), (Lines{{3, "abc"}, {3, "def"}, {2, "g"}, {2, "h"}}));
+}
+
+// Block edges fall everywhere: inside lines, between CR and LF, after a
+// piece of a long line.
+TEST(LineReader, SplitsAsReadLineDoesWhereverTheBlocksEnd)
+{
+    const char* const inputs[] = {"ab\ncd\n",       "ab\r\ncd\r\n", "ab\rcd\r",    "ab\r\rcd",
+                                  "\n\r\n\r",       "no end",       "",             "abcdefg\nh\n",
+                                  "abc\r\ndef\rgh\n", "abcd\r\n\r\nx", "\r\r\n\n\r\n"};
+    for (const char* input : inputs) {
+        for (int size : {4, 5, 1024}) {
+            for (size_t blockBytes : {size_t(1), size_t(7), size_t(64), LineReader::defaultBlockBytes}) {
+                EXPECT_EQ(readAllLinesInBlocks(input, size, blockBytes), readAllLines(input, size))
+                    << "input: " << input << ", size " << size << ", block " << blockBytes;
+            }
+        }
+    }
 }
 
 TEST(DirectoryOf, KeepsEverythingUpToTheLastSeparator)

@@ -3,6 +3,7 @@
 // checked against a count made from the index list alone.
 #include "mesh/Model3D.h"
 #include "prep/BFTModelData.h"
+#include "prep/LoopRefinement.h"
 #include "prep/TestMeshes.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +61,54 @@ TEST(BFTModelData, AFailedPreparationKeepsNothing)
     EXPECT_TRUE(data.patches.empty());
     EXPECT_TRUE(data.level1Indices.empty());
     EXPECT_TRUE(data.creaseVertices.empty());
+}
+
+// The structure of the Loop step (which skips the masks where they cannot
+// fail) gives the level-1 triangles, vertex count and tags of the CPU step,
+// and accepts and refuses the same meshes, flipped and non-manifold ones too.
+TEST(BFTModelData, LevelOneStructureEqualsTheCpuStep)
+{
+    std::vector<TestMesh> meshes = TestMeshes::referenceSet();
+    for (const std::vector<TestMesh>& more : {TestMeshes::creaseSet(), TestMeshes::creasedSet()})
+        meshes.insert(meshes.end(), more.begin(), more.end());
+    const struct {
+        const char* name;
+        std::vector<uint32_t> indices;
+    } odd[] = {
+        {"flipped neighbour", {0, 1, 2, 0, 1, 3}},
+        {"edge of three triangles", {0, 1, 2, 1, 0, 3, 0, 1, 4}},
+        {"two fans meeting at a vertex", {0, 1, 2, 0, 2, 3, 0, 4, 5, 0, 5, 6}},
+    };
+    for (const auto& o : odd) {
+        TestMesh mesh;
+        mesh.name = o.name;
+        mesh.indices = o.indices;
+        for (uint32_t v = 0; v < 7; ++v)
+            mesh.positions.push_back(Vec3(float(v % 3), float(v / 3), float(v % 2)));
+        meshes.push_back(mesh);
+    }
+    for (const TestMesh& mesh : meshes) {
+        SCOPED_TRACE(mesh.name);
+        Model3D model;
+        TestMeshes::fillModel(mesh, model);
+        Model3D refined;
+        TestMeshes::fillModel(mesh, refined);
+        BFTModelData data;
+        testing::internal::CaptureStdout();
+        const bool stepped = data.takeLoopStep(model, true);
+        const bool expected = refineOnce(&refined, true);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(stepped, expected);
+        if (!expected)
+            continue;
+        EXPECT_EQ(data.level1Indices, refined.indices);
+        EXPECT_EQ(size_t(data.level1VertexCount), refined.positions.size());
+        ASSERT_EQ(data.level1Sharpness.edges.size(), refined.sharpness.edges.size());
+        for (size_t e = 0; e < refined.sharpness.edges.size(); ++e) {
+            EXPECT_EQ(data.level1Sharpness.edges[e].a, refined.sharpness.edges[e].a);
+            EXPECT_EQ(data.level1Sharpness.edges[e].b, refined.sharpness.edges[e].b);
+            EXPECT_EQ(data.level1Sharpness.edges[e].sharpness, refined.sharpness.edges[e].sharpness);
+        }
+        EXPECT_EQ(data.level1Sharpness.corners.size(), refined.sharpness.corners.size());
+    }
 }

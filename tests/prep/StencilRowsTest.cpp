@@ -1,6 +1,7 @@
 // Stencil rows of the GPU step: strides, exact rows, terminators, the
 // weights at extraordinary and crease vertices.
 
+#include "prep/LoopRefinement.h"
 #include "prep/LoopScheme.h"
 #include "prep/StencilRows.h"
 #include "prep/TestMeshes.h"
@@ -156,3 +157,43 @@ TEST(StencilRowsTest, RefusesMeshesTheTopologyRefusesAndIndicesPastTheVertices)
 }
 
 } // namespace
+
+// Every vertex row, summed over the coarse positions, gives the CPU step's
+// refined position, on meshes of every valence and every crease rule (the
+// rows of large valences are written in place, those of small ones pooled
+// first; both must fill the strides the valences ask for).
+TEST(StencilRowsTest, VertexRowsReproduceTheCpuStepOnEveryTestMesh)
+{
+    std::vector<TestMesh> meshes = TestMeshes::referenceSet();
+    for (const std::vector<TestMesh>& more : {TestMeshes::creaseSet(), TestMeshes::creasedSet()})
+        meshes.insert(meshes.end(), more.begin(), more.end());
+    meshes.push_back(TestMeshes::singleTriangle());
+    for (const TestMesh& mesh : meshes) {
+        SCOPED_TRACE(mesh.name);
+        StencilRows rows;
+        ASSERT_TRUE(buildStencilRows(mesh.indices, mesh.vertexCount(), rows, &mesh.tags));
+        std::vector<uint32_t> indices = mesh.indices;
+        std::vector<Vec3> positions = mesh.positions, normals(mesh.positions.size(), Vec3(0.0f, 0.0f, 1.0f));
+        SharpnessTags tags = mesh.tags;
+        ASSERT_TRUE(refineOnce(indices, positions, normals, true, &tags));
+        ASSERT_EQ(size_t(rows.rowCount()), positions.size());
+        ASSERT_EQ(rows.vertexRows.size(), positions.size() * size_t(rows.vertexStride));
+        ASSERT_EQ(rows.normalRows.size(), positions.size() * size_t(rows.normalStride));
+        const float tolerance = 1e-6f * TestMeshes::diagonal(mesh.positions);
+        for (size_t r = 0; r < positions.size(); ++r) {
+            const float* v = &rows.vertexRows[r * size_t(rows.vertexStride)];
+            Vec3 sum(0.0f, 0.0f, 0.0f);
+            for (int p = 0; 2 * p < rows.vertexStride && v[2 * p] != -1.0f; ++p) {
+                const size_t vertex = size_t(v[2 * p + 1]);
+                ASSERT_LT(vertex, mesh.positions.size()) << "row " << r;
+                sum = sum + mesh.positions[vertex] * v[2 * p];
+            }
+            EXPECT_NEAR(sum.x, positions[r].x, tolerance) << "row " << r;
+            EXPECT_NEAR(sum.y, positions[r].y, tolerance) << "row " << r;
+            EXPECT_NEAR(sum.z, positions[r].z, tolerance) << "row " << r;
+            const float* n = &rows.normalRows[r * size_t(rows.normalStride)];
+            ASSERT_TRUE(n[0] == -1.0f || n[0] == -2.0f) << "row " << r;
+            ASSERT_LE(2.0f + n[1], float(rows.normalStride)) << "row " << r;
+        }
+    }
+}

@@ -6,6 +6,7 @@
 // point (i, j) of a patch lies at ((m - j) c0 + (j - i) c1 + i c2) / m.
 
 #include "TestMeshes.h"
+#include "prep/BFTModelData.h"
 #include "prep/GpuLayout.h"
 #include "prep/LoopRefinement.h"
 #include "prep/SurfaceLayout.h"
@@ -167,5 +168,46 @@ TEST(SurfaceLayoutTest, SeamWordsNameTheLowestOwnerOfEveryPoint)
                         << "patch " << p << " edge " << f << " point " << k;
             }
         }
+    }
+}
+
+// The patches across every edge, as the preparation hands them over, number
+// the edges as the look-up by corners does; a list that does not match the
+// corners is set aside.
+TEST(SurfaceLayoutTest, NumberingThroughTheNeighboursEqualsNumberingByCorners)
+{
+    std::vector<TestMesh> meshes = TestMeshes::referenceSet();
+    const std::vector<TestMesh> creases = TestMeshes::creaseSet();
+    meshes.insert(meshes.end(), creases.begin(), creases.end());
+    meshes.push_back(TestMeshes::singleTriangle());
+    meshes.push_back(TestMeshes::disc(5, false));
+    auto expectSame = [](const SurfaceLayout& a, const SurfaceLayout& b) {
+        EXPECT_EQ(a.getEdgeCount(), b.getEdgeCount());
+        EXPECT_EQ(a.getDrawRecords(), b.getDrawRecords());
+        EXPECT_EQ(a.seamWords(), b.seamWords());
+        for (int level = 0; level <= 2; ++level)
+            EXPECT_EQ(a.jobs(level), b.jobs(level)) << "level " << level;
+    };
+    for (const TestMesh& mesh : meshes) {
+        SCOPED_TRACE(mesh.name);
+        const BFTModelData data = TestMeshes::prepared(mesh);
+        ASSERT_EQ(data.level1Across.size(), 3 * data.patches.size());
+        const uint32_t vertexCount = uint32_t(data.level1VertexCount);
+        SurfaceLayout byCorners, byNeighbours;
+        ASSERT_TRUE(byCorners.build(data.patches, vertexCount));
+        ASSERT_TRUE(byNeighbours.build(data.patches, vertexCount, &data.level1Across));
+        expectSame(byCorners, byNeighbours);
+
+        // Every interior edge of patch 0 pointed at the wrong edge of its neighbour.
+        std::vector<uint32_t> wrong = data.level1Across;
+        for (int e = 0; e < 3; ++e)
+            if (wrong[e] != TriangleTopology::noPatch)
+                wrong[e] = wrong[e] / 4 * 4 + (wrong[e] % 4 + 1) % 3;
+        for (size_t w = 3; w < wrong.size(); ++w)
+            if (wrong[w] / 4 == 0 && wrong[w] != TriangleTopology::noPatch)
+                wrong[w] = (wrong[w] % 4 + 1) % 3;
+        SurfaceLayout fromWrong;
+        ASSERT_TRUE(fromWrong.build(data.patches, vertexCount, &wrong));
+        expectSame(byCorners, fromWrong);
     }
 }

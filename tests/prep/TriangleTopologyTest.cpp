@@ -1,5 +1,6 @@
 // Adjacency, corner classes, refusals, corner order and one-ring patches.
 
+#include "prep/LoopRefinement.h"
 #include "prep/TestMeshes.h"
 #include "prep/TriangleTopology.h"
 
@@ -293,3 +294,95 @@ TEST(TriangleTopologyTest, PatchesAcceptAValence18CornerWith24PointsAndRefuseMor
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Level-1 records linked from the coarse ones
+
+namespace {
+
+class NoMasks : public LoopStepTarget {
+public:
+    void vertexPoint(uint32_t, const std::vector<WeightedVertex>&) override {}
+    void edgePoint(const std::vector<WeightedVertex>&) override {}
+};
+
+// Position of the record a link points at, -1 for the boundary.
+long linkIndex(const std::vector<MeshTriangle*>& triangles, const MeshTriangle* n)
+{
+    return n ? long(n - triangles.front()) : -1L;
+}
+
+} // namespace
+
+// Links, corner classes and valences alike, on meshes with boundaries, lone
+// triangles, open and closed fans of every valence.
+TEST(TriangleTopologyTest, RefinedRecordsLinkedFromTheCoarseOnesEqualThoseOfTheRefinedIndexList)
+{
+    std::vector<TestMesh> meshes = TestMeshes::referenceSet();
+    const std::vector<TestMesh> creases = TestMeshes::creaseSet();
+    meshes.insert(meshes.end(), creases.begin(), creases.end());
+    meshes.push_back(TestMeshes::singleTriangle());
+    meshes.push_back(TestMeshes::disc(5, false));
+    const TriangleTopology topology;
+    for (const TestMesh& mesh : meshes) {
+        SCOPED_TRACE(mesh.name);
+        NoMasks target;
+        std::vector<uint32_t> refined;
+        std::vector<MeshTriangle*> coarse;
+        ASSERT_TRUE(loopStep(mesh.indices, mesh.positions.size(), true, target, refined, nullptr, nullptr, &coarse));
+        std::vector<MeshTriangle*> derived;
+        ASSERT_TRUE(topology.linkRefinedTriangles(coarse, refined, derived));
+        Linked expected(refined);
+        ASSERT_TRUE(expected.ok);
+        ASSERT_EQ(derived.size(), expected.triangles.size());
+        for (size_t n = 0; n < derived.size(); ++n) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(derived[n]->vertex[i], expected[n].vertex[i]) << n << ' ' << i;
+                EXPECT_EQ(linkIndex(derived, derived[n]->neighbour[i]),
+                          linkIndex(expected.triangles, expected[n].neighbour[i]))
+                    << n << ' ' << i;
+                EXPECT_EQ(derived[n]->neighbourEdge[i], expected[n].neighbourEdge[i]) << n << ' ' << i;
+                EXPECT_EQ(derived[n]->cornerType[i], expected[n].cornerType[i]) << n << ' ' << i;
+                EXPECT_EQ(derived[n]->valence[i], expected[n].valence[i]) << n << ' ' << i;
+            }
+        }
+        // The patches built either way are the same, word for word.
+        std::vector<PatchTriangle> fromCoarse, fromIndices;
+        ASSERT_TRUE(topology.buildPatches(refined, fromCoarse, &coarse));
+        ASSERT_TRUE(topology.buildPatches(refined, fromIndices));
+        ASSERT_EQ(fromCoarse.size(), fromIndices.size());
+        for (size_t p = 0; p < fromCoarse.size(); ++p)
+            for (int w = 0; w < PatchTriangle::wordCount; ++w)
+                ASSERT_EQ(fromCoarse[p].word(w), fromIndices[p].word(w)) << p << ' ' << w;
+        TriangleTopology::deleteTriangles(derived);
+        TriangleTopology::deleteTriangles(coarse);
+    }
+}
+
+TEST(TriangleTopologyTest, CoarseLinksThatAreNotMutualLeaveTheRefinedMeshToItsIndexList)
+{
+    const struct {
+        const char* name;
+        std::vector<uint32_t> indices;
+    } cases[] = {
+        {"edge of three triangles", {0, 1, 2, 1, 0, 3, 0, 1, 4}},
+        {"flipped neighbour", {0, 1, 2, 0, 1, 3}},
+        {"two triangles on the same corners", {0, 1, 2, 1, 0, 2}},
+        {"repeated corner", {0, 0, 1, 1, 0, 2}},
+    };
+    const TriangleTopology topology;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        Linked coarse(c.indices);
+        testing::internal::GetCapturedStdout();
+        const std::vector<uint32_t> refined(4 * c.indices.size(), 0u);
+        std::vector<MeshTriangle*> derived;
+        EXPECT_FALSE(topology.linkRefinedTriangles(coarse.triangles, refined, derived));
+        EXPECT_TRUE(derived.empty());
+    }
+    // A refined list of the wrong length is refused too.
+    Linked quad({0, 1, 2, 0, 2, 3});
+    std::vector<MeshTriangle*> derived;
+    EXPECT_FALSE(topology.linkRefinedTriangles(quad.triangles, std::vector<uint32_t>(12, 0u), derived));
+}

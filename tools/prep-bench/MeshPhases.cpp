@@ -6,10 +6,8 @@
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 #include "prep/BFTModelData.h"
-#include "prep/LoopRefinement.h"
 #include "prep/StencilRows.h"
 #include "prep/SurfaceLayout.h"
-#include "prep/TriangleTopology.h"
 
 #include <opensubdiv/far/stencilTable.h>
 #include <opensubdiv/far/stencilTableFactory.h>
@@ -25,42 +23,39 @@ namespace {
 
 // Our steps, in the order the program takes them when it loads a file and
 // shows it at level 0 (the CPU side of ModelBFT and ModelCoarse).
+// A step that fails stops only the steps that need its result: the stencil
+// rows and the coarse copy are measured even when the layout refuses the
+// mesh (too many patches for a job word), so that such a mesh still gets
+// its figures.
 bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& mesh)
 {
-    Model3D level1, coarseCopy;
+    Model3D coarseCopy;
     BFTModelData prepared;
     SurfaceLayout layout;
     StencilRows rows;
     std::vector<uint32_t> quads;
-    return meter.run("read file", [&] {
-               mesh.reset(ModelLoader::instance()->createModel(path));
-               return mesh != nullptr;
-           })
-           && meter.run("copy for the Loop step", [&] {
-                  mesh->copyGeometryTo(level1);
-                  return true;
-              })
-           && meter.run("Loop step (topology, CPU refine)", [&] { return refineOnce(&level1, true); })
-           && meter.run("patches of level 1", [&] {
-                  return TriangleTopology().buildPatches(&level1, prepared.patches);
-              })
-           && meter.run("level-1 indices, crease flags", [&] {
-                  prepared.level1Indices = level1.indices;
-                  prepared.creaseVertices =
-                      BFTModelData::findCreaseVertices(prepared.patches, level1.positions.size());
-                  return true;
-              })
-           && meter.run("surface layout", [&] {
-                  return layout.build(prepared.patches, uint32_t(level1.positions.size()));
-              })
-           && meter.run("stencil rows of the GPU step", [&] {
-                  return buildStencilRows(mesh->indices, mesh->positions.size(), rows);
-              })
-           && meter.run("coarse model copy, quads", [&] {
-                  mesh->copyGeometryTo(coarseCopy);
-                  coarseCopy.toQuadIndices(quads);
-                  return true;
-              });
+    if (!meter.run("read file", [&] {
+            mesh.reset(ModelLoader::instance()->createModel(path));
+            return mesh != nullptr;
+        }))
+        return false;
+    const bool patched = meter.run("Loop step (structure only)", [&] { return prepared.takeLoopStep(*mesh, true); })
+                         && meter.run("patches of level 1, crease flags", [&] { return prepared.buildLevel1Patches(); });
+    const bool laidOut = patched && meter.run("surface layout", [&] {
+        const bool built =
+            layout.build(prepared.patches, uint32_t(prepared.level1VertexCount), &prepared.level1Across);
+        std::vector<uint32_t>().swap(prepared.level1Across);
+        return built;
+    });
+    const bool stencils = meter.run("stencil rows of the GPU step", [&] {
+        return buildStencilRows(mesh->indices, mesh->positions.size(), rows);
+    });
+    meter.run("coarse model copy, quads", [&] {
+        mesh->copyGeometryTo(coarseCopy);
+        coarseCopy.toQuadIndices(quads);
+        return true;
+    });
+    return laidOut && stencils;
 }
 
 // Topology, one uniform Loop level and the stencil table of that level.
@@ -102,7 +97,7 @@ bool benchmarkFile(const char* path)
     PhaseMeter meter;
     std::unique_ptr<Model3D> mesh;
     const bool ours = measureOurs(path, meter, mesh);
-    if (!ours) {
+    if (!mesh) {
         meter.print();
         return false;
     }
@@ -117,5 +112,5 @@ bool benchmarkFile(const char* path)
     meter.addSum("ours: with reading", 0, ourSteps - 1);
     meter.addSum("OpenSubdiv: topology + refine + stencils", ourSteps, osdSteps - 1);
     meter.print();
-    return true;
+    return ours;
 }

@@ -339,7 +339,7 @@ TEST_P(SurfaceGLTest, MovedAndScaledMeshesKeepTheirPrecision)
     TestMesh base = TestMeshes::torus(4, 3);
     for (Vec3& p : base.positions)
         p = Vec3(std::round(p.x * 1024.0f), std::round(p.y * 1024.0f), std::round(p.z * 1024.0f)) * (1.0f / 1024.0f);
-    CpuMesh level1{base.indices, base.positions, std::vector<Vec3>(base.positions.size())};
+    CpuMesh level1{base.indices, base.positions, std::vector<Vec3>(base.positions.size()), SharpnessTags()};
     ASSERT_TRUE(refine(level1, 1));
     const PlacementCase cases[] = {
         {"at the origin", Vec3(0, 0, 0), 1.0f},

@@ -23,6 +23,8 @@
 #include "OsdReference.h"
 #endif
 
+#include "PatchGrid.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,32 +101,8 @@ const Tables& tables(int valence)
     return *entry;
 }
 
-using Grid = std::array<int, 3>;
-
-// The vertices of the level-(1 + L) mesh that lie on the grid of level-1
-// triangle t (refinement puts the four children of triangle x at 4x .. 4x+3),
-// indexed by grid index i s + j; corner c0 of the patch is grid point 0.
-std::vector<uint32_t> gridVertices(const std::vector<uint32_t>& fineIndices, uint32_t t, Grid corners,
-                                   int level)
-{
-    const int s = TableLayout::verticesPerEdge(level);
-    std::vector<std::pair<uint32_t, Grid>> current = {{t, corners}};
-    for (int step = 0; step < level; ++step) {
-        std::vector<std::pair<uint32_t, Grid>> children;
-        for (const auto& [parent, g] : current) {
-            const int g01 = (g[0] + g[1]) / 2, g12 = (g[1] + g[2]) / 2, g02 = (g[0] + g[2]) / 2;
-            const Grid childGrids[4] = {{g[0], g01, g02}, {g[1], g12, g01}, {g[2], g02, g12}, {g01, g12, g02}};
-            for (uint32_t c = 0; c < 4; ++c)
-                children.push_back({4 * parent + c, childGrids[c]});
-        }
-        current.swap(children);
-    }
-    std::vector<uint32_t> at(size_t(s) * s, ~0u);
-    for (const auto& [tri, g] : current)
-        for (int i = 0; i < 3; ++i)
-            at[g[i]] = fineIndices[3 * tri + i];
-    return at;
-}
+using PatchGrid::Grid;
+using PatchGrid::gridVertices;
 
 // Why a patch has rows of its own; a patch may count under several reasons.
 struct Outcome {

@@ -138,7 +138,7 @@ private:
         StartOptions& o = result.options;
 
         if (name == "--help" || name == "-h" || name == "--single-view" || name == "--animate" ||
-            name == "--wireframe" || name == "--no-creases") {
+            name == "--wireframe" || name == "--no-creases" || name == "--no-culling") {
             if (inlineGiven)
                 return refuse("option " + name + " takes no value");
             if (name == "--single-view")
@@ -149,6 +149,8 @@ private:
                 o.wireframe = true;
             else if (name == "--no-creases")
                 o.creases = false;
+            else if (name == "--no-culling")
+                o.culling = false;
             else
                 result.outcome = CommandLine::ShowHelp;
             return;
@@ -245,6 +247,7 @@ std::string CommandLine::usage()
            "  --crease-angle DEG     in meshes without sharpness tags, make every edge\n"
            "                         whose faces meet at more than DEG degrees sharp\n"
            "  --no-creases           start with the surfaces ignoring sharpness tags\n"
+           "  --no-culling           start with the surfaces drawing every patch\n"
            "  --max-triangles N      GPU triangles one view may draw per frame (default " +
            std::to_string(TriangleBudget::defaultMaxTriangles) +
            ");\n"

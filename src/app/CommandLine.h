@@ -20,6 +20,7 @@ struct StartOptions {
     bool animate = false;                // skinning animation running from the start
     bool wireframe = false;              // wireframe overlay on from the start
     bool creases = true;                 // surfaces follow the meshes' sharpness tags
+    bool culling = true;                 // surfaces draw only the patches that can show
     float creaseAngle = -1.0f;           // meshes without tags: edges above this angle are sharp; < 0 none
     long long maxTriangles = TriangleBudget::defaultMaxTriangles;  // GPU triangles per view and frame
     std::string screenshotPath;          // empty: run interactively

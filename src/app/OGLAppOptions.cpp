@@ -77,6 +77,8 @@ void OGLApp::applyStartOptions()
     wireframe = startOptions.wireframe;
     leftView.creases = startOptions.creases;
     rightView.creases = startOptions.creases;
+    leftView.culling = startOptions.culling;
+    rightView.culling = startOptions.culling;
 
     if (!startOptions.model.empty()) {
         const int chosen = findModel(startOptions.model);

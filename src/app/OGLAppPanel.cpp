@@ -90,6 +90,8 @@ void OGLApp::drawViewPanel(WidgetPanel& panel, ViewSettings& view)
             view.setLevel(chosen);
             resetView(false, true);
         }
+        // Off: every patch is drawn, to compare.
+        panel.checkButton("  Culling", &view.culling);
     }
     panel.end();
 }

@@ -1,6 +1,8 @@
 #include "models/EvaluatedSurface.h"
 
+#include "models/ClosedSurface.h"
 #include "models/ControlPoints.h"
+#include "models/CullView.h"
 #include "models/ModelResources.h"
 #include "models/PatchInputs.h"
 #include "models/SurfacePreparation.h"
@@ -10,6 +12,7 @@
 #include "gpu/BufferTexture.h"
 #include "gpu/DataAsTexture.h"
 #include "gpu/ProgramObject.h"
+#include "mesh/Model3D.h"
 
 #include <GL/glew.h>
 
@@ -84,6 +87,24 @@ void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternB
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// The patches kept, batch.copies per instance, as one indirect draw whose
+// command the cull pass wrote at the start of the list's buffer.
+void drawKeptPatches(ProgramObject* program, const SurfaceResources::PatternBatch& batch, const BufferTexture& kept)
+{
+    program->setUniform1i("iFirstPatch", 0);
+    program->setUniform1i("iCopies", batch.copies);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.strip->getId());
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, kept.getBuffer());
+    glDrawElementsIndirect(GL_TRIANGLE_STRIP, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 }  // namespace
 
 EvaluatedSurface::EvaluatedSurface(const SurfacePreparation& preparation_, const ControlPoints& points_,
@@ -103,6 +124,7 @@ ProgramObject* EvaluatedSurface::drawingProgram() const
 void EvaluatedSurface::releaseLevel(int level)
 {
     levels[level] = Level();
+    culling.release(level);
     inputs.release(level);
 }
 
@@ -189,6 +211,7 @@ bool EvaluatedSurface::prepare(int level)
     if (held.generation == points.getGeneration() && held.programs == resources.getProgramGeneration())
         return true;
     evaluate(level);
+    writeBounds(level);
     held.generation = points.getGeneration();
     held.programs = resources.getProgramGeneration();
     return true;
@@ -250,6 +273,37 @@ void EvaluatedSurface::evaluate(int level)
     VELTRIA_CHECK_GL();
 }
 
+// The bounds of the level's patches from its surface just evaluated; when
+// they cannot be written, the level's draws take every patch.
+void EvaluatedSurface::writeBounds(int level)
+{
+    const SurfaceResources::Programs& programs = *resources.programs();
+    PatchCulling::SurfaceInputs surface;
+    surface.surface = levels[level].surface.get();
+    surface.drawRecords = drawRecords.get();
+    surface.features = resources.level(level)->features.get();
+    surface.level = level;
+    surface.edgeBase = preparation.getLevel1VertexCount();
+    surface.insideBase = int(preparation.getLayout().getInsideBase(level));
+    if (!culling.writeBounds(programs.bounds, surface, uint32_t(preparation.getPatches().size())))
+        culling.release(level);
+}
+
+const BufferTexture* EvaluatedSurface::keptPatches(int level)
+{
+    const SurfaceResources::Programs* programs = resources.programs();
+    if (!programs)
+        return nullptr;
+    if (!surfaceSideKnown) {
+        const Model3D* mesh = preparation.getMesh();
+        surfaceSide = mesh ? ClosedSurface::windingSide(mesh->indices, mesh->positions) : 0;
+        surfaceSideKnown = true;
+    }
+    const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
+    return culling.cull(programs->cull, level, CullView::fromGL(surfaceSide), batch.copies,
+                        batch.strip->getCount());
+}
+
 bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
 {
     if (!program || level < 0 || level >= GpuLayout::levelCount || !levels[level].surface || !drawRecords
@@ -257,6 +311,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
         return false;
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
+    const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
+    const BufferTexture* kept = look.culling && !asPoints ? keptPatches(level) : nullptr;
 
     program->use();
     drawRecords->bind(0);
@@ -269,10 +325,16 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("iLightingModel", look.lightingModel);
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
-
-    drawPatternBatches(program, resources.level(level)->batch, int(preparation.getPatches().size()), asPoints);
+    program->setUniform1i("bCulled", kept ? 1 : 0);
+    if (kept) {
+        kept->bind(2);
+        program->setUniform1i("VisibleSampler", 2);
+        drawKeptPatches(program, batch, *kept);
+    } else {
+        drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);
+    }
     program->unuse();
-    for (int unit = 1; unit >= 0; --unit) {
+    for (int unit = 2; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }
@@ -290,5 +352,5 @@ size_t EvaluatedSurface::getBytes() const
         for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
             if (buffer)
                 bytes += buffer->getBytes();
-    return bytes;
+    return bytes + culling.getBytes();
 }

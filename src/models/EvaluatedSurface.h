@@ -4,8 +4,12 @@
 // patch's control points (SurfaceLayout numbers the vertices and names their
 // owners), into a buffer kept until the control points or the level change;
 // every draw (shaded, wireframe, normals) is an instanced pattern draw whose
-// vertex program only fetches from that buffer.
+// vertex program only fetches from that buffer. With culling, each
+// evaluation also writes the patches' bounds, and a draw takes only the
+// patches that can show in the current view (PatchCulling), through an
+// indirect draw over their list.
 
+#include "models/PatchCulling.h"
 #include "models/SurfaceRenderer.h"
 #include "prep/GpuLayout.h"
 
@@ -49,6 +53,10 @@ private:
     bool createModelBuffers();
     void releaseLevel(int level);
     void evaluate(int level);
+    void writeBounds(int level);
+    // The list of the patches kept for a draw of the level in the current
+    // view; null when culling is not possible (the draw takes every patch).
+    const BufferTexture* keptPatches(int level);
 
     const SurfacePreparation& preparation;
     const ControlPoints& points;
@@ -59,4 +67,8 @@ private:
     unsigned level1Generation = ~0u;                  // control points the copies hold
     unsigned clock = 0;
     Level levels[GpuLayout::levelCount];
+    PatchCulling culling;
+    // ClosedSurface::windingSide of the mesh, found on the first cull.
+    int surfaceSide = 0;
+    bool surfaceSideKnown = false;
 };

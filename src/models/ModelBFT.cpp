@@ -226,6 +226,7 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
     look.showNormals = settings->showNormals;
     look.lightingModel = lightingModel;
     look.smoothness = smoothness;
+    look.culling = settings->culling;
     if (observer)
         observer(FramePass::evaluation, true);
     const bool evaluatedRoute = activeRoute() == routeEvaluated && evaluated->prepare(level);

@@ -23,6 +23,8 @@ const char* const SurfaceResources::evaluationFile = "content/shader/bft_evaluat
 const char* const SurfaceResources::insideEvaluationFile = "content/shader/bft_evaluate/bft_evaluate_inside.comp";
 const char* const SurfaceResources::drawVertexFile = "content/shader/bft_draw/bft_draw.vert";
 const char* const SurfaceResources::drawFragmentFile = "content/shader/bft_draw/bft_draw.frag";
+const char* const SurfaceResources::boundsFile = "content/shader/bft_cull/bft_bounds.comp";
+const char* const SurfaceResources::cullFile = "content/shader/bft_cull/bft_cull.comp";
 
 // The compiled shaders and linked programs of the evaluated route.
 struct SurfaceResources::Shaders {
@@ -30,9 +32,13 @@ struct SurfaceResources::Shaders {
     ComputeShader insideShader;
     VertexShader drawVertex;
     FragmentShader drawFragment;
+    ComputeShader boundsShader;
+    ComputeShader cullShader;
     ProgramObject evaluation;
     ProgramObject insideEvaluation;
     ProgramObject drawing;
+    ProgramObject bounds;
+    ProgramObject cull;
 };
 
 SurfaceResources* SurfaceResources::instance()
@@ -91,6 +97,12 @@ std::unique_ptr<SurfaceResources::SharedLevel> SurfaceResources::buildLevel(int 
     held->insideRows.reset(new BufferTexture());
     if (!held->insideRows->create(GL_R32UI, rows.size() * sizeof(uint32_t), rows.data()))
         return nullptr;
+    std::vector<uint32_t> packed(static_cast<size_t>(count));
+    for (int v = 0; v < count; ++v)
+        packed[size_t(v)] = uint32_t(features[2 * v]) << 16 | uint32_t(features[2 * v + 1]);
+    held->features.reset(new BufferTexture());
+    if (!held->features->create(GL_R32UI, packed.size() * sizeof(uint32_t), packed.data()))
+        return nullptr;
     return held;
 }
 
@@ -123,15 +135,19 @@ bool SurfaceResources::buildPrograms()
     shaders.reset(new Shaders());
     Shaders& s = *shaders;
     if (!s.evaluationShader.loadFromFile(evaluationFile) || !s.insideShader.loadFromFile(insideEvaluationFile)
-        || !s.drawVertex.loadFromFile(drawVertexFile) || !s.drawFragment.loadFromFile(drawFragmentFile))
+        || !s.drawVertex.loadFromFile(drawVertexFile) || !s.drawFragment.loadFromFile(drawFragmentFile)
+        || !s.boundsShader.loadFromFile(boundsFile) || !s.cullShader.loadFromFile(cullFile))
         return false;
     s.evaluation.attach(&s.evaluationShader);
     s.insideEvaluation.attach(&s.insideShader);
     s.drawing.attach(&s.drawVertex);
     s.drawing.attach(&s.drawFragment);
-    if (!s.evaluation.link() || !s.insideEvaluation.link() || !s.drawing.link())
+    s.bounds.attach(&s.boundsShader);
+    s.cull.attach(&s.cullShader);
+    if (!s.evaluation.link() || !s.insideEvaluation.link() || !s.drawing.link() || !s.bounds.link()
+        || !s.cull.link())
         return false;
-    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing};
+    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, &s.bounds, &s.cull};
     return true;
 }
 
@@ -147,5 +163,6 @@ size_t SurfaceResources::levelBytes(int level) const
     if (!held)
         return 0;
     return held->table->getBytes() + size_t(held->batch.vertices->getCount()) * 3 * sizeof(float)
-        + size_t(held->batch.strip->getCount()) * sizeof(uint32_t) + held->insideRows->getBytes();
+        + size_t(held->batch.strip->getCount()) * sizeof(uint32_t) + held->insideRows->getBytes()
+        + held->features->getBytes();
 }

@@ -16,6 +16,7 @@ public:
     int32_t geometryKind;       // GeometryBFT, GeometryCoarse, or nothing
     int32_t level;              // tessellation level; read it through getLevel
     bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
+    bool culling;               // the surface draws only the patches that can show
 
     ViewSettings();
 

@@ -34,6 +34,8 @@ public:
     ProgramObject* drawingProgram() const override;
     void release() override;
     size_t getBytes() const override;
+    // Patches the level's last culled draw kept (a read-back); -1 when none was culled.
+    int keptPatchCount(int level) const { return culling.keptCount(level); }
 
 private:
     // One level's own buffers.

@@ -272,6 +272,11 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
     return instanced && program && instanced->prepare(level) && instanced->draw(program, level, look, asPoints);
 }
 
+int ModelBFT::getKeptPatchCount(int level) const
+{
+    return evaluated ? evaluated->keptPatchCount(level) : -1;
+}
+
 void ModelBFT::releaseEvaluation()
 {
     for (EvaluatedSurface* route : {evaluated.get(), otherEvaluated.get()})

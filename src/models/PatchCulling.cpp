@@ -145,3 +145,14 @@ size_t PatchCulling::getBytes() const
                 bytes += buffer->getBytes();
     return bytes;
 }
+
+int PatchCulling::keptCount(int level) const
+{
+    if (level < 0 || level >= GpuLayout::levelCount || !levels[level].listValid)
+        return -1;
+    uint32_t count = 0;
+    glBindBuffer(GL_COPY_READ_BUFFER, levels[level].list->getBuffer());
+    glGetBufferSubData(GL_COPY_READ_BUFFER, GpuLayout::cullCountWord * sizeof(uint32_t), sizeof(count), &count);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    return int(count);
+}

@@ -44,6 +44,9 @@ public:
                               int stripLength);
     void release(int level);
     size_t getBytes() const;
+    // Patches in the level's list (read back from the GPU, for tests and
+    // tools); -1 when the level has no list.
+    int keptCount(int level) const;
 
     // The cull pass itself on the given bounds, into list (words:
     // listWords(patches)); leaves list's words as GpuLayout describes them.

@@ -48,8 +48,31 @@ void copyTextureToBuffer(const DataAsTexture* texture, const BufferTexture* buff
     glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(previousPack));
 }
 
+// The generic attribute of the drawing program that gives each instance its
+// first patch (aFirstPatch), or -1.
+GLint firstPatchAttribute(ProgramObject* program)
+{
+    return glGetAttribLocation(GLuint(program->getHandle()), "aFirstPatch");
+}
+
+// Binds the pattern batch's vertices and strip.
+void bindBatch(const SurfaceResources::PatternBatch& batch)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.strip->getId());
+}
+
+void unbindBatch()
+{
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 // Every patch once, batch.copies patches per instance: instance i draws
-// patches iFirstPatch + i * iCopies + k for its copies k. The patches left
+// patches first + i * copies + k for its copies k. The patches left
 // over after the full batches are drawn with copy 0 alone (the start of the
 // batch's strip and vertices), so no instance holds a patch that does not
 // exist. With asPoints the pattern vertices go out as points, patch after
@@ -59,10 +82,8 @@ void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternB
 {
     const int fullBatches = patches / batch.copies;
     const int rest = patches % batch.copies;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices->getId());
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.strip->getId());
+    const GLint first = firstPatchAttribute(program);
+    bindBatch(batch);
     if (asPoints)
         glBeginTransformFeedback(GL_POINTS);
     const struct {
@@ -71,8 +92,9 @@ void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternB
     for (const auto& draw : draws) {
         if (draw.instances == 0)
             continue;
-        program->setUniform1i("iFirstPatch", draw.firstPatch);
-        program->setUniform1i("iCopies", draw.copies);
+        if (first >= 0)
+            glVertexAttribI1ui(GLuint(first), GLuint(draw.firstPatch));
+        program->setUniform1i("iInstanceStride", draw.copies);
         if (asPoints)
             drawArraysInstanced(GL_POINTS, 0, draw.copies * batch.copyVertexCount, draw.instances);
         else
@@ -82,27 +104,30 @@ void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternB
     }
     if (asPoints)
         glEndTransformFeedback();
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    unbindBatch();
 }
 
-// The patches kept, batch.copies per instance, as one indirect draw whose
-// command the cull pass wrote at the start of the list's buffer.
-void drawKeptPatches(ProgramObject* program, const SurfaceResources::PatternBatch& batch, const BufferTexture& kept)
+// The batches kept, one instance each, as one indirect draw whose command
+// the cull pass wrote at the start of the list's buffer; the list itself
+// gives each instance its first patch.
+void drawKeptBatches(ProgramObject* program, const SurfaceResources::PatternBatch& batch, const BufferTexture& kept)
 {
-    program->setUniform1i("iFirstPatch", 0);
-    program->setUniform1i("iCopies", batch.copies);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices->getId());
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.strip->getId());
+    const GLint first = firstPatchAttribute(program);
+    if (first < 0)
+        return;
+    bindBatch(batch);
+    program->setUniform1i("iInstanceStride", 0);
+    glBindBuffer(GL_ARRAY_BUFFER, kept.getBuffer());
+    glEnableVertexAttribArray(GLuint(first));
+    glVertexAttribIPointer(GLuint(first), 1, GL_UNSIGNED_INT, 0,
+                           reinterpret_cast<const void*>(GpuLayout::cullHeaderWords * sizeof(uint32_t)));
+    glVertexAttribDivisor(GLuint(first), 1);
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, kept.getBuffer());
     glDrawElementsIndirect(GL_TRIANGLE_STRIP, GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribDivisor(GLuint(first), 0);
+    glDisableVertexAttribArray(GLuint(first));
+    unbindBatch();
 }
 
 }  // namespace
@@ -281,7 +306,6 @@ void EvaluatedSurface::writeBounds(int level)
     PatchCulling::SurfaceInputs surface;
     surface.surface = levels[level].surface.get();
     surface.drawRecords = drawRecords.get();
-    surface.features = resources.level(level)->features.get();
     surface.level = level;
     surface.edgeBase = preparation.getLevel1VertexCount();
     surface.insideBase = int(preparation.getLayout().getInsideBase(level));
@@ -325,16 +349,13 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("iLightingModel", look.lightingModel);
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
-    program->setUniform1i("bCulled", kept ? 1 : 0);
-    if (kept) {
-        kept->bind(2);
-        program->setUniform1i("VisibleSampler", 2);
-        drawKeptPatches(program, batch, *kept);
-    } else {
+    program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
+    if (kept)
+        drawKeptBatches(program, batch, *kept);
+    else
         drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);
-    }
     program->unuse();
-    for (int unit = 2; unit >= 0; --unit) {
+    for (int unit = 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }

@@ -6,8 +6,9 @@
 // every draw (shaded, wireframe, normals) is an instanced pattern draw whose
 // vertex program only fetches from that buffer. With culling, each
 // evaluation also writes the patches' bounds, and a draw takes only the
-// patches that can show in the current view (PatchCulling), through an
-// indirect draw over their list.
+// patches that can show in the current view (PatchCulling): an indirect
+// draw over the list of the batches (the patches of one instance) that hold
+// one of them.
 
 #include "models/PatchCulling.h"
 #include "models/SurfaceRenderer.h"
@@ -34,7 +35,8 @@ public:
     ProgramObject* drawingProgram() const override;
     void release() override;
     size_t getBytes() const override;
-    // Patches the level's last culled draw kept (a read-back); -1 when none was culled.
+    // Patches in the batches the level's last culled draw took (a read-back);
+    // -1 when none was culled.
     int keptPatchCount(int level) const { return culling.keptCount(level); }
 
 private:

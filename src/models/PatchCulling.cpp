@@ -46,16 +46,21 @@ size_t PatchCulling::listWords(uint32_t patches)
 bool PatchCulling::writeBounds(ProgramObject* program, const SurfaceInputs& inputs, uint32_t patches)
 {
     if (!program || inputs.level < 0 || inputs.level >= GpuLayout::levelCount || !inputs.surface
-        || !inputs.drawRecords || !inputs.features || patches == 0)
+        || !inputs.drawRecords || patches == 0)
         return false;
     Level& held = levels[inputs.level];
-    held.listValid = false;
+    for (List& list : held.lists)
+        list.valid = false;
     if (!held.bounds || held.patches != patches) {
-        held.bounds.reset(new BufferTexture());
-        held.list.reset(new BufferTexture());
         held.patches = patches;
-        if (!held.bounds->create(GL_RGBA32F, size_t(patches) * GpuLayout::boundsTexels * 4 * sizeof(float), nullptr)
-            || !held.list->create(GL_R32UI, listWords(patches) * sizeof(uint32_t), nullptr)) {
+        held.bounds.reset(new BufferTexture());
+        bool created =
+            held.bounds->create(GL_RGBA32F, size_t(patches) * GpuLayout::boundsTexels * 4 * sizeof(float), nullptr);
+        for (List& list : held.lists) {
+            list.words.reset(new BufferTexture());
+            created = created && list.words->create(GL_R32UI, listWords(patches) * sizeof(uint32_t), nullptr);
+        }
+        if (!created) {
             std::printf("Failed to create the culling buffers of level %d (%u patches)!\n", inputs.level, patches);
             release(inputs.level);
             return false;
@@ -67,8 +72,6 @@ bool PatchCulling::writeBounds(ProgramObject* program, const SurfaceInputs& inpu
     program->setUniform1i("DrawSampler", 0);
     inputs.surface->bind(1);
     program->setUniform1i("SurfaceSampler", 1);
-    inputs.features->bind(2);
-    program->setUniform1i("FeatureSampler", 2);
     program->setUniform1i("iSegments", GpuLayout::segments(inputs.level));
     program->setUniform1i("iEdgeBase", inputs.edgeBase);
     program->setUniform1i("iInsideBase", inputs.insideBase);
@@ -76,7 +79,7 @@ bool PatchCulling::writeBounds(ProgramObject* program, const SurfaceInputs& inpu
     dispatchInvocations(patches);
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
-    unbindTextures(3);
+    unbindTextures(2);
     glUseProgram(0);
     VELTRIA_CHECK_GL();
     return true;
@@ -121,13 +124,30 @@ const BufferTexture* PatchCulling::cull(ProgramObject* program, int level, const
     if (!program || level < 0 || level >= GpuLayout::levelCount || !levels[level].bounds)
         return nullptr;
     Level& held = levels[level];
-    if (!held.listValid || held.view != view || held.copies != copies) {
-        runCull(program, *held.bounds, held.patches, view, copies, stripLength, *held.list);
-        held.listValid = true;
-        held.view = view;
-        held.copies = copies;
+    int chosen = -1;
+    for (int k = 0; k < listsPerLevel && chosen < 0; ++k) {
+        const List& list = held.lists[k];
+        if (list.valid && list.view == view && list.copies == copies)
+            chosen = k;
     }
-    return held.list.get();
+    if (chosen < 0) {
+        // The list used longest ago (an invalid one first) is made anew.
+        chosen = 0;
+        for (int k = 1; k < listsPerLevel; ++k) {
+            const List& list = held.lists[k];
+            const List& best = held.lists[chosen];
+            if (best.valid && (!list.valid || list.lastUse < best.lastUse))
+                chosen = k;
+        }
+        List& list = held.lists[chosen];
+        runCull(program, *held.bounds, held.patches, view, copies, stripLength, *list.words);
+        list.valid = true;
+        list.view = view;
+        list.copies = copies;
+    }
+    held.lists[chosen].lastUse = ++clock;
+    held.lastList = chosen;
+    return held.lists[chosen].words.get();
 }
 
 void PatchCulling::release(int level)
@@ -139,20 +159,37 @@ void PatchCulling::release(int level)
 size_t PatchCulling::getBytes() const
 {
     size_t bytes = 0;
-    for (const Level& held : levels)
-        for (const BufferTexture* buffer : {held.bounds.get(), held.list.get()})
-            if (buffer)
-                bytes += buffer->getBytes();
+    for (const Level& held : levels) {
+        if (held.bounds)
+            bytes += held.bounds->getBytes();
+        for (const List& list : held.lists)
+            if (list.words)
+                bytes += list.words->getBytes();
+    }
     return bytes;
 }
 
 int PatchCulling::keptCount(int level) const
 {
-    if (level < 0 || level >= GpuLayout::levelCount || !levels[level].listValid)
+    if (level < 0 || level >= GpuLayout::levelCount || levels[level].lastList < 0)
         return -1;
-    uint32_t count = 0;
-    glBindBuffer(GL_COPY_READ_BUFFER, levels[level].list->getBuffer());
-    glGetBufferSubData(GL_COPY_READ_BUFFER, GpuLayout::cullCountWord * sizeof(uint32_t), sizeof(count), &count);
+    const Level& held = levels[level];
+    const List& list = held.lists[held.lastList];
+    if (!list.valid)
+        return -1;
+    uint32_t header[GpuLayout::cullHeaderWords] = {};
+    glBindBuffer(GL_COPY_READ_BUFFER, list.words->getBuffer());
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, sizeof(header), header);
+    const uint32_t batches = header[GpuLayout::cullCountWord];
+    uint32_t lastFirst = 0;
+    if (batches > 0)
+        glGetBufferSubData(GL_COPY_READ_BUFFER, (GpuLayout::cullHeaderWords + batches - 1) * sizeof(uint32_t),
+                           sizeof(lastFirst), &lastFirst);
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
-    return int(count);
+    // Every batch holds `copies` patches but the last one, which may be shorter.
+    const uint32_t copies = uint32_t(list.copies);
+    uint32_t patches = batches * copies;
+    if (batches > 0 && lastFirst + copies > held.patches)
+        patches -= lastFirst + copies - held.patches;
+    return int(patches);
 }

@@ -3,8 +3,9 @@
 // every evaluation of a level, one compute pass writes each patch's bounds
 // (a box and a cone of its triangles' normals, bft_bounds.comp); before a
 // draw, a compute pass keeps the patches that can show under the current
-// view (CullView) and lists them in increasing order with an indirect draw
-// command (bft_cull.comp). The list is made again only when the view or the
+// view (CullView) and lists the batches of patches the draw's instances take
+// that hold one of them, in increasing order, with an indirect draw command
+// (bft_cull.comp). A list is made again only when the view or the
 // bounds changed since. Needs the GL context and compute shaders.
 
 #include "models/CullView.h"
@@ -22,7 +23,6 @@ public:
     struct SurfaceInputs {
         const BufferTexture* surface = nullptr;      // the evaluated vertices
         const BufferTexture* drawRecords = nullptr;  // SurfaceLayout draw records
-        const BufferTexture* features = nullptr;     // the pattern rows' features
         int level = 0;
         int edgeBase = 0;    // first surface vertex inside an edge
         int insideBase = 0;  // first surface vertex inside a patch
@@ -36,16 +36,17 @@ public:
     // Writes the bounds of the patches of inputs.level; the next cull of the
     // level runs again. False when a buffer cannot be made.
     bool writeBounds(ProgramObject* program, const SurfaceInputs& inputs, uint32_t patches);
-    // The list of the patches of the level that can show under view, made
-    // again when the view or the bounds changed; null when the level has no
-    // bounds or a buffer cannot be made. Drawn as batches of `copies`
-    // patches of stripLength indices (the command's index count).
+    // The list of the batches of `copies` consecutive patches of the level
+    // that can show under view (one of their patches can), made again when
+    // the view or the bounds changed; null when the level has no bounds.
+    // Each batch is an instance of stripLength indices (the command's index
+    // count).
     const BufferTexture* cull(ProgramObject* program, int level, const CullView& view, int copies,
                               int stripLength);
     void release(int level);
     size_t getBytes() const;
-    // Patches in the level's list (read back from the GPU, for tests and
-    // tools); -1 when the level has no list.
+    // Patches in the batches of the level's list of the last cull (read back
+    // from the GPU, for tests and tools); -1 when the level has none.
     int keptCount(int level) const;
 
     // The cull pass itself on the given bounds, into list (words:
@@ -55,13 +56,23 @@ public:
     static size_t listWords(uint32_t patches);
 
 private:
-    struct Level {
-        std::unique_ptr<BufferTexture> bounds;
-        std::unique_ptr<BufferTexture> list;
-        uint32_t patches = 0;
-        bool listValid = false;  // list made from the bounds held, for view
+    // A list and the view it was made for. Two per level: the filled surface
+    // and the wireframe overlay (GL culling on) see the same camera with
+    // different hidden sides, and each keeps its list while nothing moves.
+    struct List {
+        std::unique_ptr<BufferTexture> words;
+        bool valid = false;  // made from the bounds held, for view
         CullView view;
         int copies = 0;
+        unsigned lastUse = 0;
+    };
+    static constexpr int listsPerLevel = 2;
+    struct Level {
+        std::unique_ptr<BufferTexture> bounds;
+        List lists[listsPerLevel];
+        uint32_t patches = 0;
+        int lastList = -1;  // the list of the last cull
     };
     Level levels[GpuLayout::levelCount];
+    unsigned clock = 0;
 };

@@ -97,12 +97,6 @@ std::unique_ptr<SurfaceResources::SharedLevel> SurfaceResources::buildLevel(int 
     held->insideRows.reset(new BufferTexture());
     if (!held->insideRows->create(GL_R32UI, rows.size() * sizeof(uint32_t), rows.data()))
         return nullptr;
-    std::vector<uint32_t> packed(static_cast<size_t>(count));
-    for (int v = 0; v < count; ++v)
-        packed[size_t(v)] = uint32_t(features[2 * v]) << 16 | uint32_t(features[2 * v + 1]);
-    held->features.reset(new BufferTexture());
-    if (!held->features->create(GL_R32UI, packed.size() * sizeof(uint32_t), packed.data()))
-        return nullptr;
     return held;
 }
 
@@ -163,6 +157,5 @@ size_t SurfaceResources::levelBytes(int level) const
     if (!held)
         return 0;
     return held->table->getBytes() + size_t(held->batch.vertices->getCount()) * 3 * sizeof(float)
-        + size_t(held->batch.strip->getCount()) * sizeof(uint32_t) + held->insideRows->getBytes()
-        + held->features->getBytes();
+        + size_t(held->batch.strip->getCount()) * sizeof(uint32_t) + held->insideRows->getBytes();
 }

@@ -4,7 +4,7 @@
 // the BFT pool repacked so that each row starts on a texel (with the flat
 // block, PatchEvaluation.h) and uploaded once as the buffer both routes read,
 // the pattern batch the evaluated route draws and the pattern rows of the
-// inside vertices and the pattern vertices' features. Also the five programs of the evaluated route, built from
+// inside vertices. Also the five programs of the evaluated route, built from
 // content/shader/bft_evaluate, bft_draw and bft_cull and built anew after
 // the shader pool reloads (F9). Process-wide, as the BFT pool it is made from;
 // needs the GL context.
@@ -47,7 +47,6 @@ public:
         std::unique_ptr<BufferTexture> table;       // repacked table and flat block, RGBA32F
         PatternBatch batch;
         std::unique_ptr<BufferTexture> insideRows;  // R32UI, SurfaceLayout::insideRows (at least one entry)
-        std::unique_ptr<BufferTexture> features;    // R32UI per pattern row: feature << 16 | index
     };
     // The programs of the evaluated route.
     struct Programs {

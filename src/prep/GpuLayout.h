@@ -58,11 +58,12 @@ constexpr int drawRecordTexels = 2;
 constexpr int boundsTexels = 3;
 constexpr float cullNoCone = -2.0f;
 
-// The list of patches a culled draw takes, one R32UI buffer: a header of
-// cullHeaderWords words (an indirect DrawElements command in words 0-4, the
-// patches kept at cullCountWord, the near-plane flag at cullNearWord), then
-// the patches kept in increasing order, then one flag word per patch, then
-// one count word per run of cullChunk patches.
+// The list of patch batches a culled draw takes (a batch: the consecutive
+// patches of one instance), one R32UI buffer: a header of cullHeaderWords
+// words (an indirect DrawElements command in words 0-4, the batches kept at
+// cullCountWord, the near-plane flag at cullNearWord), then the first patch
+// of every batch kept in increasing order, then one flag word per patch, then
+// one count word per run of cullChunk batches.
 constexpr int cullHeaderWords = 8;
 constexpr int cullCountWord = 5;
 constexpr int cullNearWord = 6;

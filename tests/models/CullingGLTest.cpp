@@ -99,8 +99,9 @@ const CullCase cullCases[] = {
      1, true, {0, 1, 2}},
 };
 
-// Runs the cull pass on the cases' bounds (with more than one run of
-// patches, so that the list's places cross runs) and reads the list back.
+// Runs the cull pass on the case's bounds, repeated (for more than one run of
+// batches, so that the list's places cross runs), and reads back the list of
+// the first patches of the batches kept and the draw's instance count.
 std::vector<uint32_t> runCull(const CullCase& c, int copies, uint32_t& instances, int repeat)
 {
     std::vector<float> texels;
@@ -147,6 +148,12 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+        bind();
+    }
+    // The model's GPU passes return to the window's framebuffer.
+    void bind() const
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, size, size);
     }
     ~ImageTarget()
@@ -183,6 +190,8 @@ enum class State {
 struct PictureCase {
     Camera camera;
     State state;
+    // Skinning animation time, or still (the rest pose) when negative.
+    float animationTime = -1.0f;
 };
 
 // A perspective view of the mesh's extent (centre, radius) from the direction
@@ -253,7 +262,7 @@ std::vector<unsigned char> drawFrame(ModelBFT& model, const ImageTarget& target,
     applyState(c.state);
     glClearColor(0.1f, 0.2f, 0.3f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    model.draw(0.0f, false, 0, 0.5f, false, &settings);
+    model.draw(0.0f, c.animationTime >= 0.0f, 0, 0.5f, false, &settings);
     std::vector<unsigned char> pixels = target.read();
     resetState();
     return pixels;
@@ -303,12 +312,10 @@ protected:
         const Vec3 centre = (low + high) * 0.5f;
         const Vec3 extent = high - low;
         const float radius = 0.5f * std::sqrt(extent.x * extent.x + extent.y * extent.y + extent.z * extent.z);
+        model.initAnimation();
         ViewSettings settings;
         settings.geometryKind = ViewSettings::GeometryBFT;
         settings.setLevel(level);
-        // The first draw runs the GPU passes, which return to the window's
-        // framebuffer; the pictures are drawn after it.
-        model.draw(0.0f, false, 0, 0.5f, false, &settings);
         ImageTarget target;
         ASSERT_TRUE(target.complete());
         const int patches = model.getPatchCount(&settings);
@@ -316,7 +323,16 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const std::vector<unsigned char> empty = target.read();
         for (const PictureCase& c : cases) {
-            SCOPED_TRACE("camera " + std::to_string(int(c.camera)) + ", state " + std::to_string(int(c.state)));
+            SCOPED_TRACE("camera " + std::to_string(int(c.camera)) + ", state " + std::to_string(int(c.state))
+                         + ", time " + std::to_string(c.animationTime));
+            // A draw of the case's pose first: the GPU passes it runs when the
+            // pose changes leave the window's framebuffer bound.
+            const bool animate = c.animationTime >= 0.0f;
+            if (animate)
+                model.updateAnimation(c.animationTime);
+            settings.culling = false;
+            model.draw(0.0f, animate, 0, 0.5f, false, &settings);
+            target.bind();
             const std::vector<unsigned char> all = drawFrame(model, target, settings, false, c, centre, radius);
             const std::vector<unsigned char> culled = drawFrame(model, target, settings, true, c, centre, radius);
             const int kept = model.getKeptPatchCount(level);
@@ -332,10 +348,11 @@ protected:
             // back-facing patch may own a silhouette pixel.
             EXPECT_LE(differing, c.state == State::depth ? silhouetteAllowance : 0u);
             ASSERT_GE(kept, 0);
-            if (c.camera == Camera::close)
+            if (c.camera == Camera::close) {
                 EXPECT_LT(kept, patches / 2);
-            else if (c.camera == Camera::whole && c.state != State::depth)
+            } else if (c.camera == Camera::whole && c.state != State::depth) {
                 EXPECT_LT(kept, patches);
+            }
         }
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -345,17 +362,26 @@ TEST_F(CullingGLTest, CullPassKeepsWhatCanShow)
 {
     for (const CullCase& c : cullCases) {
         SCOPED_TRACE(c.what);
+        uint32_t instances = 0;
+        EXPECT_EQ(runCull(c, 1, instances, 1), c.kept);
+        EXPECT_EQ(instances, c.kept.size());
+        // Enough copies of the case's patches for several runs of the list,
+        // in batches of one and of three patches (the last one shorter): a
+        // batch is kept when one of its patches is.
+        const int repeat = GpuLayout::cullChunk * 4 / int(c.patches.size()) + 1;
+        const size_t patches = c.patches.size() * size_t(repeat);
+        std::vector<bool> keptPatch(patches, false);
+        for (int r = 0; r < repeat; ++r)
+            for (uint32_t k : c.kept)
+                keptPatch[r * c.patches.size() + k] = true;
         for (int copies : {1, 3}) {
-            // Enough copies of the case's patches for several runs of the list.
-            const int repeat = GpuLayout::cullChunk * 2 / int(c.patches.size()) + 1;
             std::vector<uint32_t> expected;
-            for (int r = 0; r < repeat; ++r)
-                for (uint32_t k : c.kept)
-                    expected.push_back(uint32_t(r * c.patches.size()) + k);
-            uint32_t instances = 0;
-            EXPECT_EQ(runCull(c, copies, instances, 1), c.kept);
+            for (size_t first = 0; first < patches; first += size_t(copies))
+                if (std::find(keptPatch.begin() + first, keptPatch.begin() + std::min(first + copies, patches), true)
+                    != keptPatch.begin() + std::min(first + copies, patches))
+                    expected.push_back(uint32_t(first));
             EXPECT_EQ(runCull(c, copies, instances, repeat), expected) << copies << " copies";
-            EXPECT_EQ(instances, (expected.size() + copies - 1) / copies);
+            EXPECT_EQ(instances, expected.size());
         }
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
@@ -432,12 +458,15 @@ TEST(ClosedSurfaceTest, ClosedAndWindingSide)
 }
 
 // Every catalogue mesh at level 2; the smaller ones, a closed and an open
-// one, at level 4 too.
+// one, at level 4 too. The skinned poses follow a still view of the same
+// camera: a list kept from the rest pose would show.
 TEST_F(CullingGLTest, PictureIsTheSameWithCulling)
 {
     const std::vector<PictureCase> level2 = {{Camera::whole, State::cullFace},
                                              {Camera::whole, State::depth},
+                                             {Camera::whole, State::depth, 0.6f},
                                              {Camera::close, State::depth},
+                                             {Camera::close, State::depth, 1.3f},
                                              {Camera::inside, State::depth}};
     for (const catalogue::Entry& entry : catalogue::entries)
         comparePictures(entry.file, 2, level2);

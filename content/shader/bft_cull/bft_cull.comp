@@ -1,15 +1,18 @@
 #version 430
-// Keeps the patches of the surface that can show and lists them, in
-// increasing order, for an indirect draw; four stages (iStage), each its own
+// Keeps the batches of patches that can show and lists them, in increasing
+// order, for an indirect instanced draw: a batch is iCopies consecutive
+// patches (one instance of the draw; the last batch may be shorter) and is
+// kept when one of its patches is. Four stages (iStage), each its own
 // dispatch:
 //   0  one invocation per patch: its flags (CULL_IN_FRUSTUM when its box is
 //      not wholly outside one clip plane, CULL_HIDDEN_SIDE when every point of
 //      it faces the side that cannot show), and the near-plane word set when
 //      its box reaches the near plane or behind it;
-//   1  one invocation per run of CULL_CHUNK patches: the patches it keeps;
+//   1  one invocation per run of CULL_CHUNK batches: the batches it keeps;
 //   2  one invocation: the runs' counts become their first places in the
-//      list; the count kept and the instances of the draw go to the header;
-//   3  one invocation per run: its patches kept go to their places.
+//      list; the count kept goes to the header, also as the draw's instances;
+//   3  one invocation per run: the first patch of each batch kept goes to its
+//      place.
 // A patch is kept when it is inside the frustum and not on the hidden side,
 // where that side applies: always, or with iNearCheck only when no patch
 // reaches the near plane (a closed surface hides its far side only from an
@@ -31,10 +34,10 @@
 //   iHidden         +1: the side the patches' winding faces cannot show, -1:
 //                   the other side, 0: both sides can show
 //   iNearCheck      the hidden side applies only when no patch reaches the near plane
-//   iPatchCount, iCopies (patches per instance of the draw), iStage
+//   iPatchCount, iCopies (patches per batch), iStage
 // Output: List (R32UI words, GpuLayout cull* constants): the header (word 0,
 // the strip length, and the words the stages count in are set before stage 0),
-// the list, the flags, the runs' counts.
+// the list of batches kept, the patches' flags, the runs' counts.
 
 layout(local_size_x = WORK_GROUP_SIZE) in;
 
@@ -113,11 +116,21 @@ bool kept(int patchNumber, bool hiddenApplies)
     return (flags & CULL_IN_FRUSTUM) != 0u && !(hiddenApplies && (flags & CULL_HIDDEN_SIDE) != 0u);
 }
 
+bool batchKept(int batch, bool hiddenApplies)
+{
+    int end = min(iPatchCount, (batch + 1) * iCopies);
+    bool any = false;
+    for (int p = batch * iCopies; p < end; ++p)
+        any = any || kept(p, hiddenApplies);
+    return any;
+}
+
 void main()
 {
     uint groupIndex = gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x;
     int invocation = int(groupIndex * gl_WorkGroupSize.x + gl_LocalInvocationID.x);
-    int chunks = (iPatchCount + CULL_CHUNK - 1) / CULL_CHUNK;
+    int batches = (iPatchCount + iCopies - 1) / iCopies;
+    int chunks = (batches + CULL_CHUNK - 1) / CULL_CHUNK;
     bool hiddenApplies = iNearCheck == 0 || words[CULL_NEAR_WORD] == 0u;
     if (iStage == 0) {
         if (invocation < iPatchCount)
@@ -125,10 +138,10 @@ void main()
     } else if (iStage == 1) {
         if (invocation >= chunks)
             return;
-        int end = min(iPatchCount, (invocation + 1) * CULL_CHUNK);
+        int end = min(batches, (invocation + 1) * CULL_CHUNK);
         uint count = 0u;
-        for (int p = invocation * CULL_CHUNK; p < end; ++p)
-            count += kept(p, hiddenApplies) ? 1u : 0u;
+        for (int b = invocation * CULL_CHUNK; b < end; ++b)
+            count += batchKept(b, hiddenApplies) ? 1u : 0u;
         words[chunkWord(invocation)] = count;
     } else if (iStage == 2) {
         if (invocation != 0)
@@ -140,15 +153,15 @@ void main()
             total += count;
         }
         words[CULL_COUNT_WORD] = total;
-        words[1] = (total + uint(iCopies) - 1u) / uint(iCopies);
+        words[1] = total;
     } else {
         if (invocation >= chunks)
             return;
-        int end = min(iPatchCount, (invocation + 1) * CULL_CHUNK);
+        int end = min(batches, (invocation + 1) * CULL_CHUNK);
         uint place = words[chunkWord(invocation)];
-        for (int p = invocation * CULL_CHUNK; p < end; ++p) {
-            if (kept(p, hiddenApplies))
-                words[CULL_HEADER_WORDS + int(place++)] = uint(p);
+        for (int b = invocation * CULL_CHUNK; b < end; ++b) {
+            if (batchKept(b, hiddenApplies))
+                words[CULL_HEADER_WORDS + int(place++)] = uint(b * iCopies);
         }
     }
 }

@@ -39,10 +39,14 @@ int corners[3];
 int edgeFirst[3];
 bool edgeForward[3];
 int insideFirst;
+// One row of grid points, at most 2^(LEVEL_COUNT - 1) + 1.
+vec3 row[(1 << (LEVEL_COUNT - 1)) + 1];
 vec3 low;
 vec3 high;
 vec3 axis;
-float lowestCos = 1.0;
+// The least cos t |cos t| over the triangles, t the angle between a
+// triangle's normal and the axis: ordered as cos t, without a square root.
+float lowestSignedSquare = 1.0;
 
 // Point k of edge e counted from the edge's start corner.
 int edgeVertex(int e, int k)
@@ -79,9 +83,10 @@ vec3 gridPoint(int i, int j)
 void addTriangle(vec3 a, vec3 b, vec3 c)
 {
     vec3 normal = cross(b - a, c - a);
-    float size = length(normal);
-    if (size > 0.0)
-        lowestCos = min(lowestCos, dot(normal, axis) / size);
+    float square = dot(normal, normal);
+    float along = dot(normal, axis);
+    if (square > 0.0)
+        lowestSignedSquare = min(lowestSignedSquare, along * abs(along) / square);
 }
 
 void main()
@@ -102,19 +107,24 @@ void main()
 
     low = vec3(3.0e38);
     high = vec3(-3.0e38);
-    vec3 corner0 = gridPoint(0, 0);
-    vec3 cornerNormal = cross(gridPoint(0, m) - corner0, gridPoint(m, m) - corner0);
+    // Row 0, then band after band: row i is held in row[i ... m] while row
+    // i + 1 replaces it point by point, so that every point is fetched once.
+    for (int j = 0; j <= m; ++j)
+        row[j] = gridPoint(0, j);
+    vec3 corner0 = row[0];
+    vec3 cornerNormal = cross(row[m] - corner0, gridPoint(m, m) - corner0);
     float size = length(cornerNormal);
     axis = size > 0.0 ? cornerNormal / size : vec3(0.0);
     // Band i: the triangles between grid rows i and i + 1, upright
     // (i, j) (i, j + 1) (i + 1, j + 1) and inverted (i, j + 1) (i + 1, j + 2)
     // (i + 1, j + 1), all in the corners' winding.
     for (int i = 0; i < m; ++i) {
-        vec3 a = gridPoint(i, i);
+        vec3 a = row[i];
         vec3 c = gridPoint(i + 1, i + 1);
         for (int j = i; j < m; ++j) {
-            vec3 b = gridPoint(i, j + 1);
+            vec3 b = row[j + 1];
             addTriangle(a, b, c);
+            row[j + 1] = c;
             if (j + 2 <= m) {
                 vec3 d = gridPoint(i + 1, j + 2);
                 addTriangle(b, d, c);
@@ -123,6 +133,7 @@ void main()
             a = b;
         }
     }
+    float lowestCos = sign(lowestSignedSquare) * sqrt(abs(lowestSignedSquare));
     float cosCone = size > 0.0 ? lowestCos - 1.0e-4 : CULL_NO_CONE;
     bounds[BOUNDS_TEXELS * patchNumber] = vec4(low, cosCone);
     bounds[BOUNDS_TEXELS * patchNumber + 1] = vec4(high, 0.0);

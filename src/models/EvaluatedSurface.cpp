@@ -109,24 +109,22 @@ void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternB
 
 // The batches kept, one instance each, as one indirect draw whose command
 // the cull pass wrote at the start of the list's buffer; the list itself
-// gives each instance its first patch.
+// gives each instance its first patch (the program has aFirstPatch).
 void drawKeptBatches(ProgramObject* program, const SurfaceResources::PatternBatch& batch, const BufferTexture& kept)
 {
-    const GLint first = firstPatchAttribute(program);
-    if (first < 0)
-        return;
+    const GLuint first = GLuint(firstPatchAttribute(program));
     bindBatch(batch);
     program->setUniform1i("iInstanceStride", 0);
     glBindBuffer(GL_ARRAY_BUFFER, kept.getBuffer());
-    glEnableVertexAttribArray(GLuint(first));
-    glVertexAttribIPointer(GLuint(first), 1, GL_UNSIGNED_INT, 0,
+    glEnableVertexAttribArray(first);
+    glVertexAttribIPointer(first, 1, GL_UNSIGNED_INT, 0,
                            reinterpret_cast<const void*>(GpuLayout::cullHeaderWords * sizeof(uint32_t)));
-    glVertexAttribDivisor(GLuint(first), 1);
+    glVertexAttribDivisor(first, 1);
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, kept.getBuffer());
     glDrawElementsIndirect(GL_TRIANGLE_STRIP, GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
-    glVertexAttribDivisor(GLuint(first), 0);
-    glDisableVertexAttribArray(GLuint(first));
+    glVertexAttribDivisor(first, 0);
+    glDisableVertexAttribArray(first);
     unbindBatch();
 }
 
@@ -236,7 +234,7 @@ bool EvaluatedSurface::prepare(int level)
     if (held.generation == points.getGeneration() && held.programs == resources.getProgramGeneration())
         return true;
     evaluate(level);
-    writeBounds(level);
+    held.boundsCurrent = false;
     held.generation = points.getGeneration();
     held.programs = resources.getProgramGeneration();
     return true;
@@ -323,6 +321,11 @@ const BufferTexture* EvaluatedSurface::keptPatches(int level)
         surfaceSide = mesh ? ClosedSurface::windingSide(mesh->indices, mesh->positions) : 0;
         surfaceSideKnown = true;
     }
+    // The bounds follow the first culled draw after each evaluation.
+    if (!levels[level].boundsCurrent) {
+        writeBounds(level);
+        levels[level].boundsCurrent = true;
+    }
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
     return culling.cull(programs->cull, level, CullView::fromGL(surfaceSide), batch.copies,
                         batch.strip->getCount());
@@ -350,7 +353,7 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
     program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
-    if (kept)
+    if (kept && firstPatchAttribute(program) >= 0)
         drawKeptBatches(program, batch, *kept);
     else
         drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);

@@ -4,11 +4,11 @@
 // patch's control points (SurfaceLayout numbers the vertices and names their
 // owners), into a buffer kept until the control points or the level change;
 // every draw (shaded, wireframe, normals) is an instanced pattern draw whose
-// vertex program only fetches from that buffer. With culling, each
-// evaluation also writes the patches' bounds, and a draw takes only the
-// patches that can show in the current view (PatchCulling): an indirect
-// draw over the list of the batches (the patches of one instance) that hold
-// one of them.
+// vertex program only fetches from that buffer. With culling, the first
+// culled draw after an evaluation writes the patches' bounds, and a draw
+// takes only the patches that can show in the current view (PatchCulling):
+// an indirect draw over the list of the batches (the patches of one
+// instance) that hold one of them.
 
 #include "models/PatchCulling.h"
 #include "models/SurfaceRenderer.h"
@@ -48,6 +48,7 @@ private:
         unsigned generation = ~0u;  // control points it was evaluated from
         int programs = 0;           // program generation it was evaluated with
         unsigned lastUse = 0;       // clock at the last prepare
+        bool boundsCurrent = false; // the patch bounds follow the last evaluation
     };
     // Levels kept at once: two views may show two levels; a third level
     // frees the one used longest ago.

@@ -39,7 +39,7 @@ void BenchOptions::printUsage()
 {
     std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
                 "                     [--surface-variant FILE.vert] [--evaluation-only]\n"
-                "                     [--creases] [--tag-angle DEG] MESH...\n"
+                "                     [--creases] [--tag-angle DEG] [--no-culling] MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
                 "  --runs R      timed runs per setting; the median is reported (default 5)\n"
@@ -56,6 +56,7 @@ void BenchOptions::printUsage()
                 "  --tag-angle DEG\n"
                 "                with --creases: a mesh read without tags gets every edge whose faces\n"
                 "                meet at more than DEG degrees as an infinitely sharp edge\n"
+                "  --no-culling  ours draws every patch (the view's culling switch off)\n"
                 "  MESH          a catalogue file or any OBJ/OFF path\n");
 }
 
@@ -71,6 +72,8 @@ bool BenchOptions::parse(int argc, char** argv)
             evaluationOnly = true;
         else if (std::strcmp(arg, "--creases") == 0)
             creases = true;
+        else if (std::strcmp(arg, "--no-culling") == 0)
+            culling = false;
         else if (std::strcmp(arg, "--tag-angle") == 0) {
             int degrees = 0;
             ok = hasValue && parsePositive(argv[++i], degrees) && degrees < 180;

@@ -42,9 +42,13 @@ Spread spreadOf(std::vector<double> values)
     return s;
 }
 
+// Ours culls unless --no-culling: set once from the options.
+bool oursCulls = true;
+
 ViewSettings surfaceSettings(int level, bool suSh)
 {
     ViewSettings settings;
+    settings.culling = oursCulls;
     settings.geometryKind = ViewSettings::GeometryBFT;
     settings.setLevel(level);
     settings.firstStepWithoutSuSh = !suSh;
@@ -77,6 +81,7 @@ const char* onOff(bool value)
 
 BenchRunner::BenchRunner(const BenchOptions& opts, FILE* reportFile) : options(opts), report(reportFile)
 {
+    oursCulls = opts.culling;
 }
 
 bool BenchRunner::init()

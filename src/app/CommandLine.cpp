@@ -138,7 +138,8 @@ private:
         StartOptions& o = result.options;
 
         if (name == "--help" || name == "-h" || name == "--single-view" || name == "--animate" ||
-            name == "--wireframe" || name == "--no-creases" || name == "--limit" || name == "--show-normals") {
+            name == "--wireframe" || name == "--no-creases" || name == "--limit" || name == "--show-normals" ||
+            name == "--no-culling") {
             if (inlineGiven)
                 return refuse("option " + name + " takes no value");
             if (name == "--single-view")
@@ -153,6 +154,8 @@ private:
                 o.limit = true;
             else if (name == "--show-normals")
                 o.showNormals = true;
+            else if (name == "--no-culling")
+                o.culling = false;
             else
                 result.outcome = CommandLine::ShowHelp;
             return;
@@ -252,6 +255,7 @@ std::string CommandLine::usage()
            "  --limit                start with the surfaces at their limit: limit\n"
            "                         positions and exact limit normals\n"
            "  --show-normals         start with the normals shown as colour (key n)\n"
+           "  --no-culling           start with the surfaces drawing every patch\n"
            "  --max-triangles N      GPU triangles one view may draw per frame (default " +
            std::to_string(TriangleBudget::defaultMaxTriangles) +
            ");\n"

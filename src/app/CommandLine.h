@@ -22,6 +22,7 @@ struct StartOptions {
     bool creases = true;                 // surfaces follow the meshes' sharpness tags
     bool limit = false;                  // surfaces at their limit (limit positions and normals)
     bool showNormals = false;            // both views show their normals as colour
+    bool culling = true;                 // surfaces draw only the patches that can show
     float creaseAngle = -1.0f;           // meshes without tags: edges above this angle are sharp; < 0 none
     long long maxTriangles = TriangleBudget::defaultMaxTriangles;  // GPU triangles per view and frame
     std::string screenshotPath;          // empty: run interactively

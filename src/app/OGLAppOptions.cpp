@@ -81,6 +81,8 @@ void OGLApp::applyStartOptions()
     rightView.limit = startOptions.limit;
     leftView.showNormals = startOptions.showNormals;
     rightView.showNormals = startOptions.showNormals;
+    leftView.culling = startOptions.culling;
+    rightView.culling = startOptions.culling;
 
     if (!startOptions.model.empty()) {
         const int chosen = findModel(startOptions.model);

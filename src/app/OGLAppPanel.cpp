@@ -92,6 +92,8 @@ void OGLApp::drawViewPanel(WidgetPanel& panel, ViewSettings& view)
         }
         // Every vertex at its limit position, shaded with the exact limit normal.
         panel.checkButton("  Limit", &view.limit);
+        // Off: every patch is drawn, to compare.
+        panel.checkButton("  Culling", &view.culling);
     }
     panel.end();
 }

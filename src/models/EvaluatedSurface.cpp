@@ -1,6 +1,8 @@
 #include "models/EvaluatedSurface.h"
 
+#include "models/ClosedSurface.h"
 #include "models/ControlPoints.h"
+#include "models/CullView.h"
 #include "models/ModelResources.h"
 #include "models/PatchInputs.h"
 #include "models/SurfacePreparation.h"
@@ -10,6 +12,7 @@
 #include "gpu/BufferTexture.h"
 #include "gpu/DataAsTexture.h"
 #include "gpu/ProgramObject.h"
+#include "mesh/Model3D.h"
 
 #include <GL/glew.h>
 
@@ -45,8 +48,31 @@ void copyTextureToBuffer(const DataAsTexture* texture, const BufferTexture* buff
     glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(previousPack));
 }
 
+// The generic attribute of the drawing program that gives each instance its
+// first patch (aFirstPatch), or -1.
+GLint firstPatchAttribute(ProgramObject* program)
+{
+    return glGetAttribLocation(GLuint(program->getHandle()), "aFirstPatch");
+}
+
+// Binds the pattern batch's vertices and strip.
+void bindBatch(const SurfaceResources::PatternBatch& batch)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices->getId());
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.strip->getId());
+}
+
+void unbindBatch()
+{
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 // Every patch once, batch.copies patches per instance: instance i draws
-// patches iFirstPatch + i * iCopies + k for its copies k. The patches left
+// patches first + i * copies + k for its copies k. The patches left
 // over after the full batches are drawn with copy 0 alone (the start of the
 // batch's strip and vertices), so no instance holds a patch that does not
 // exist. With asPoints the pattern vertices go out as points, patch after
@@ -56,10 +82,8 @@ void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternB
 {
     const int fullBatches = patches / batch.copies;
     const int rest = patches % batch.copies;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, batch.vertices->getId());
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.strip->getId());
+    const GLint first = firstPatchAttribute(program);
+    bindBatch(batch);
     if (asPoints)
         glBeginTransformFeedback(GL_POINTS);
     const struct {
@@ -68,8 +92,9 @@ void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternB
     for (const auto& draw : draws) {
         if (draw.instances == 0)
             continue;
-        program->setUniform1i("iFirstPatch", draw.firstPatch);
-        program->setUniform1i("iCopies", draw.copies);
+        if (first >= 0)
+            glVertexAttribI1ui(GLuint(first), GLuint(draw.firstPatch));
+        program->setUniform1i("iInstanceStride", draw.copies);
         if (asPoints)
             drawArraysInstanced(GL_POINTS, 0, draw.copies * batch.copyVertexCount, draw.instances);
         else
@@ -79,9 +104,28 @@ void drawPatternBatches(ProgramObject* program, const SurfaceResources::PatternB
     }
     if (asPoints)
         glEndTransformFeedback();
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    unbindBatch();
+}
+
+// The batches kept, one instance each, as one indirect draw whose command
+// the cull pass wrote at the start of the list's buffer; the list itself
+// gives each instance its first patch (the program has aFirstPatch).
+void drawKeptBatches(ProgramObject* program, const SurfaceResources::PatternBatch& batch, const BufferTexture& kept)
+{
+    const GLuint first = GLuint(firstPatchAttribute(program));
+    bindBatch(batch);
+    program->setUniform1i("iInstanceStride", 0);
+    glBindBuffer(GL_ARRAY_BUFFER, kept.getBuffer());
+    glEnableVertexAttribArray(first);
+    glVertexAttribIPointer(first, 1, GL_UNSIGNED_INT, 0,
+                           reinterpret_cast<const void*>(GpuLayout::cullHeaderWords * sizeof(uint32_t)));
+    glVertexAttribDivisor(first, 1);
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, kept.getBuffer());
+    glDrawElementsIndirect(GL_TRIANGLE_STRIP, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+    glVertexAttribDivisor(first, 0);
+    glDisableVertexAttribArray(first);
+    unbindBatch();
 }
 
 }  // namespace
@@ -103,6 +147,7 @@ ProgramObject* EvaluatedSurface::drawingProgram() const
 void EvaluatedSurface::releaseLevel(int level)
 {
     levels[level] = Level();
+    culling.release(level);
     inputs.release(level);
 }
 
@@ -192,6 +237,7 @@ bool EvaluatedSurface::prepare(int level)
     if (!inputs.get(level, limit))
         return false;
     evaluate(level);
+    held.boundsCurrent = false;
     held.generation = points.getGeneration();
     held.programs = resources.getProgramGeneration();
     held.limit = limit;
@@ -262,6 +308,41 @@ void EvaluatedSurface::evaluate(int level)
     VELTRIA_CHECK_GL();
 }
 
+// The bounds of the level's patches from its surface just evaluated; when
+// they cannot be written, the level's draws take every patch.
+void EvaluatedSurface::writeBounds(int level)
+{
+    const SurfaceResources::Programs& programs = *resources.programs();
+    PatchCulling::SurfaceInputs surface;
+    surface.surface = levels[level].surface.get();
+    surface.drawRecords = drawRecords.get();
+    surface.level = level;
+    surface.edgeBase = preparation.getLevel1VertexCount();
+    surface.insideBase = int(preparation.getLayout().getInsideBase(level));
+    if (!culling.writeBounds(programs.bounds, surface, uint32_t(preparation.getPatches().size())))
+        culling.release(level);
+}
+
+const BufferTexture* EvaluatedSurface::keptPatches(int level)
+{
+    const SurfaceResources::Programs* programs = resources.programs();
+    if (!programs)
+        return nullptr;
+    if (!surfaceSideKnown) {
+        const Model3D* mesh = preparation.getMesh();
+        surfaceSide = mesh ? ClosedSurface::windingSide(mesh->indices, mesh->positions) : 0;
+        surfaceSideKnown = true;
+    }
+    // The bounds follow the first culled draw after each evaluation.
+    if (!levels[level].boundsCurrent) {
+        writeBounds(level);
+        levels[level].boundsCurrent = true;
+    }
+    const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
+    return culling.cull(programs->cull, level, CullView::fromGL(surfaceSide), batch.copies,
+                        batch.strip->getCount());
+}
+
 bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
 {
     if (!program || level < 0 || level >= GpuLayout::levelCount || !levels[level].surface || !drawRecords
@@ -269,6 +350,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
         return false;
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
+    const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
+    const BufferTexture* kept = look.culling && !asPoints ? keptPatches(level) : nullptr;
 
     program->use();
     drawRecords->bind(0);
@@ -281,8 +364,11 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("iLightingModel", look.lightingModel);
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
-
-    drawPatternBatches(program, resources.level(level)->batch, int(preparation.getPatches().size()), asPoints);
+    program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
+    if (kept && firstPatchAttribute(program) >= 0)
+        drawKeptBatches(program, batch, *kept);
+    else
+        drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);
     program->unuse();
     for (int unit = 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
@@ -302,5 +388,5 @@ size_t EvaluatedSurface::getBytes() const
         for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
             if (buffer)
                 bytes += buffer->getBytes();
-    return bytes;
+    return bytes + culling.getBytes();
 }

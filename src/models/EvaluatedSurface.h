@@ -4,8 +4,13 @@
 // patch's control points (SurfaceLayout numbers the vertices and names their
 // owners), into a buffer kept until the control points or the level change;
 // every draw (shaded, wireframe, normals) is an instanced pattern draw whose
-// vertex program only fetches from that buffer.
+// vertex program only fetches from that buffer. With culling, the first
+// culled draw after an evaluation writes the patches' bounds, and a draw
+// takes only the patches that can show in the current view (PatchCulling):
+// an indirect draw over the list of the batches (the patches of one
+// instance) that hold one of them.
 
+#include "models/PatchCulling.h"
 #include "models/SurfaceRenderer.h"
 #include "prep/GpuLayout.h"
 
@@ -31,6 +36,9 @@ public:
     void release() override;
     size_t getBytes() const override;
     bool setLimit(bool on) override;
+    // Patches in the batches the level's last culled draw took (a read-back);
+    // -1 when none was culled.
+    int keptPatchCount(int level) const { return culling.keptCount(level); }
 
 private:
     // One level's own buffers.
@@ -42,6 +50,7 @@ private:
         int programs = 0;           // program generation it was evaluated with
         unsigned lastUse = 0;       // clock at the last prepare
         bool limit = false;         // evaluated at the limit
+        bool boundsCurrent = false; // the patch bounds follow the last evaluation
     };
     // Levels kept at once: two views may show two levels; a third level
     // frees the one used longest ago.
@@ -51,6 +60,10 @@ private:
     bool createModelBuffers();
     void releaseLevel(int level);
     void evaluate(int level);
+    void writeBounds(int level);
+    // The list of the patches kept for a draw of the level in the current
+    // view; null when culling is not possible (the draw takes every patch).
+    const BufferTexture* keptPatches(int level);
 
     const SurfacePreparation& preparation;
     const ControlPoints& points;
@@ -62,4 +75,8 @@ private:
     unsigned clock = 0;
     bool limit = false;
     Level levels[GpuLayout::levelCount];
+    PatchCulling culling;
+    // ClosedSurface::windingSide of the mesh, found on the first cull.
+    int surfaceSide = 0;
+    bool surfaceSideKnown = false;
 };

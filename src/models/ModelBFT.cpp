@@ -243,6 +243,7 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
     look.showNormals = settings->showNormals;
     look.lightingModel = lightingModel;
     look.smoothness = smoothness;
+    look.culling = settings->culling;
     if (observer)
         observer(FramePass::evaluation, true);
     const bool evaluatedRoute = activeRoute() == routeEvaluated && evaluated->prepare(level);
@@ -286,6 +287,11 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
 {
     const SurfaceLook look{showNormals, lightingModel, smoothness};
     return instanced && program && instanced->prepare(level) && instanced->draw(program, level, look, asPoints);
+}
+
+int ModelBFT::getKeptPatchCount(int level) const
+{
+    return evaluated ? evaluated->keptPatchCount(level) : -1;
 }
 
 void ModelBFT::releaseEvaluation()

@@ -133,6 +133,10 @@ public:
     // crease setting held (the seam texture is getSeamTexture).
     size_t getEvaluationBytes() const;
     const SurfaceLayout& getSurfaceLayout() const;
+    // Patches the last culled draw of the level took, in whole batches of
+    // an instance (a read-back from the GPU, for tests and tools); -1 when
+    // no draw of it was culled.
+    int getKeptPatchCount(int level) const;
     // Control point updates so far (each capture or GPU step counts).
     unsigned getControlPointGeneration() const;
     // --- Instanced route: draws the surface with the given program (one

@@ -41,6 +41,14 @@ std::string layoutDefinitions()
     define(lines, "DRAW_RECORD_TEXELS", GpuLayout::drawRecordTexels);
     define(lines, "SURFACE_FLOATS", GpuLayout::surfaceFloats);
     define(lines, "LIMIT_ROWS", GpuLayout::limitRowsPerVertex);
+    define(lines, "BOUNDS_TEXELS", GpuLayout::boundsTexels);
+    lines += "#define CULL_NO_CONE (" + std::to_string(GpuLayout::cullNoCone) + ")\n";
+    define(lines, "CULL_HEADER_WORDS", GpuLayout::cullHeaderWords);
+    define(lines, "CULL_COUNT_WORD", GpuLayout::cullCountWord);
+    define(lines, "CULL_NEAR_WORD", GpuLayout::cullNearWord);
+    define(lines, "CULL_CHUNK", GpuLayout::cullChunk);
+    define(lines, "CULL_IN_FRUSTUM", GpuLayout::cullInFrustum, "u");
+    define(lines, "CULL_HIDDEN_SIDE", GpuLayout::cullHiddenSide, "u");
     return lines;
 }
 

@@ -17,6 +17,8 @@ struct SurfaceLook {
     bool showNormals = false;
     int lightingModel = 0;
     float smoothness = 0.5f;
+    // Only the patches that can show are drawn, where the route culls.
+    bool culling = false;
 };
 
 class SurfaceRenderer {

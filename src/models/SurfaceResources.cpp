@@ -27,6 +27,8 @@ const char* const SurfaceResources::evaluationFile = "content/shader/bft_evaluat
 const char* const SurfaceResources::insideEvaluationFile = "content/shader/bft_evaluate/bft_evaluate_inside.comp";
 const char* const SurfaceResources::drawVertexFile = "content/shader/bft_draw/bft_draw.vert";
 const char* const SurfaceResources::drawFragmentFile = "content/shader/bft_draw/bft_draw.frag";
+const char* const SurfaceResources::boundsFile = "content/shader/bft_cull/bft_bounds.comp";
+const char* const SurfaceResources::cullFile = "content/shader/bft_cull/bft_cull.comp";
 
 // The compiled shaders and linked programs of the evaluated route.
 struct SurfaceResources::Shaders {
@@ -34,9 +36,13 @@ struct SurfaceResources::Shaders {
     ComputeShader insideShader;
     VertexShader drawVertex;
     FragmentShader drawFragment;
+    ComputeShader boundsShader;
+    ComputeShader cullShader;
     ProgramObject evaluation;
     ProgramObject insideEvaluation;
     ProgramObject drawing;
+    ProgramObject bounds;
+    ProgramObject cull;
 };
 
 SurfaceResources* SurfaceResources::instance()
@@ -154,15 +160,19 @@ bool SurfaceResources::buildPrograms()
     shaders.reset(new Shaders());
     Shaders& s = *shaders;
     if (!s.evaluationShader.loadFromFile(evaluationFile) || !s.insideShader.loadFromFile(insideEvaluationFile)
-        || !s.drawVertex.loadFromFile(drawVertexFile) || !s.drawFragment.loadFromFile(drawFragmentFile))
+        || !s.drawVertex.loadFromFile(drawVertexFile) || !s.drawFragment.loadFromFile(drawFragmentFile)
+        || !s.boundsShader.loadFromFile(boundsFile) || !s.cullShader.loadFromFile(cullFile))
         return false;
     s.evaluation.attach(&s.evaluationShader);
     s.insideEvaluation.attach(&s.insideShader);
     s.drawing.attach(&s.drawVertex);
     s.drawing.attach(&s.drawFragment);
-    if (!s.evaluation.link() || !s.insideEvaluation.link() || !s.drawing.link())
+    s.bounds.attach(&s.boundsShader);
+    s.cull.attach(&s.cullShader);
+    if (!s.evaluation.link() || !s.insideEvaluation.link() || !s.drawing.link() || !s.bounds.link()
+        || !s.cull.link())
         return false;
-    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing};
+    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, &s.bounds, &s.cull};
     return true;
 }
 

@@ -4,8 +4,8 @@
 // the BFT pool repacked so that each row starts on a texel (with the flat
 // block, PatchEvaluation.h) and uploaded once as the buffer both routes read,
 // the pattern batch the evaluated route draws and the pattern rows of the
-// inside vertices. Also the three programs of the evaluated route, built from
-// content/shader/bft_evaluate and content/shader/bft_draw and built anew after
+// inside vertices. Also the five programs of the evaluated route, built from
+// content/shader/bft_evaluate, bft_draw and bft_cull and built anew after
 // the shader pool reloads (F9). Process-wide, as the BFT pool it is made from;
 // needs the GL context.
 
@@ -28,6 +28,8 @@ public:
     static const char* const insideEvaluationFile;
     static const char* const drawVertexFile;
     static const char* const drawFragmentFile;
+    static const char* const boundsFile;
+    static const char* const cullFile;
 
     // The pattern as drawn: `copies` copies of it, so that one instance draws
     // that many patches. Vertex r of copy k is (feature, index, k) as three
@@ -51,6 +53,8 @@ public:
         ProgramObject* evaluation = nullptr;        // corner and edge vertices, by their jobs
         ProgramObject* insideEvaluation = nullptr;  // the inside vertices, rowsPerInvocation per invocation
         ProgramObject* drawing = nullptr;
+        ProgramObject* bounds = nullptr;  // the patches' bounds, after the evaluation
+        ProgramObject* cull = nullptr;    // the patches kept, before the draw
     };
 
     // The process-wide resources, made on the first request.

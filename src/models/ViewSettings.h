@@ -17,6 +17,7 @@ public:
     int32_t level;              // tessellation level; read it through getLevel
     bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
     bool limit;                 // the surface at its limit: limit positions and exact limit normals
+    bool culling;               // the surface draws only the patches that can show
 
     ViewSettings();
 

@@ -57,6 +57,27 @@ constexpr int surfaceFloats = 6;
 // Draw record of a patch: corners c0 c1 c2, 0, then the numbers of edges 0-2, 0.
 constexpr int drawRecordTexels = 2;
 
+// Bounds of a patch, written after every evaluation: boundsTexels RGBA32F
+// texels, (box minimum, cosine of the normal cone's half angle), (box
+// maximum, 0), (cone axis, 0). A cosine of cullNoCone or less: no cone.
+constexpr int boundsTexels = 3;
+constexpr float cullNoCone = -2.0f;
+
+// The list of patch batches a culled draw takes (a batch: the consecutive
+// patches of one instance), one R32UI buffer: a header of cullHeaderWords
+// words (an indirect DrawElements command in words 0-4, the batches kept at
+// cullCountWord, the near-plane flag at cullNearWord), then the first patch
+// of every batch kept in increasing order, then one flag word per patch, then
+// one count word per run of cullChunk batches.
+constexpr int cullHeaderWords = 8;
+constexpr int cullCountWord = 5;
+constexpr int cullNearWord = 6;
+constexpr int cullChunk = 64;
+// Flag bits of a patch: inside the view frustum; facing wholly to the side
+// that cannot show.
+constexpr uint32_t cullInFrustum = 1u;
+constexpr uint32_t cullHiddenSide = 2u;
+
 // Segments per patch edge at a level.
 constexpr int segments(int level)
 {

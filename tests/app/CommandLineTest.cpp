@@ -86,6 +86,7 @@ const RunCase kRunCases[] = {
          o.showNormals = true;
      }),
      {"veltria"}},
+    {{"--no-culling"}, options([](StartOptions& o) { o.culling = false; }), {"veltria"}},
     {{"--crease-angle=22.5"}, options([](StartOptions& o) { o.creaseAngle = 22.5f; }), {"veltria"}},
     {{"--crease-angle", "0"}, options([](StartOptions& o) { o.creaseAngle = 0.0f; }), {"veltria"}},
     {{"--crease-angle", "180."}, options([](StartOptions& o) { o.creaseAngle = 180.0f; }), {"veltria"}},
@@ -128,6 +129,7 @@ TEST(CommandLineTest, AcceptedCommandLines)
         EXPECT_EQ(r.options.creases, c.expected.creases);
         EXPECT_EQ(r.options.limit, c.expected.limit);
         EXPECT_EQ(r.options.showNormals, c.expected.showNormals);
+        EXPECT_EQ(r.options.culling, c.expected.culling);
         EXPECT_EQ(r.options.creaseAngle, c.expected.creaseAngle);
         EXPECT_EQ(r.options.maxTriangles, c.expected.maxTriangles);
         EXPECT_EQ(r.options.screenshotPath, c.expected.screenshotPath);
@@ -146,6 +148,7 @@ TEST(CommandLineTest, DefaultsAreTheInteractiveStart)
     EXPECT_TRUE(o.creases);
     EXPECT_FALSE(o.limit);
     EXPECT_FALSE(o.showNormals);
+    EXPECT_TRUE(o.culling);
     EXPECT_LT(o.creaseAngle, 0.0f) << "no edges marked by angle";
 }
 
@@ -198,6 +201,7 @@ const InvalidCase kInvalidCases[] = {
     {{"--crease-angle", "1e2"}, "not '1e2'"},
     {{"--no-creases=1"}, "--no-creases takes no value"},
     {{"--limit=yes"}, "--limit takes no value"},
+    {{"--no-culling=0"}, "--no-culling takes no value"},
 };
 
 TEST(CommandLineTest, RefusedCommandLinesSayWhy)
@@ -215,6 +219,7 @@ TEST(CommandLineTest, UsageNamesEveryOptionAndTheDefaultBudget)
     const std::string usage = CommandLine::usage();
     for (const char* option : {"--model NAME", "--level L", "--single-view", "--animate", "--wireframe",
                                "--max-triangles N", "--crease-angle DEG", "--no-creases", "--limit", "--show-normals",
+                               "--no-culling",
                                "--screenshot FILE.png", "--frames N", "--help", "[MESH...]"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find(std::to_string(TriangleBudget::defaultMaxTriangles)), std::string::npos);

@@ -11,6 +11,7 @@ TEST(ViewSettingsTest, NewRecordShowsNothingAtLevelZero)
     EXPECT_EQ(settings.maxLevel(), 0);
     EXPECT_EQ(settings.getLevel(), 0);
     EXPECT_TRUE(settings.creases);
+    EXPECT_TRUE(settings.culling);
 }
 
 TEST(ViewSettingsTest, LevelIsLimitedByTheKind)

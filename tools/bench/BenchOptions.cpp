@@ -39,7 +39,7 @@ void BenchOptions::printUsage()
 {
     std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
                 "                     [--surface-variant FILE.vert] [--evaluation-only]\n"
-                "                     [--creases] [--tag-angle DEG] [--limit] MESH...\n"
+                "                     [--creases] [--tag-angle DEG] [--limit] [--no-culling] MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
                 "  --runs R      timed runs per setting; the median is reported (default 5)\n"
@@ -59,6 +59,7 @@ void BenchOptions::printUsage()
                 "  --limit       times ours only, per level, still and animated, with the surface\n"
                 "                at its limit and at level L + 1, in alternating runs (ratio on/off),\n"
                 "                and prints the size and build time of the limit weights\n"
+                "  --no-culling  ours draws every patch (the view's culling switch off)\n"
                 "  MESH          a catalogue file or any OBJ/OFF path\n");
 }
 
@@ -76,6 +77,8 @@ bool BenchOptions::parse(int argc, char** argv)
             creases = true;
         else if (std::strcmp(arg, "--limit") == 0)
             limit = true;
+        else if (std::strcmp(arg, "--no-culling") == 0)
+            culling = false;
         else if (std::strcmp(arg, "--tag-angle") == 0) {
             int degrees = 0;
             ok = hasValue && parsePositive(argv[++i], degrees) && degrees < 180;

@@ -2,7 +2,7 @@
 // Command line of veltria-bench:
 //   veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]
 //                 [--surface-variant FILE.vert] [--evaluation-only]
-//                 [--creases] [--tag-angle DEG] [--limit] MESH...
+//                 [--creases] [--tag-angle DEG] [--limit] [--no-culling] MESH...
 // Levels default to 0-4, frames per timed run to 10, runs to 5.
 
 #include <string>
@@ -18,6 +18,7 @@ struct BenchOptions {
     bool creases = false;         // time ours with the sharpness tags followed and switched off
     bool limit = false;           // time ours at the limit against level L + 1
     float tagAngle = -1.0f;       // tag meshes read without tags by this angle (degrees), or not
+    bool culling = true;          // ours draws only the patches that can show
     std::string surfaceVariant;  // a candidate surface vertex program, or empty
     std::vector<std::string> meshes;
 

@@ -42,9 +42,13 @@ Spread spreadOf(std::vector<double> values)
     return s;
 }
 
+// Ours culls unless --no-culling: set once from the options.
+bool oursCulls = true;
+
 ViewSettings surfaceSettings(int level, bool suSh)
 {
     ViewSettings settings;
+    settings.culling = oursCulls;
     settings.geometryKind = ViewSettings::GeometryBFT;
     settings.setLevel(level);
     settings.firstStepWithoutSuSh = !suSh;
@@ -77,6 +81,7 @@ const char* onOff(bool value)
 
 BenchRunner::BenchRunner(const BenchOptions& opts, FILE* reportFile) : options(opts), report(reportFile)
 {
+    oursCulls = opts.culling;
 }
 
 bool BenchRunner::init()
@@ -90,7 +95,7 @@ bool BenchRunner::init()
 void BenchRunner::printCsvHeader() const
 {
     std::printf("mesh,level,animate,sush,ms_ours,ms_floor,ms_opensubdiv,ratio_floor,ratio_opensubdiv,"
-                "gpu_triangles,ms_osd_gpu,ratio_osd_gpu\n");
+                "gpu_triangles,ms_osd_gpu,ratio_osd_gpu,view,ms_floor_culled,ratio_floor_culled,kept_patches\n");
 }
 
 bool BenchRunner::runMesh(const std::string& path)
@@ -238,6 +243,14 @@ bool BenchRunner::runLevel(const std::string& path, ModelBFT& model, int level)
             printSetting(name, figures);
         }
     }
+    scene.setView(BenchScene::View::closeUp);
+    std::fprintf(report, "close-up:\n");
+    compareImages(model, floor, osd, osdGpu, level);
+    for (int animate = 0; animate < 2; ++animate) {
+        SettingFigures figures = measure(model, floor, osd, osdGpu, level, animate != 0, true);
+        printSetting(name, figures);
+    }
+    scene.setView(BenchScene::View::whole);
     return true;
 }
 
@@ -328,6 +341,12 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
         nextTime(model, animate);
         scene.drawFrame(box, [&] { floor.draw(BenchScene::lightingModel, BenchScene::smoothness); });
     };
+    auto drawFloorCulled = [&]() {
+        nextTime(model, animate);
+        scene.setBackFaceCulling(true);
+        scene.drawFrame(box, [&] { floor.draw(BenchScene::lightingModel, BenchScene::smoothness); });
+        scene.setBackFaceCulling(false);
+    };
     // A still frame of every path only draws: OpenSubdiv evaluates once, as
     // ours does.
     bool osdEvaluated = false;
@@ -364,10 +383,11 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
             cpu.push_back(cpuMs);
         }
     };
-    Runs oursRuns, floorRuns, osdRuns, osdGpuRuns, variantRuns;
+    Runs oursRuns, floorRuns, floorCulledRuns, osdRuns, osdGpuRuns, variantRuns;
     for (int run = 0; run < options.runs; ++run) {
         oursRuns.add(ours, *this);
         floorRuns.add(drawFloor, *this);
+        floorCulledRuns.add(drawFloorCulled, *this);
         osdRuns.add(drawOsd, *this);
         osdGpuRuns.add(drawOsdGpu, *this);
         if (hasVariant)
@@ -375,6 +395,11 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
     }
     figures.ours = spreadOf(oursRuns.wall);
     figures.floor = spreadOf(floorRuns.wall);
+    figures.floorCulled = spreadOf(floorCulledRuns.wall);
+    figures.floorCulledCpu = spreadOf(floorCulledRuns.cpu);
+    figures.view = scene.getView();
+    figures.keptPatches = model.getKeptPatchCount(level);
+    figures.patches = model.getPatchCount(&settings);
     figures.osd = spreadOf(osdRuns.wall);
     figures.osdGpu = spreadOf(osdGpuRuns.wall);
     figures.osdGpuCpu = spreadOf(osdGpuRuns.cpu);
@@ -517,20 +542,24 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
     const double ratioFloor = f.ours.median / f.floor.median;
     const double ratioOsd = f.ours.median / f.osd.median;
     const double ratioOsdGpu = f.ours.median / f.osdGpu.median;
+    const double ratioFloorCulled = f.ours.median / f.floorCulled.median;
+    const bool closeUp = f.view == BenchScene::View::closeUp;
     std::fprintf(report,
-                 "L%d %s SuSh %s | ms/frame ours %.2f [%.2f-%.2f] floor %.2f [%.2f-%.2f] "
-                 "OpenSubdiv %.2f [%.2f-%.2f] OpenSubdiv GPU %.2f [%.2f-%.2f] | ours/floor %.2f ours/OSD %.2f "
-                 "ours/OSD GPU %.2f | %.1f M GPU tri/s\n",
-                 f.level, f.animate ? "animated" : "still   ", onOff(f.suSh), f.ours.median, f.ours.low, f.ours.high,
-                 f.floor.median, f.floor.low, f.floor.high, f.osd.median, f.osd.low, f.osd.high, f.osdGpu.median,
-                 f.osdGpu.low, f.osdGpu.high, ratioFloor, ratioOsd, ratioOsdGpu,
-                 double(f.gpuTriangles) / f.ours.median * 1e-3);
+                 "L%d %s SuSh %s%s | ms/frame ours %.2f [%.2f-%.2f] floor %.2f [%.2f-%.2f] floor culled %.2f "
+                 "[%.2f-%.2f] OpenSubdiv %.2f [%.2f-%.2f] OpenSubdiv GPU %.2f [%.2f-%.2f] | ours/floor %.2f "
+                 "ours/floor culled %.2f ours/OSD %.2f ours/OSD GPU %.2f | %.1f M GPU tri/s | %d of %d patches "
+                 "kept\n",
+                 f.level, f.animate ? "animated" : "still   ", onOff(f.suSh), closeUp ? " close-up" : "",
+                 f.ours.median, f.ours.low, f.ours.high, f.floor.median, f.floor.low, f.floor.high,
+                 f.floorCulled.median, f.floorCulled.low, f.floorCulled.high, f.osd.median, f.osd.low, f.osd.high,
+                 f.osdGpu.median, f.osdGpu.low, f.osdGpu.high, ratioFloor, ratioFloorCulled, ratioOsd, ratioOsdGpu,
+                 double(f.gpuTriangles) / f.ours.median * 1e-3, f.keptPatches, f.patches);
     std::fprintf(report,
-                 "      process time ms/frame ours %.2f floor %.2f OpenSubdiv %.2f OpenSubdiv GPU %.2f | ours/floor "
-                 "%.2f ours/OSD %.2f ours/OSD GPU %.2f\n",
-                 f.oursCpu.median, f.floorCpu.median, f.osdCpu.median, f.osdGpuCpu.median,
-                 f.oursCpu.median / f.floorCpu.median, f.oursCpu.median / f.osdCpu.median,
-                 f.oursCpu.median / f.osdGpuCpu.median);
+                 "      process time ms/frame ours %.2f floor %.2f floor culled %.2f OpenSubdiv %.2f OpenSubdiv GPU "
+                 "%.2f | ours/floor %.2f ours/floor culled %.2f ours/OSD %.2f ours/OSD GPU %.2f\n",
+                 f.oursCpu.median, f.floorCpu.median, f.floorCulledCpu.median, f.osdCpu.median, f.osdGpuCpu.median,
+                 f.oursCpu.median / f.floorCpu.median, f.oursCpu.median / f.floorCulledCpu.median,
+                 f.oursCpu.median / f.osdCpu.median, f.oursCpu.median / f.osdGpuCpu.median);
     std::fprintf(report,
                  "      passes ms (timer query / glFinish): capture %.2f / %.2f, GPU step %.2f / %.2f, "
                  "evaluation %.2f / %.2f, surface %.2f / %.2f (%lld vertex shader runs) | OpenSubdiv: CPU "
@@ -551,9 +580,10 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
                      f.catalogueSurfaceMs, f.variantSurfaceMs / f.catalogueSurfaceMs);
     std::fflush(report);
     if (options.csv) {
-        std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld,%.3f,%.3f\n", mesh.c_str(), f.level,
+        std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld,%.3f,%.3f,%s,%.3f,%.3f,%d\n", mesh.c_str(), f.level,
                     f.animate ? 1 : 0, f.suSh ? 1 : 0, f.ours.median, f.floor.median, f.osd.median, ratioFloor,
-                    ratioOsd, f.gpuTriangles, f.osdGpu.median, ratioOsdGpu);
+                    ratioOsd, f.gpuTriangles, f.osdGpu.median, ratioOsdGpu, closeUp ? "close-up" : "whole",
+                    f.floorCulled.median, ratioFloorCulled, f.keptPatches);
         std::fflush(stdout);
     }
 }

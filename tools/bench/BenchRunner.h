@@ -3,7 +3,9 @@
 // animation off/on and SuSh on/off the frame time of our surface, of the
 // draw-only floor and of OpenSubdiv's CPU stencils, each over several runs of
 // a fixed number of frames taken in turn (so that the machine's load affects
-// all three alike), and the time of each pass of our frame.
+// all alike), and the time of each pass of our frame. The floor is measured
+// twice, the second time with GL back-face culling on; the close-up view
+// (BenchScene) adds still and animated rows with subdivided normals.
 
 #include "BenchOptions.h"
 #include "BenchScene.h"
@@ -31,9 +33,14 @@ struct SettingFigures {
     int level = 0;
     bool animate = false;
     bool suSh = false;
-    // Wall-clock and process-time milliseconds per frame.
-    Spread ours, floor, osd, osdGpu, variant;
-    Spread oursCpu, floorCpu, osdCpu, osdGpuCpu, variantCpu;
+    BenchScene::View view = BenchScene::View::whole;
+    // Wall-clock and process-time milliseconds per frame; floorCulled is the
+    // floor with GL back-face culling on.
+    Spread ours, floor, floorCulled, osd, osdGpu, variant;
+    Spread oursCpu, floorCpu, floorCulledCpu, osdCpu, osdGpuCpu, variantCpu;
+    // Patches our culled draw kept, of all (-1 when not culled).
+    int keptPatches = -1;
+    int patches = 0;
     long long gpuTriangles = 0;
     // Our passes (capture, GPU step, surface) from timer queries and from
     // glFinish brackets; OpenSubdiv's CPU update with upload, and its draw.

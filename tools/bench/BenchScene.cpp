@@ -47,7 +47,10 @@ void BenchScene::beginFrame()
     glDisable(GL_TEXTURE_2D);
     light->apply();
     glPointSize(1.0f);
-    glDisable(GL_CULL_FACE);
+    if (backFaceCulling)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
@@ -65,6 +68,17 @@ void BenchScene::beginModel(const BoundingBox& box)
     MaterialPresets::apply(material);
 }
 
+void BenchScene::placeCamera(const BoundingBox& box) const
+{
+    float cameraZ = 34.0f;
+    if (view == View::closeUp) {
+        const float diagonal = (box.max - box.min).length();
+        const float s = diagonal > 0.0f ? 28.0f / diagonal : 1.0f;
+        cameraZ = 0.5f * (box.max.z - box.min.z) * s + 4.0f;
+    }
+    Camera::instance()->setPosition(Vec3(0.0f, 12.0f, cameraZ));
+}
+
 void BenchScene::endModel()
 {
     glPopMatrix();
@@ -80,6 +94,7 @@ void BenchScene::endFrame()
 void BenchScene::drawFrame(const BoundingBox& box, const std::function<void()>& drawModel,
                            std::vector<unsigned char>* pixels)
 {
+    placeCamera(box);
     beginFrame();
     beginModel(box);
     drawModel();

@@ -5,6 +5,9 @@
 // material, Cook-Torrance specular with smoothness 0.075, no culling, and the
 // model scaled to a box diagonal of 28 with its lowest point at y = 2.3. One
 // view fills the 1024 x 768 window (the surface view alone; no overlays).
+// The close-up view moves the camera to 4 units in front of the model's box
+// (same direction and field of view): most of the surface lies outside the
+// window. Back-face culling is off unless a path asks for it.
 
 #include "framework/Material.h"
 
@@ -21,10 +24,17 @@ public:
     static const int lightingModel = 4;
     static constexpr float smoothness = 0.075f;
 
+    enum class View { whole, closeUp };
+
     BenchScene();
     ~BenchScene();
     BenchScene(const BenchScene&) = delete;
     BenchScene& operator=(const BenchScene&) = delete;
+
+    void setView(View chosen) { view = chosen; }
+    View getView() const { return view; }
+    // GL back-face culling in the frames drawn from here on (off at start).
+    void setBackFaceCulling(bool on) { backFaceCulling = on; }
 
     // Clears the window and loads the camera and light for one view.
     void beginFrame();
@@ -42,6 +52,11 @@ public:
                    std::vector<unsigned char>* pixels = nullptr);
 
 private:
+    // The camera of the view for the model's box.
+    void placeCamera(const BoundingBox& box) const;
+
     PointLight* light;
     Material material;
+    View view = View::whole;
+    bool backFaceCulling = false;
 };

@@ -1,0 +1,34 @@
+// The surface vertex a pattern vertex of a patch fetches.
+//
+// Its inputs:
+//   DrawSampler  DRAW_RECORD_TEXELS per patch: (c0, c1, c2, 0), (edge numbers 0-2, 0)
+//   iSegments    segments per pattern edge, m = 2^level
+//   iEdgeBase    first surface vertex inside an edge (the level-1 vertex count)
+//   iInsideBase  first surface vertex inside a patch
+// Surface vertices: level-1 vertex v is vertex v; point k of edge n, counted
+// from its lower-numbered end, is iEdgeBase + n (m - 1) + k; point k inside
+// patch p is iInsideBase + p (m - 1)(m - 2) / 2 + k. A pattern vertex is
+// (feature, index): corner c is FEATURE_CORNER0 + c, edge e (from corner e to
+// corner e + 1 mod 3, index counted from its start) FEATURE_EDGE0 + e,
+// FEATURE_INSIDE inside (index in pattern row order).
+
+uniform usamplerBuffer DrawSampler;
+uniform int iSegments;
+uniform int iEdgeBase;
+uniform int iInsideBase;
+
+int surfaceVertex(int patchNumber, int feature, int index)
+{
+    int m = iSegments;
+    // Most pattern vertices lie inside their patch and need no record.
+    if (feature == FEATURE_INSIDE)
+        return iInsideBase + patchNumber * ((m - 1) * (m - 2) / 2) + index;
+    uvec4 corners = texelFetch(DrawSampler, DRAW_RECORD_TEXELS * patchNumber);
+    if (feature < FEATURE_EDGE0)
+        return int(corners[feature - FEATURE_CORNER0]);
+    int edge = feature - FEATURE_EDGE0;
+    uint start = corners[edge];
+    uint end = corners[edge == 2 ? 0 : edge + 1];
+    int number = int(texelFetch(DrawSampler, DRAW_RECORD_TEXELS * patchNumber + 1)[edge]);
+    return iEdgeBase + number * (m - 1) + (start < end ? index : m - 2 - index);
+}

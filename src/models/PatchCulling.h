@@ -1,0 +1,78 @@
+#pragma once
+// The culling of the evaluated surface's patches before its draw: after
+// every evaluation of a level, one compute pass writes each patch's bounds
+// (a box and a cone of its triangles' normals, bft_bounds.comp); before a
+// draw, a compute pass keeps the patches that can show under the current
+// view (CullView) and lists the batches of patches the draw's instances take
+// that hold one of them, in increasing order, with an indirect draw command
+// (bft_cull.comp). A list is made again only when the view or the
+// bounds changed since. Needs the GL context and compute shaders.
+
+#include "models/CullView.h"
+#include "prep/GpuLayout.h"
+
+#include <cstdint>
+#include <memory>
+
+class BufferTexture;
+class ProgramObject;
+
+class PatchCulling {
+public:
+    // What the bounds pass reads of an evaluated level.
+    struct SurfaceInputs {
+        const BufferTexture* surface = nullptr;      // the evaluated vertices
+        const BufferTexture* drawRecords = nullptr;  // SurfaceLayout draw records
+        int level = 0;
+        int edgeBase = 0;    // first surface vertex inside an edge
+        int insideBase = 0;  // first surface vertex inside a patch
+    };
+
+    PatchCulling();
+    ~PatchCulling();
+    PatchCulling(const PatchCulling&) = delete;
+    PatchCulling& operator=(const PatchCulling&) = delete;
+
+    // Writes the bounds of the patches of inputs.level; the next cull of the
+    // level runs again. False when a buffer cannot be made.
+    bool writeBounds(ProgramObject* program, const SurfaceInputs& inputs, uint32_t patches);
+    // The list of the batches of `copies` consecutive patches of the level
+    // that can show under view (one of their patches can), made again when
+    // the view or the bounds changed; null when the level has no bounds.
+    // Each batch is an instance of stripLength indices (the command's index
+    // count).
+    const BufferTexture* cull(ProgramObject* program, int level, const CullView& view, int copies,
+                              int stripLength);
+    void release(int level);
+    size_t getBytes() const;
+    // Patches in the batches of the level's list of the last cull (read back
+    // from the GPU, for tests and tools); -1 when the level has none.
+    int keptCount(int level) const;
+
+    // The cull pass itself on the given bounds, into list (words:
+    // listWords(patches)); leaves list's words as GpuLayout describes them.
+    static void runCull(ProgramObject* program, const BufferTexture& bounds, uint32_t patches,
+                        const CullView& view, int copies, int stripLength, const BufferTexture& list);
+    static size_t listWords(uint32_t patches);
+
+private:
+    // A list and the view it was made for. Two per level: the filled surface
+    // and the wireframe overlay (GL culling on) see the same camera with
+    // different hidden sides, and each keeps its list while nothing moves.
+    struct List {
+        std::unique_ptr<BufferTexture> words;
+        bool valid = false;  // made from the bounds held, for view
+        CullView view;
+        int copies = 0;
+        unsigned lastUse = 0;
+    };
+    static constexpr int listsPerLevel = 2;
+    struct Level {
+        std::unique_ptr<BufferTexture> bounds;
+        List lists[listsPerLevel];
+        uint32_t patches = 0;
+        int lastList = -1;  // the list of the last cull
+    };
+    Level levels[GpuLayout::levelCount];
+    unsigned clock = 0;
+};

@@ -9,6 +9,9 @@ bool FloorSurface::build(const std::string& path, int steps)
     Model3D* mesh = ModelLoader::instance()->createModel(path);
     if (!mesh)
         return false;
+    // The surface models draw their mesh about the centre of its extent; the
+    // floor is placed the same way so that the two pictures can be compared.
+    mesh->centreOnExtent();
     bool ok = true;
     for (int s = 0; s < steps && ok; ++s)
         ok = refineOnce(mesh, true);

@@ -22,6 +22,7 @@ class Model3D;
 class ModelBFT;
 class OsdGpuSurface;
 class OsdSurface;
+class ViewSettings;
 
 struct Spread {
     double median = 0.0;
@@ -80,6 +81,10 @@ private:
     bool loadModel(const std::string& path, ModelBFT& model) const;
     void printCreasePreparation(const Model3D& mesh, int level);
     void printLimitWeights(ModelBFT& model, int level);
+    // Times models[0] drawn with settings[0] ("on") against models[1] with
+    // settings[1] ("off") at level, still and animated, in alternating runs,
+    // and prints the medians and on/off ratios; what names the switch.
+    void compareOnOff(ModelBFT (&models)[2], const ViewSettings (&settings)[2], int level, const char* what);
     void measureStartUp(const std::string& path, ModelBFT& model);
     bool runLevel(const std::string& path, ModelBFT& model, int level);
     SettingFigures measure(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, OsdGpuSurface& osdGpu, int level,

@@ -116,33 +116,41 @@ bool BenchRunner::runCreases(const std::string& path)
         std::fprintf(report, "no skinning data: the animated settings draw the unskinned capture\n");
     for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
         printCreasePreparation(mesh, level);
-        ViewSettings settings;
-        settings.geometryKind = ViewSettings::GeometryBFT;
-        settings.setLevel(level);
-        settings.firstStepWithoutSuSh = false;
-        for (int animate = 0; animate < 2; ++animate) {
-            std::vector<double> wall[2], process[2];
-            for (int run = 0; run < options.runs; ++run) {
-                for (int k = 0; k < 2; ++k) {
-                    settings.creases = k == 0;
-                    double cpuMs = 0.0;
-                    wall[k].push_back(timeFrames([&] {
-                        const float t = nextTime(models[k], animate != 0);
-                        scene.drawFrame(*models[k].getBoundingBox(), [&] {
-                            models[k].draw(t, animate != 0, BenchScene::lightingModel, BenchScene::smoothness,
-                                           false, &settings);
-                        });
-                    }, cpuMs));
-                    process[k].push_back(cpuMs);
-                }
-            }
-            const double on = medianOf(wall[0]), off = medianOf(wall[1]);
-            const double onCpu = medianOf(process[0]), offCpu = medianOf(process[1]);
-            std::fprintf(report,
-                         "L%d %s | ms/frame creases on %.2f off %.2f, on/off %.3f | process time on %.2f off "
-                         "%.2f, on/off %.3f\n",
-                         level, animate ? "animated" : "still   ", on, off, on / off, onCpu, offCpu, onCpu / offCpu);
+        ViewSettings settings[2];
+        for (int k = 0; k < 2; ++k) {
+            settings[k].geometryKind = ViewSettings::GeometryBFT;
+            settings[k].setLevel(level);
+            settings[k].firstStepWithoutSuSh = false;
+            settings[k].creases = k == 0;
         }
+        compareOnOff(models, settings, level, "creases");
     }
     return true;
+}
+
+void BenchRunner::compareOnOff(ModelBFT (&models)[2], const ViewSettings (&settings)[2], int level, const char* what)
+{
+    for (int animate = 0; animate < 2; ++animate) {
+        std::vector<double> wall[2], process[2];
+        for (int run = 0; run < options.runs; ++run) {
+            for (int k = 0; k < 2; ++k) {
+                double cpuMs = 0.0;
+                wall[k].push_back(timeFrames([&] {
+                    const float t = nextTime(models[k], animate != 0);
+                    scene.drawFrame(*models[k].getBoundingBox(), [&] {
+                        models[k].draw(t, animate != 0, BenchScene::lightingModel, BenchScene::smoothness, false,
+                                       &settings[k]);
+                    });
+                }, cpuMs));
+                process[k].push_back(cpuMs);
+            }
+        }
+        const double on = medianOf(wall[0]), off = medianOf(wall[1]);
+        const double onCpu = medianOf(process[0]), offCpu = medianOf(process[1]);
+        std::fprintf(report,
+                     "L%d %s | ms/frame %s on %.2f off %.2f, on/off %.3f | process time on %.2f off %.2f, "
+                     "on/off %.3f\n",
+                     level, animate ? "animated" : "still   ", what, on, off, on / off, onCpu, offCpu,
+                     onCpu / offCpu);
+    }
 }

@@ -12,20 +12,7 @@
 #include "models/ViewSettings.h"
 #include "prep/BFTModelData.h"
 
-#include <algorithm>
 #include <vector>
-
-namespace {
-
-double medianOf(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-} // namespace
 
 // The shared limit table of the level (computed and uploaded here if no
 // frame has asked for it yet) and the model's own limit rows beside its
@@ -82,28 +69,7 @@ bool BenchRunner::runLimit(const std::string& path)
             settings[k].firstStepWithoutSuSh = false;
             settings[k].limit = k == 0;
         }
-        for (int animate = 0; animate < 2; ++animate) {
-            std::vector<double> wall[2], process[2];
-            for (int run = 0; run < options.runs; ++run) {
-                for (int k = 0; k < 2; ++k) {
-                    double cpuMs = 0.0;
-                    wall[k].push_back(timeFrames([&] {
-                        const float t = nextTime(models[k], animate != 0);
-                        scene.drawFrame(*models[k].getBoundingBox(), [&] {
-                            models[k].draw(t, animate != 0, BenchScene::lightingModel, BenchScene::smoothness,
-                                           false, &settings[k]);
-                        });
-                    }, cpuMs));
-                    process[k].push_back(cpuMs);
-                }
-            }
-            const double on = medianOf(wall[0]), off = medianOf(wall[1]);
-            const double onCpu = medianOf(process[0]), offCpu = medianOf(process[1]);
-            std::fprintf(report,
-                         "L%d %s | ms/frame limit on %.2f off %.2f, on/off %.3f | process time on %.2f off "
-                         "%.2f, on/off %.3f\n",
-                         level, animate ? "animated" : "still   ", on, off, on / off, onCpu, offCpu, onCpu / offCpu);
-        }
+        compareOnOff(models, settings, level, "limit");
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "gpu/ComputeShader.h"
 #include "gpu/GLExtensions.h"
 
+#include <algorithm>
 #include <cstdio>
 
 ComputeShader::ComputeShader()
@@ -18,4 +19,13 @@ bool computeShadersSupported()
         && (major > 4 || (major == 4 && minor >= 3)))
         return true;
     return hasGLExtension("GL_ARB_compute_shader") && hasGLExtension("GL_ARB_shader_storage_buffer_object");
+}
+
+void dispatchInvocations(uint32_t count, uint32_t groupSize)
+{
+    const GLuint groups = (count + groupSize - 1) / groupSize;
+    if (groups == 0)
+        return;
+    const GLuint columns = std::min<GLuint>(groups, 65535);
+    glDispatchCompute(columns, (groups + columns - 1) / columns, 1);
 }

@@ -10,9 +10,11 @@
 #include "framework/GLError.h"
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
+#include "gpu/ComputeShader.h"
 #include "gpu/DataAsTexture.h"
 #include "gpu/ProgramObject.h"
 #include "mesh/Model3D.h"
+
 
 #include <GL/glew.h>
 
@@ -22,17 +24,6 @@
 
 namespace {
 
-// Runs the program in use with count invocations: work groups of
-// GpuLayout::workGroupSize, in rows of at most 65535 groups.
-void dispatchInvocations(uint32_t count)
-{
-    const GLuint size = GLuint(GpuLayout::workGroupSize);
-    const GLuint groups = (count + size - 1) / size;
-    if (groups == 0)
-        return;
-    const GLuint columns = std::min<GLuint>(groups, 65535);
-    glDispatchCompute(columns, (groups + columns - 1) / columns, 1);
-}
 
 // Copies an RGB float texture into the buffer of a buffer texture of the same
 // texel count, on the GPU (a pixel pack into the buffer).
@@ -277,7 +268,7 @@ void EvaluatedSurface::evaluate(int level)
     const uint32_t insideBase = layout.getInsideBase(level);
     program->setUniform1i("iVertexCount", int(insideBase));
     program->setUniform1i("bLimit", limit ? 1 : 0);
-    dispatchInvocations(insideBase);
+    dispatchInvocations(insideBase, GpuLayout::workGroupSize);
     // ... and the inside vertices, rowsPerInvocation of one patch per invocation.
     const uint32_t insideCount = SurfaceLayout::insideCount(level);
     const uint32_t patches = uint32_t(preparation.getPatches().size());
@@ -295,7 +286,7 @@ void EvaluatedSurface::evaluate(int level)
         inside->setUniform1i("iChunks", int(chunks));
         inside->setUniform1i("iInsideBase", int(insideBase));
         inside->setUniform1i("bLimit", limit ? 1 : 0);
-        dispatchInvocations(patches * chunks);
+        dispatchInvocations(patches * chunks, GpuLayout::workGroupSize);
     }
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT
                     | GL_TRANSFORM_FEEDBACK_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);

@@ -2,7 +2,9 @@
 
 #include "framework/GLError.h"
 #include "gpu/BufferTexture.h"
+#include "gpu/ComputeShader.h"
 #include "gpu/ProgramObject.h"
+
 
 #include <GL/glew.h>
 
@@ -12,17 +14,6 @@
 
 namespace {
 
-// Runs the program in use with count invocations: work groups of
-// GpuLayout::workGroupSize, in rows of at most 65535 groups.
-void dispatchInvocations(uint32_t count)
-{
-    const GLuint size = GLuint(GpuLayout::workGroupSize);
-    const GLuint groups = (count + size - 1) / size;
-    if (groups == 0)
-        return;
-    const GLuint columns = std::min<GLuint>(groups, 65535);
-    glDispatchCompute(columns, (groups + columns - 1) / columns, 1);
-}
 
 void unbindTextures(int units)
 {
@@ -76,7 +67,7 @@ bool PatchCulling::writeBounds(ProgramObject* program, const SurfaceInputs& inpu
     program->setUniform1i("iEdgeBase", inputs.edgeBase);
     program->setUniform1i("iInsideBase", inputs.insideBase);
     program->setUniform1i("iPatchCount", int(patches));
-    dispatchInvocations(patches);
+    dispatchInvocations(patches, GpuLayout::workGroupSize);
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
     unbindTextures(2);
@@ -108,7 +99,7 @@ void PatchCulling::runCull(ProgramObject* program, const BufferTexture& bounds, 
     const uint32_t invocations[4] = {patches, chunks, 1, chunks};
     for (int stage = 0; stage < 4; ++stage) {
         program->setUniform1i("iStage", stage);
-        dispatchInvocations(invocations[stage]);
+        dispatchInvocations(invocations[stage], GpuLayout::workGroupSize);
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
     }
     glMemoryBarrier(GL_COMMAND_BARRIER_BIT | GL_TEXTURE_FETCH_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);

@@ -10,6 +10,7 @@
 
 #include "CatalogueList.h"
 #include "GLTestContext.h"
+#include "ModelGLTestSupport.h"
 #include "gpu/BufferTexture.h"
 #include "mesh/Model3D.h"
 #include "models/ClosedSurface.h"
@@ -133,47 +134,10 @@ std::vector<uint32_t> runCull(const CullCase& c, int copies, uint32_t& instances
 // ---------------------------------------------------------------- picture
 
 // An offscreen colour and depth target.
-class ImageTarget {
-public:
+struct ImageTarget : ModelGLTestSupport::OffscreenTarget {
     static const int size = 160;
-    ImageTarget()
-    {
-        glGenFramebuffers(1, &framebuffer);
-        glGenRenderbuffers(2, renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-        bind();
-    }
-    // The model's GPU passes return to the window's framebuffer.
-    void bind() const
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glViewport(0, 0, size, size);
-    }
-    ~ImageTarget()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(2, renderbuffers);
-        glDeleteFramebuffers(1, &framebuffer);
-    }
-    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
-    std::vector<unsigned char> read() const
-    {
-        std::vector<unsigned char> pixels(size * size * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
-private:
-    GLuint framebuffer = 0;
-    GLuint renderbuffers[2] = {0, 0};
+    ImageTarget() : OffscreenTarget(size) {}
+    std::vector<unsigned char> read() const { return OffscreenTarget::read(4); }
 };
 
 enum class Camera {

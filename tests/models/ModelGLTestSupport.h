@@ -20,6 +20,27 @@ struct PatchTriangle;
 
 namespace ModelGLTestSupport {
 
+// An offscreen square colour (RGBA8) and depth target, bound with its viewport
+// on construction; unbound and deleted on destruction.
+class OffscreenTarget {
+public:
+    explicit OffscreenTarget(int size);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+    // Binds the target and its viewport again (the model's GPU passes return
+    // to the window's framebuffer).
+    void bind() const;
+    bool complete() const;
+    // The pixels, bottom row first, with 3 (RGB) or 4 (RGBA) bytes each.
+    std::vector<unsigned char> read(int channels) const;
+
+private:
+    int size;
+    unsigned framebuffer = 0;
+    unsigned renderbuffers[2] = {0, 0};
+};
+
 // Writes the mesh as an OBJ file in the test's temporary folder; returns its path.
 std::string writeObj(const TestMesh& mesh);
 

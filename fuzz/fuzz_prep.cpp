@@ -26,7 +26,7 @@ static void checkStencilRows(const StencilRows& rows, size_t vertexCount)
         fail("stencil row sizes");
 }
 
-static void checkPatches(const std::vector<PatchTriangle>& patches, const Model3D& model)
+static void checkPatches(const PatchList& patches, const Model3D& model)
 {
     if (patches.size() * 3 != model.indices.size())
         fail("one patch per triangle");
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (refineOnce(model, true)) {
         if (model->indices.size() % 12 != 0 && !model->indices.empty())
             fail("refined triangle count");
-        std::vector<PatchTriangle> patches;
+        PatchList patches;
         if (TriangleTopology().buildPatches(model, patches))
             checkPatches(patches, *model);
     }

@@ -13,18 +13,19 @@ bool ModelRows::tablesExpress(const BFTModelData& data, size_t p, int maxValence
         return false;
     if (followSharpness && p < data.sharpPatches.size() && data.sharpPatches[p])
         return false;
-    const PatchTriangle& patch = data.patches[p];
+    const PatchList& patches = data.patches;
     int types[3], valences[3];
     for (int i = 0; i < 3; ++i) {
-        types[i] = int(patch.cornerType[i]);
-        valences[i] = int(patch.valence[i]);
+        types[i] = int(patches.cornerType(p, i));
+        valences[i] = int(patches.valence(p, i));
         if (valences[i] > maxValence)
             return false;
     }
-    if (TableLayout::patchBlockIndex(types, valences, int(patch.boundaryOffset), maxValence) < 0)
+    if (TableLayout::patchBlockIndex(types, valences, int(patches.boundaryOffset(p)), maxValence) < 0)
         return false;
-    for (uint32_t k = 3; k < patch.controlPointCount; ++k)
-        if (data.creaseVertices[patch.controlPoints[k]])
+    const uint32_t* points = patches.points(p);
+    for (uint32_t k = 3; k < patches.pointCount(p); ++k)
+        if (data.creaseVertices[points[k]])
             return false;
     return true;
 }
@@ -58,7 +59,7 @@ bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool
         if (tablesExpress(data, p, maxValence, followSharpness))
             continue;
         patchFirst[p] = 0; // placed below, once the stride is known
-        largest = std::max(largest, data.patches[p].controlPointCount);
+        largest = std::max(largest, data.patches.pointCount(p));
     }
     rowStride = int((largest + 3) / 4 * 4);
     const size_t patchFloats = size_t(rowsPerVertex) * size_t(TableLayout::rowsPerBlock(level_)) * size_t(rowStride);

@@ -393,7 +393,7 @@ const Model3D* ModelBFT::getMesh() const
     return preparation->getMesh();
 }
 
-const std::vector<PatchTriangle>& ModelBFT::getPatches() const
+const PatchList& ModelBFT::getPatches() const
 {
     return preparation->getPatches();
 }

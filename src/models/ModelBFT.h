@@ -19,7 +19,7 @@
 #include "models/FramePass.h"
 #include "models/IModel.h"
 #include "prep/GpuLayout.h"
-#include "prep/PatchTriangle.h"
+#include "prep/PatchList.h"
 
 #include <memory>
 #include <vector>
@@ -150,7 +150,7 @@ public:
 
     // --- Read access for tools and tests (null before a successful load).
     const Model3D* getMesh() const;
-    const std::vector<PatchTriangle>& getPatches() const;
+    const PatchList& getPatches() const;
     const SubdivisionStencil* getStencil() const;
     SkinningData* getAnimation() const { return animation; }
     const DataAsTexture* getPositions0() const;

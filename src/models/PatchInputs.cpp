@@ -38,7 +38,7 @@ std::unique_ptr<BufferTexture> createWeights(const BufferTexture& shared, const 
 // run of patches at a time: a record does not depend on other patches, and
 // the whole list on the CPU beside its GPU copy would double the largest
 // buffer of a big mesh. Null when GL refuses.
-std::unique_ptr<BufferTexture> createRecords(const std::vector<PatchTriangle>& patches, int level, int maxValence,
+std::unique_ptr<BufferTexture> createRecords(const PatchList& patches, int level, int maxValence,
                                              const ModelRows& rows, uint32_t rowsTexel, int rowsPerVertex)
 {
     const size_t recordBytes = size_t(PatchEvaluation::texelsPerPatch) * 4 * sizeof(uint32_t);

@@ -38,7 +38,7 @@ public:
     bool prepare(bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
 
     const Model3D* getMesh() const { return mesh.get(); }
-    const std::vector<PatchTriangle>& getPatches() const { return data.patches; }
+    const PatchList& getPatches() const { return data.patches; }
     int getLevel1VertexCount() const { return data.level1VertexCount; }
     const SurfaceLayout& getLayout() const { return layout; }
     // Rows of the patches the shared table of the level cannot express,

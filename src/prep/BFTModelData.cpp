@@ -96,7 +96,7 @@ bool BFTModelData::buildLevel1Patches()
     return true;
 }
 
-std::vector<uint8_t> BFTModelData::findSharpPatches(const std::vector<PatchTriangle>& patches, size_t vertexCount,
+std::vector<uint8_t> BFTModelData::findSharpPatches(const PatchList& patches, size_t vertexCount,
                                                     const SharpnessTags& tags)
 {
     std::vector<uint8_t> sharp(patches.size(), 0);
@@ -120,7 +120,7 @@ std::vector<uint8_t> BFTModelData::findSharpPatches(const std::vector<PatchTrian
     // edges at its corners only.
     for (size_t p = 0; p < patches.size(); ++p) {
         for (int i = 0; i < 3; ++i) {
-            const uint32_t v = patches[p].controlPoints[i];
+            const uint32_t v = patches.corner(p, i);
             if (v < vertexCount && (sharpVertex[v] || sharpNeighbours.count(v) != 0))
                 sharp[p] = 1;
         }
@@ -128,14 +128,13 @@ std::vector<uint8_t> BFTModelData::findSharpPatches(const std::vector<PatchTrian
     return sharp;
 }
 
-std::vector<uint8_t> BFTModelData::findCreaseVertices(const std::vector<PatchTriangle>& patches,
-                                                      size_t vertexCount)
+std::vector<uint8_t> BFTModelData::findCreaseVertices(const PatchList& patches, size_t vertexCount)
 {
     std::vector<uint8_t> crease(vertexCount, 0);
-    for (const PatchTriangle& patch : patches)
+    for (size_t p = 0; p < patches.size(); ++p)
         for (int i = 0; i < 3; ++i)
-            if (usesCreaseWeights(int(patch.cornerType[i]), int(patch.valence[i])))
-                crease[patch.controlPoints[i]] = 1;
+            if (usesCreaseWeights(int(patches.cornerType(p, i)), int(patches.valence(p, i))))
+                crease[patches.corner(p, i)] = 1;
     return crease;
 }
 

@@ -6,7 +6,7 @@
 // positions themselves are computed on the GPU.
 
 #include "mesh/SharpnessTags.h"
-#include "prep/PatchTriangle.h"
+#include "prep/PatchList.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,7 @@ struct MeshTriangle;
 
 class BFTModelData {
 public:
-    std::vector<PatchTriangle> patches;  // one per level-1 triangle, 4 per coarse triangle
+    PatchList patches;  // one per level-1 triangle, 4 per coarse triangle
     int level1VertexCount = 0;
     // What the rows of patches the shared tables cannot express are built
     // from, later, when a level is first drawn: the level-1 index list
@@ -60,11 +60,11 @@ public:
     // 1 for every vertex that is a corner of some patch of type CornerBoundary
     // or CornerBoundaryEdge with a valence above 7: a boundary vertex whose
     // interior edges take the crease weights; 0 for all others.
-    static std::vector<uint8_t> findCreaseVertices(const std::vector<PatchTriangle>& patches, size_t vertexCount);
+    static std::vector<uint8_t> findCreaseVertices(const PatchList& patches, size_t vertexCount);
 
     // The sharpPatches flags above for patches over a mesh of vertexCount
     // vertices with the given tags.
-    static std::vector<uint8_t> findSharpPatches(const std::vector<PatchTriangle>& patches, size_t vertexCount,
+    static std::vector<uint8_t> findSharpPatches(const PatchList& patches, size_t vertexCount,
                                                  const SharpnessTags& tags);
 
     // count values, position i holding i from first on (positions before first stay 0).

@@ -21,7 +21,7 @@ void cornerGridPoint(int corner, int level, int& i, int& j)
 
 }  // namespace
 
-bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount,
+bool SurfaceLayout::build(const PatchList& patches, uint32_t level1VertexCount,
                           const std::vector<uint32_t>* across)
 {
     if (!start(patches, level1VertexCount))
@@ -35,7 +35,7 @@ bool SurfaceLayout::build(const std::vector<PatchTriangle>& patches, uint32_t le
     return numberByCorners(patches);
 }
 
-bool SurfaceLayout::start(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount)
+bool SurfaceLayout::start(const PatchList& patches, uint32_t level1VertexCount)
 {
     // Job words keep the row in their low bits.
     if (patches.size() >= (size_t(1) << (32 - GpuLayout::jobRowBits))) {
@@ -52,9 +52,8 @@ bool SurfaceLayout::start(const std::vector<PatchTriangle>& patches, uint32_t le
     return true;
 }
 
-bool SurfaceLayout::recordCorners(const PatchTriangle& patch, uint32_t p)
+bool SurfaceLayout::recordCorners(const uint32_t* c, uint32_t p)
 {
-    const uint32_t* c = patch.controlPoints;
     uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
     for (int e = 0; e < 3; ++e) {
         if (c[e] >= level1Vertices) {
@@ -68,13 +67,13 @@ bool SurfaceLayout::recordCorners(const PatchTriangle& patch, uint32_t p)
     return true;
 }
 
-bool SurfaceLayout::numberByCorners(const std::vector<PatchTriangle>& patches)
+bool SurfaceLayout::numberByCorners(const PatchList& patches)
 {
     EdgeMap edgeNumbers(patches.size() * 3 / 2 + 3);
     for (uint32_t p = 0; p < patches.size(); ++p) {
-        if (!recordCorners(patches[p], p))
+        const uint32_t* c = patches.points(p);
+        if (!recordCorners(c, p))
             return false;
-        const uint32_t* c = patches[p].controlPoints;
         uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
         for (int e = 0; e < 3; ++e) {
             const int64_t known = edgeNumbers.find(c[e], c[(e + 1) % 3]);
@@ -92,10 +91,10 @@ bool SurfaceLayout::numberByCorners(const std::vector<PatchTriangle>& patches)
 
 // An edge gets its number from the lower-numbered of its two patches, as
 // numberByCorners gives it; the patch across must run it the other way.
-bool SurfaceLayout::numberByNeighbours(const std::vector<PatchTriangle>& patches, const std::vector<uint32_t>& across)
+bool SurfaceLayout::numberByNeighbours(const PatchList& patches, const std::vector<uint32_t>& across)
 {
     for (uint32_t p = 0; p < patches.size(); ++p) {
-        if (!recordCorners(patches[p], p))
+        if (!recordCorners(patches.points(p), p))
             return false;
         uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
         for (int e = 0; e < 3; ++e) {

@@ -22,7 +22,7 @@
 // and the index along it; uniqueVertexOf is the rule the draw program applies.
 
 #include "prep/GpuLayout.h"
-#include "prep/PatchTriangle.h"
+#include "prep/PatchList.h"
 
 #include <cstdint>
 #include <vector>
@@ -46,7 +46,7 @@ public:
     // across, when given (TriangleTopology::buildPatches), names the patch
     // and edge across every patch edge, so the edges are numbered without
     // looking them up by their corners; the numbers are the same.
-    bool build(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount,
+    bool build(const PatchList& patches, uint32_t level1VertexCount,
                const std::vector<uint32_t>* across = nullptr);
 
     uint32_t getVertexCount(int level) const;
@@ -85,11 +85,11 @@ private:
     static int gridRowOfEdgePoint(int edge, int k, int level);
     // Feature and index along it of grid point (i, j).
     static void featureOf(int i, int j, int level, int& feature, int& index);
-    bool start(const std::vector<PatchTriangle>& patches, uint32_t level1VertexCount);
-    bool numberByCorners(const std::vector<PatchTriangle>& patches);
+    bool start(const PatchList& patches, uint32_t level1VertexCount);
+    bool numberByCorners(const PatchList& patches);
     // False when across does not match the patches' corners.
-    bool numberByNeighbours(const std::vector<PatchTriangle>& patches, const std::vector<uint32_t>& across);
-    bool recordCorners(const PatchTriangle& patch, uint32_t p);
+    bool numberByNeighbours(const PatchList& patches, const std::vector<uint32_t>& across);
+    bool recordCorners(const uint32_t* corners, uint32_t p);
 
     uint32_t level1Vertices = 0;
     uint32_t edgeCount = 0;

@@ -74,6 +74,7 @@ void TriangleTopology::reportLongWalk() const
                 "Please contact your artist!");
 }
 
+static_assert(TriangleTopology::maxValence <= int(PatchList::largestField), "every valence fits a patch's fields");
 static_assert(std::is_trivially_destructible<MeshTriangle>::value, "the record block is freed without destructors");
 
 void TriangleTopology::deleteTriangles(std::vector<MeshTriangle*>& triangles)
@@ -493,7 +494,7 @@ bool TriangleTopology::gatherOneRing(const MeshTriangle& t, std::vector<uint32_t
 // ---------------------------------------------------------------------------
 // Patches
 
-bool TriangleTopology::buildPatches(const Model3D* model, std::vector<PatchTriangle>& patches) const
+bool TriangleTopology::buildPatches(const Model3D* model, PatchList& patches) const
 {
     if (!model)
         return false;
@@ -503,7 +504,7 @@ bool TriangleTopology::buildPatches(const Model3D* model, std::vector<PatchTrian
     return buildPatches(model->indices, patches);
 }
 
-bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::vector<PatchTriangle>& patches,
+bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, PatchList& patches,
                                     const std::vector<MeshTriangle*>* coarse, std::vector<uint32_t>* across) const
 {
     patches.clear();
@@ -514,17 +515,18 @@ bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, std::v
     bool ok = linkedFromCoarse || buildTopology(indices, triangles);
     if (ok) {
         // Every rotation is done before any ring is gathered.
-        for (MeshTriangle* t : triangles)
+        size_t points = 0;
+        for (MeshTriangle* t : triangles) {
             normaliseCornerOrder(*t);
+            points += expectedPointCount(*t);
+        }
         if (linkedFromCoarse && across && triangles.size() < (size_t(1) << 30))
             listAcross(triangles, *across);
-        HugePages::reserve(patches, triangles.size());
-        std::vector<uint32_t> ring;
+        patches.reserve(triangles.size(), points);
         for (size_t n = 0; ok && n < triangles.size(); ++n) {
             if (n % 16384 == 0)
                 LoadProgress::report("patches", double(n) / double(triangles.size()));
-            patches.push_back(PatchTriangle());
-            ok = fillPatch(*triangles[n], patches.back(), ring);
+            ok = appendPatch(*triangles[n], patches);
         }
         if (!ok) {
             patches.clear();
@@ -548,25 +550,38 @@ void TriangleTopology::listAcross(const std::vector<MeshTriangle*>& triangles, s
                 across[3 * n + size_t(e)] = uint32_t(neighbour - block) * 4u + uint32_t(triangles[n]->neighbourEdge[e]);
 }
 
-bool TriangleTopology::fillPatch(const MeshTriangle& t, PatchTriangle& patch, std::vector<uint32_t>& ring) const
+// The points gatherOneRing lists for t: each corner's neighbours but the
+// other two corners, less one for each interior edge, whose far vertex
+// neighbours both its ends. Only sizes the point array: a mesh where it is
+// wrong still gets the right patches.
+size_t TriangleTopology::expectedPointCount(const MeshTriangle& t)
 {
-    ring.clear();
-    if (!gatherOneRing(t, ring))
+    int count = 3;
+    for (int i = 0; i < 3; ++i)
+        count += t.valence[i] - 2 - (t.neighbour[i] ? 1 : 0);
+    return size_t(std::min(std::max(count, 3), PatchTriangle::maxControlPoints));
+}
+
+// Corners, then the ring, appended in place to the list's point array.
+bool TriangleTopology::appendPatch(const MeshTriangle& t, PatchList& patches) const
+{
+    std::vector<uint32_t>& points = patches.openPatch();
+    const size_t first = points.size();
+    points.insert(points.end(), t.vertex, t.vertex + 3);
+    if (!gatherOneRing(t, points))
         return false;
-    if (3 + ring.size() > size_t(PatchTriangle::maxControlPoints)) {
+    if (points.size() - first > size_t(PatchTriangle::maxControlPoints)) {
         std::printf("The model you try to process exceeds the maximum allowed valence! Contact your artist!\n"
                     "The maximum valence allowed is %d!\n",
                     maxValence);
         return false;
     }
+    uint32_t valence[3], cornerType[3], offset = 0;
     for (int i = 0; i < 3; ++i) {
-        patch.controlPoints[i] = t.vertex[i];
-        patch.valence[i] = uint32_t(t.valence[i]);
-        patch.cornerType[i] = uint32_t(t.cornerType[i]);
+        valence[i] = uint32_t(t.valence[i]);
+        cornerType[i] = uint32_t(t.cornerType[i]);
     }
-    std::copy(ring.begin(), ring.end(), patch.controlPoints + 3);
-    patch.controlPointCount = uint32_t(3 + ring.size());
-    return boundaryOffset(t, patch.boundaryOffset);
+    return boundaryOffset(t, offset) && patches.closePatch(valence, cornerType, offset);
 }
 
 // For a boundary corner 0: the triangles met from the trailing edge of

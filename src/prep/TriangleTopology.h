@@ -5,8 +5,8 @@
 // per-vertex triangle lists, so the cost grows with the fan sizes, not with
 // the square of the triangle count), classifies each corner and rejects
 // meshes the GPU evaluation cannot handle. buildPatches turns a (once
-// refined) triangle mesh into one PatchTriangle per triangle, its control
-// points in the column order of the basis function tables.
+// refined) triangle mesh into one patch per triangle (a PatchList), its
+// control points in the column order of the basis function tables.
 //
 // All failures print their reason to stdout and return false. Every walk
 // around a vertex stops after maxWalkSteps steps, so broken neighbour links
@@ -14,7 +14,7 @@
 // forever; such a mesh is refused.
 
 #include "prep/MeshTriangle.h"
-#include "prep/PatchTriangle.h"
+#include "prep/PatchList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -74,7 +74,7 @@ public:
     // One patch per triangle of a triangle mesh, patch p for triangle p;
     // patches is cleared first and left empty on failure. The model form also
     // refuses indices that are not below the vertex count.
-    bool buildPatches(const Model3D* model, std::vector<PatchTriangle>& patches) const;
+    bool buildPatches(const Model3D* model, PatchList& patches) const;
     // With coarse, the linked records of the mesh indices refines (see
     // linkRefinedTriangles), the refined triangles are linked from them.
     // across, when given, receives per patch three words when the records
@@ -82,7 +82,7 @@ public:
     // patch lists them), the patch across it times 4 plus its number of the
     // same edge, or noPatch at the boundary; it is left empty otherwise.
     static constexpr uint32_t noPatch = 0xFFFFFFFFu;
-    bool buildPatches(const std::vector<uint32_t>& indices, std::vector<PatchTriangle>& patches,
+    bool buildPatches(const std::vector<uint32_t>& indices, PatchList& patches,
                       const std::vector<MeshTriangle*>* coarse = nullptr,
                       std::vector<uint32_t>* across = nullptr) const;
 
@@ -111,7 +111,8 @@ private:
                         std::vector<uint32_t>& ring, bool& open) const;
     bool walkRunTail(const MeshTriangle* exit, uint32_t c, std::vector<uint32_t>& ring) const;
     bool boundaryOffset(const MeshTriangle& t, uint32_t& offset) const;
-    bool fillPatch(const MeshTriangle& t, PatchTriangle& patch, std::vector<uint32_t>& ring) const;
+    static size_t expectedPointCount(const MeshTriangle& t);
+    bool appendPatch(const MeshTriangle& t, PatchList& patches) const;
 };
 
 // True when every index is below vertexCount; prints the first bad index otherwise.

@@ -114,8 +114,9 @@ struct Outcome {
     int sharp = 0;            // sharpness shapes the patch from level 1 on
 };
 
-void countReasons(const BFTModelData& data, const PatchTriangle& p, int valence, Outcome& outcome)
+void countReasons(const BFTModelData& data, uint32_t t, int valence, Outcome& outcome)
 {
+    const PatchTriangle p = data.patches[t];
     const int types[3] = {int(p.cornerType[0]), int(p.cornerType[1]), int(p.cornerType[2])};
     const int valences[3] = {int(p.valence[0]), int(p.valence[1]), int(p.valence[2])};
     ++outcome.ownRows;
@@ -127,7 +128,7 @@ void countReasons(const BFTModelData& data, const PatchTriangle& p, int valence,
     for (uint32_t k = 3; k < p.controlPointCount; ++k)
         nextToCrease = nextToCrease || data.creaseVertices[p.controlPoints[k]];
     outcome.nextToCreases += nextToCrease ? 1 : 0;
-    outcome.sharp += data.sharpPatches[size_t(&p - data.patches.data())];
+    outcome.sharp += data.sharpPatches[t];
 }
 
 // Every pattern vertex of patch t at level L against the refined mesh.
@@ -180,7 +181,7 @@ void checkLevel(const BFTModelData& data, int L, int valence, const std::vector<
                 rows[size_t(r)] = tables(valence).level[L].get() + (size_t(block) * rowCount + r) * width;
         } else {
             if (L == 0)
-                countReasons(data, p, valence, outcome);
+                countReasons(data, t, valence, outcome);
             ASSERT_EQ(own.rowStride % 4, 0);
             ASSERT_GE(own.rowStride, int(p.controlPointCount));
             for (int r = 0; r < rowCount; ++r)

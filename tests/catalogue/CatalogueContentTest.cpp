@@ -174,7 +174,7 @@ TEST_P(CatalogueFile, LoadsPreparesAndHasItsShape)
 
     // The preparation of a BFT model: one Loop step, then one patch per triangle.
     ASSERT_TRUE(refineOnce(model.get(), true));
-    std::vector<PatchTriangle> patches;
+    PatchList patches;
     ASSERT_TRUE(TriangleTopology().buildPatches(model.get(), patches));
     EXPECT_EQ(patches.size(), 4 * triangles);
 }

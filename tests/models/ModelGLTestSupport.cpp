@@ -7,7 +7,7 @@
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 #include "prep/LoopRefinement.h"
-#include "prep/PatchTriangle.h"
+#include "prep/PatchList.h"
 
 #include <GL/glew.h>
 
@@ -232,7 +232,7 @@ void descend(const std::vector<uint32_t>& refinedIndices, size_t t, int depth, G
 }  // namespace
 
 std::vector<uint32_t> patternVertexMap(const std::vector<uint32_t>& level1Indices,
-                                       const std::vector<PatchTriangle>& patches,
+                                       const PatchList& patches,
                                        const std::vector<uint32_t>& refinedIndices, int level)
 {
     const int m = 1 << level;
@@ -244,7 +244,7 @@ std::vector<uint32_t> patternVertexMap(const std::vector<uint32_t>& level1Indice
     for (size_t p = 0; p < patches.size(); ++p) {
         // The patch lists the triangle's corners rotated: find where c0 went.
         int shift = 0;
-        while (shift < 3 && level1Indices[3 * p + size_t(shift)] != patches[p].controlPoints[0])
+        while (shift < 3 && level1Indices[3 * p + size_t(shift)] != patches.corner(p, 0))
             ++shift;
         GridPoint g[3];
         for (int c = 0; c < 3; ++c)

@@ -16,7 +16,7 @@ class DataAsTexture;
 class ModelBFT;
 class Model3D;
 class SkinningData;
-struct PatchTriangle;
+class PatchList;
 
 namespace ModelGLTestSupport {
 
@@ -76,7 +76,7 @@ bool refine(CpuMesh& mesh, int times);
 // level more times: the refined vertex behind pattern vertex r of patch p,
 // at p * rows + r, rows = pattern vertices per patch.
 std::vector<uint32_t> patternVertexMap(const std::vector<uint32_t>& level1Indices,
-                                       const std::vector<PatchTriangle>& patches,
+                                       const PatchList& patches,
                                        const std::vector<uint32_t>& refinedIndices, int level);
 
 using TestMeshes::diagonal;

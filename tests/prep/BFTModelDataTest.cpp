@@ -17,7 +17,7 @@ TEST(BFTModelData, KeepsTheLevelOneTrianglesOfItsPatches)
     const BFTModelData data = prepared(TestMeshes::creaseStrip({6, 9}));
     ASSERT_EQ(data.level1Indices.size(), 3 * data.patches.size());
     for (size_t p = 0; p < data.patches.size(); ++p) {
-        const uint32_t* corners = data.patches[p].controlPoints;
+        const uint32_t* corners = data.patches.points(p);
         const uint32_t* triangle = &data.level1Indices[3 * p];
         // The patch lists the triangle's corners, rotated.
         int rotation = 0;

@@ -144,7 +144,7 @@ TEST(LoopReferenceTest, RefinedPatchesHoldTheOneRingOfTheirTriangle)
             neighbours[a].insert(b);
             neighbours[b].insert(a);
         }
-        std::vector<PatchTriangle> patches;
+        PatchList patches;
         ASSERT_TRUE(TriangleTopology().buildPatches(&refined.model, patches));
         ASSERT_EQ(patches.size(), indices.size() / 3);
         for (size_t p = 0; p < patches.size(); ++p) {

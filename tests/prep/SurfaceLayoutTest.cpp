@@ -40,7 +40,7 @@ PointKey keyOf(const PatchTriangle& patch, int row, int level)
 }
 
 struct Level1 {
-    std::vector<PatchTriangle> patches;
+    PatchList patches;
     uint32_t vertexCount = 0;
 };
 

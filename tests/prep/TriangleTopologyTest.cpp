@@ -207,7 +207,7 @@ TEST(TriangleTopologyTest, RegularPatchHasTwelvePointsWithFarVerticesAtWords3_6_
 {
     const int w = 4;
     auto v = [&](int x, int y) { return TestMeshes::gridVertex(w, x, y); };
-    std::vector<PatchTriangle> patches;
+    PatchList patches;
     ASSERT_TRUE(TriangleTopology().buildPatches(TestMeshes::grid(w, 4).indices, patches));
     ASSERT_EQ(patches.size(), 32u);
     // Lower triangle of cell (1, 1): corners (1,1), (2,1), (2,2), all regular.
@@ -224,7 +224,7 @@ TEST(TriangleTopologyTest, BoundaryPatchAddsTheNeighboursBeyondTheGapByTheTailWa
 {
     const int w = 4;
     auto v = [&](int x, int y) { return TestMeshes::gridVertex(w, x, y); };
-    std::vector<PatchTriangle> patches;
+    PatchList patches;
     ASSERT_TRUE(TriangleTopology().buildPatches(TestMeshes::grid(w, 4).indices, patches));
     // Lower triangle of cell (1, 0): edge 0 lies on the boundary, corner 0 is
     // a boundary-edge corner and stays first.
@@ -241,7 +241,7 @@ TEST(TriangleTopologyTest, BoundaryOffsetCountsTrianglesFromTheTrailingEdgeToThe
 {
     // Open fan of 5 triangles around vertex 0; triangle i has vertex 0 as a
     // boundary corner with 4 - i triangles beyond its trailing edge.
-    std::vector<PatchTriangle> patches;
+    PatchList patches;
     ASSERT_TRUE(TriangleTopology().buildPatches(TestMeshes::disc(5, false).indices, patches));
     const struct {
         int triangle;
@@ -257,7 +257,7 @@ TEST(TriangleTopologyTest, BoundaryOffsetCountsTrianglesFromTheTrailingEdgeToThe
 
 TEST(TriangleTopologyTest, LoneTrianglePatchHasOnlyItsCorners)
 {
-    std::vector<PatchTriangle> patches;
+    PatchList patches;
     ASSERT_TRUE(TriangleTopology().buildPatches(std::vector<uint32_t>{0, 1, 2}, patches));
     std::vector<uint32_t> expected = {0, 1, 2};
     expected.resize(24, 0);
@@ -268,7 +268,7 @@ TEST(TriangleTopologyTest, LoneTrianglePatchHasOnlyItsCorners)
 
 TEST(TriangleTopologyTest, PatchesAcceptAValence18CornerWith24PointsAndRefuseMore)
 {
-    std::vector<PatchTriangle> patches;
+    PatchList patches;
     ASSERT_TRUE(TriangleTopology().buildPatches(TestMeshes::closedDisc(18).indices, patches));
     const PatchTriangle& p = patches[0]; // (centre, ring 1 vertex 0, ring 1 vertex 1)
     EXPECT_EQ(p.controlPointCount, 24u);
@@ -347,7 +347,7 @@ TEST(TriangleTopologyTest, RefinedRecordsLinkedFromTheCoarseOnesEqualThoseOfTheR
             }
         }
         // The patches built either way are the same, word for word.
-        std::vector<PatchTriangle> fromCoarse, fromIndices;
+        PatchList fromCoarse, fromIndices;
         ASSERT_TRUE(topology.buildPatches(refined, fromCoarse, &coarse));
         ASSERT_TRUE(topology.buildPatches(refined, fromIndices));
         ASSERT_EQ(fromCoarse.size(), fromIndices.size());

@@ -99,7 +99,7 @@ void benchmark(int around, int along)
         refined.sharpness = coarse.sharpness;
         return refineOnce(&refined, true);
     });
-    std::vector<PatchTriangle> patches;
+    PatchList patches;
     const double patchMs = bestMilliseconds([&] { return topology.buildPatches(&refined, patches); });
     StencilRows rows;
     const double stencilMs = bestMilliseconds(

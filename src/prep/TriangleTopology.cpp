@@ -522,7 +522,9 @@ bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, PatchL
         }
         if (linkedFromCoarse && across && triangles.size() < (size_t(1) << 30))
             listAcross(triangles, *across);
-        patches.reserve(triangles.size(), points);
+        // The walks append a point they then drop, so the last patch may
+        // briefly need more than its own points.
+        patches.reserve(triangles.size(), points + PatchTriangle::maxControlPoints);
         for (size_t n = 0; ok && n < triangles.size(); ++n) {
             if (n % 16384 == 0)
                 LoadProgress::report("patches", double(n) / double(triangles.size()));

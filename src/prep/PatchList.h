@@ -6,8 +6,9 @@
 // instead of the 32 of a PatchTriangle.
 //
 // Reading: get(p) (or list[p], or an iterator) rebuilds patch p as a
-// PatchTriangle, unused control points 0, as the GPU record wants it; hot
-// loops read points(p), corner(p, i) and pointCount(p) instead.
+// PatchTriangle, unused control points 0, as the GPU record wants it (a
+// copy: keep the patch, never a pointer into it); hot loops read points(p),
+// corner(p, i) and pointCount(p) instead.
 //
 // Writing: push_back copies a PatchTriangle; a builder that gathers the
 // points itself appends them to openPatch()'s array and then calls

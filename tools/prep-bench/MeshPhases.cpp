@@ -5,6 +5,8 @@
 
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
+#include "models/BackgroundStencilRows.h"
+#include "models/SurfacePreparation.h"
 #include "prep/BFTModelData.h"
 #include "prep/StencilRows.h"
 #include "prep/SurfaceLayout.h"
@@ -58,6 +60,26 @@ bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& 
     return laidOut && stencils;
 }
 
+// The same steps after reading as the program takes them when it loads a
+// mesh (ModelBFT::prepareGpuData): the Loop step, then the patches and the
+// layout on this thread while a second builds the stencil rows. Its wall time
+// is what a user waits for on two cores; its processor time is that of both
+// threads.
+bool measureAsLoaded(const Model3D& read, PhaseMeter& meter)
+{
+    std::unique_ptr<Model3D> copy(new Model3D());
+    read.copyGeometryTo(*copy);
+    SurfacePreparation preparation;
+    if (!preparation.adopt(std::move(copy)))
+        return false;
+    return meter.run("ours as loaded: two threads", [&] {
+        BackgroundStencilRows stencilRows;
+        const Model3D& mesh = *preparation.getMesh();
+        const bool prepared = preparation.prepare(true, [&] { stencilRows.start(mesh, true); });
+        return stencilRows.finish() && prepared;
+    });
+}
+
 // Topology, one uniform Loop level and the stencil table of that level.
 bool measureOpenSubdiv(const Model3D& mesh, PhaseMeter& meter)
 {
@@ -103,6 +125,8 @@ bool benchmarkFile(const char* path)
     }
     const size_t ourSteps = meter.stepCount();
     std::printf("%s: %zu triangles, %zu vertices\n", path, mesh->indices.size() / 3, mesh->positions.size());
+    const bool asLoaded = measureAsLoaded(*mesh, meter);
+    const size_t firstOsdStep = meter.stepCount();
     if (!measureOpenSubdiv(*mesh, meter)) {
         meter.print();
         return false;
@@ -110,7 +134,7 @@ bool benchmarkFile(const char* path)
     const size_t osdSteps = meter.stepCount();
     meter.addSum("ours: preparation after reading", 1, ourSteps - 1);
     meter.addSum("ours: with reading", 0, ourSteps - 1);
-    meter.addSum("OpenSubdiv: topology + refine + stencils", ourSteps, osdSteps - 1);
+    meter.addSum("OpenSubdiv: topology + refine + stencils", firstOsdStep, osdSteps - 1);
     meter.print();
-    return ours;
+    return ours && asLoaded;
 }

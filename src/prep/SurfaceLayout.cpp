@@ -156,9 +156,14 @@ bool SurfaceLayout::canNumber(int level, uint64_t patchCount, uint64_t vertexCou
         && vertexCount <= uint64_t(INT32_MAX);
 }
 
+bool SurfaceLayout::fits(int level) const
+{
+    return level >= 0 && level <= maxLevel && canNumber(level, getPatchCount(), vertexCount(level));
+}
+
 bool SurfaceLayout::numbersLevel(int level) const
 {
-    if (canNumber(level, getPatchCount(), vertexCount(level)))
+    if (fits(level))
         return true;
     if (level < 0 || level > maxLevel)
         std::printf("No level %d of a surface!\n", level);
@@ -255,7 +260,7 @@ uint32_t SurfaceLayout::uniqueVertexOf(uint32_t patch, int row, int level) const
 std::vector<uint32_t> SurfaceLayout::jobs(int level) const
 {
     std::vector<uint32_t> result;
-    if (!canNumber(level, getPatchCount(), vertexCount(level)))
+    if (!fits(level))
         return result;
     const int m = segments(level);
     const int rowBits = GpuLayout::jobRowBits(level);

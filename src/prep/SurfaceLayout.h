@@ -98,6 +98,7 @@ private:
     static int ownerFeature(uint32_t owner) { return int(owner & 3u); }
 
     uint64_t vertexCount(int level) const;
+    bool fits(int level) const;  // numbersLevel without a message
     const uint32_t* wordsOf(uint32_t patch) const { return &patchWords[size_t(patch) * wordsPerPatch]; }
     uint32_t edgeBase() const { return level1Vertices; }
     uint32_t insideBase(int level) const;

@@ -197,9 +197,13 @@ TEST(SurfaceLayoutTest, CountsAndRefusals)
     // A level-1 vertex no patch holds keeps its number and evaluates to nothing.
     ASSERT_TRUE(layout.build(level1.patches, level1.vertexCount + 1));
     EXPECT_EQ(layout.jobs(2)[level1.vertexCount], SurfaceLayout::noJob);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(layout.numbersLevel(GpuLayout::levelCount));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("No level 5"), std::string::npos);
+    // Levels that do not exist are neither numbered nor given jobs.
+    for (int level : {-1, GpuLayout::levelCount}) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(layout.numbersLevel(level));
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("No level " + std::to_string(level)), std::string::npos);
+        EXPECT_TRUE(layout.jobs(level).empty());
+    }
     testing::internal::CaptureStdout();
     EXPECT_FALSE(layout.build(level1.patches, level1.vertexCount - 1));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("exceeds the vertex count"), std::string::npos);

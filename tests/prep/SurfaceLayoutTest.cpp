@@ -118,7 +118,8 @@ TEST(SurfaceLayoutTest, DrawRecordsHoldCornersAndEdgeNumbers)
     ASSERT_EQ(patches, level1.patches.size());
     const std::vector<uint32_t> all = layout.drawRecords(0, patches);
     ASSERT_EQ(all.size(), size_t(patches) * SurfaceLayout::drawWordsPerPatch);
-    const int midpointRows[3] = {SurfaceLayout::rowOf(0, 1, 1), SurfaceLayout::rowOf(1, 2, 1), SurfaceLayout::rowOf(1, 1, 1)};
+    const int midpointRows[3] = {SurfaceLayout::rowOf(0, 1, 1), SurfaceLayout::rowOf(1, 2, 1),
+                                 SurfaceLayout::rowOf(1, 1, 1)};
     for (uint32_t p = 0; p < patches; ++p) {
         const uint32_t* record = &all[size_t(p) * SurfaceLayout::drawWordsPerPatch];
         for (int c = 0; c < 3; ++c) {

@@ -46,6 +46,30 @@ GLint firstPatchAttribute(ProgramObject* program)
     return glGetAttribLocation(GLuint(program->getHandle()), "aFirstPatch");
 }
 
+// Patches of the draw records built and uploaded at a time: the whole
+// records are never held on the CPU.
+constexpr uint32_t drawRecordRun = 1u << 16;
+
+// The layout's draw records into a new buffer texture, a run at a time.
+bool createDrawRecords(const SurfaceLayout& layout, BufferTexture& records)
+{
+    const uint32_t patches = layout.getPatchCount();
+    const size_t recordBytes = SurfaceLayout::drawWordsPerPatch * sizeof(uint32_t);
+    if (!records.create(GL_RGBA32UI, size_t(patches) * recordBytes, nullptr))
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_COPY_WRITE_BUFFER_BINDING, &previous);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, records.getBuffer());
+    for (uint32_t first = 0; first < patches; first += drawRecordRun) {
+        const uint32_t count = std::min(drawRecordRun, patches - first);
+        const std::vector<uint32_t> run = layout.drawRecords(first, count);
+        glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(size_t(first) * recordBytes),
+                        GLsizeiptr(size_t(count) * recordBytes), run.data());
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, GLuint(previous));
+    return true;
+}
+
 // Binds the pattern batch's vertices and strip.
 void bindBatch(const SurfaceResources::PatternBatch& batch)
 {
@@ -166,14 +190,23 @@ bool EvaluatedSurface::createModelBuffers()
         }
     }
     if (!drawRecords) {
-        const std::vector<uint32_t>& words = preparation.getLayout().getDrawRecords();
         drawRecords.reset(new BufferTexture());
-        if (!drawRecords->create(GL_RGBA32UI, words.size() * sizeof(uint32_t), words.data())) {
+        if (!createDrawRecords(preparation.getLayout(), *drawRecords)) {
             drawRecords.reset();
             return false;
         }
     }
     return true;
+}
+
+// The layout is asked once per level, so a refused level is reported once.
+bool EvaluatedSurface::levelNumbered(int level)
+{
+    const unsigned bit = 1u << level;
+    if (!(levelsChecked & bit) && !preparation.getLayout().numbersLevel(level))
+        levelsRefused |= bit;
+    levelsChecked |= bit;
+    return !(levelsRefused & bit);
 }
 
 // The level's jobs from the CPU and its surface buffer, empty. Kept until
@@ -183,6 +216,8 @@ bool EvaluatedSurface::createLevel(int level)
     Level& held = levels[level];
     if (held.surface)
         return true;
+    if (!levelNumbered(level))
+        return false;
     int heldLevels = 0, oldest = -1;
     for (int other = 0; other < GpuLayout::levelCount; ++other) {
         if (!levels[other].surface)
@@ -267,6 +302,7 @@ void EvaluatedSurface::evaluate(int level)
     const SurfaceLayout& layout = preparation.getLayout();
     const uint32_t insideBase = layout.getInsideBase(level);
     program->setUniform1i("iVertexCount", int(insideBase));
+    program->setUniform1i("iJobRowBits", GpuLayout::jobRowBits(level));
     program->setUniform1i("bLimit", limit ? 1 : 0);
     dispatchInvocations(insideBase, GpuLayout::workGroupSize);
     // ... and the inside vertices, rowsPerInvocation of one patch per invocation.

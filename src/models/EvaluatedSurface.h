@@ -56,6 +56,8 @@ private:
     // frees the one used longest ago.
     static constexpr int levelsKept = 2;
 
+    // False, reported once, for a level whose jobs the layout cannot number.
+    bool levelNumbered(int level);
     bool createLevel(int level);
     bool createModelBuffers();
     void releaseLevel(int level);
@@ -74,6 +76,7 @@ private:
     unsigned level1Generation = ~0u;                  // control points the copies hold
     unsigned clock = 0;
     bool limit = false;
+    unsigned levelsChecked = 0, levelsRefused = 0;  // bit per level: levelNumbered
     Level levels[GpuLayout::levelCount];
     PatchCulling culling;
     // ClosedSurface::windingSide of the mesh, found on the first cull.

@@ -25,8 +25,6 @@ std::string layoutDefinitions()
     define(lines, "RECORD_TEXELS", GpuLayout::recordTexels);
     define(lines, "MAX_CONTROL_POINTS", GpuLayout::maxControlPoints);
     define(lines, "CONTROL_POINT_TEXELS", GpuLayout::controlPointTexels);
-    define(lines, "JOB_ROW_BITS", GpuLayout::jobRowBits);
-    define(lines, "JOB_ROW_MASK", GpuLayout::jobRowMask, "u");
     define(lines, "NO_JOB", GpuLayout::noJob, "u");
     define(lines, "WORK_GROUP_SIZE", GpuLayout::workGroupSize);
     define(lines, "ROWS_PER_INVOCATION", GpuLayout::rowsPerInvocation);

@@ -17,9 +17,6 @@ constexpr int recordTexels = 8;
 constexpr int maxControlPoints = 24;
 constexpr int controlPointTexels = maxControlPoints / 4;
 
-// Job word of a surface vertex: owner patch << jobRowBits | pattern row.
-constexpr int jobRowBits = 8;
-constexpr uint32_t jobRowMask = (1u << jobRowBits) - 1;
 // Job of a vertex no patch holds: evaluates to zero.
 constexpr uint32_t noJob = 0xFFFFFFFFu;
 
@@ -90,5 +87,31 @@ constexpr int gridRow(int i, int j, int m)
 {
     return i * (m + 1) + j - i * (i + 1) / 2;
 }
+
+// Rows of the pattern of a level: the grid points of a patch.
+constexpr int patternRows(int level)
+{
+    return (segments(level) + 1) * (segments(level) + 2) / 2;
+}
+
+// Job word of a surface vertex at a level: owner patch << jobRowBits(level) |
+// pattern row, the fewest row bits that hold the level's rows. The row count
+// is never a power of two ((m + 1) is an odd factor), so no job is noJob.
+constexpr int jobRowBits(int level)
+{
+    int bits = 0;
+    while ((1 << bits) < patternRows(level))
+        ++bits;
+    return bits;
+}
+
+// Patches whose jobs a level can number: the owner takes the bits left.
+constexpr uint64_t jobPatchLimit(int level)
+{
+    return uint64_t(1) << (32 - jobRowBits(level));
+}
+
+// Patches the seam words can name (owner << seamOwnerShift in one word).
+constexpr uint64_t seamPatchLimit = uint64_t(1) << (32 - seamOwnerShift);
 
 }  // namespace GpuLayout

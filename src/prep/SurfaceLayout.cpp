@@ -5,6 +5,7 @@
 #include "prep/TriangleTopology.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -37,15 +38,15 @@ bool SurfaceLayout::build(const PatchList& patches, uint32_t level1VertexCount,
 
 bool SurfaceLayout::start(const PatchList& patches, uint32_t level1VertexCount)
 {
-    // Job words keep the row in their low bits.
-    if (patches.size() >= (size_t(1) << (32 - GpuLayout::jobRowBits))) {
+    // Seam words keep the owner's feature in their low bits.
+    if (patches.size() > GpuLayout::seamPatchLimit) {
         std::printf("Too many patches for one surface: %zu!\n", patches.size());
         return false;
     }
     level1Vertices = level1VertexCount;
     edgeCount = 0;
-    HugePages::assign(drawRecords, patches.size() * drawWordsPerPatch, 0u);
-    HugePages::assign(cornerOwners, level1VertexCount, Owner());
+    HugePages::assign(patchWords, patches.size() * wordsPerPatch, 0u);
+    HugePages::assign(cornerOwners, size_t(level1VertexCount), noOwner);
     edgeOwners.clear();
     // A closed mesh has 3/2 edges per triangle.
     HugePages::reserve(edgeOwners, patches.size() * 3 / 2 + 3);
@@ -54,15 +55,15 @@ bool SurfaceLayout::start(const PatchList& patches, uint32_t level1VertexCount)
 
 bool SurfaceLayout::recordCorners(const uint32_t* c, uint32_t p)
 {
-    uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
+    uint32_t* record = &patchWords[size_t(p) * wordsPerPatch];
     for (int e = 0; e < 3; ++e) {
         if (c[e] >= level1Vertices) {
             std::printf("Index %u exceeds the vertex count %u!\n", c[e], level1Vertices);
             return false;
         }
         record[e] = c[e];
-        if (cornerOwners[c[e]].patch == noJob)
-            cornerOwners[c[e]] = Owner{p, e};
+        if (cornerOwners[c[e]] == noOwner)
+            cornerOwners[c[e]] = ownerWord(p, e);
     }
     return true;
 }
@@ -74,15 +75,15 @@ bool SurfaceLayout::numberByCorners(const PatchList& patches)
         const uint32_t* c = patches.points(p);
         if (!recordCorners(c, p))
             return false;
-        uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
+        uint32_t* record = &patchWords[size_t(p) * wordsPerPatch];
         for (int e = 0; e < 3; ++e) {
             const int64_t known = edgeNumbers.find(c[e], c[(e + 1) % 3]);
             if (known < 0) {
                 edgeNumbers.insert(c[e], c[(e + 1) % 3], edgeCount);
-                edgeOwners.push_back(Owner{p, e});
-                record[4 + e] = edgeCount++;
+                edgeOwners.push_back(ownerWord(p, e));
+                record[edgeWord0 + e] = edgeCount++;
             } else {
-                record[4 + e] = uint32_t(known);
+                record[edgeWord0 + e] = uint32_t(known);
             }
         }
     }
@@ -96,21 +97,21 @@ bool SurfaceLayout::numberByNeighbours(const PatchList& patches, const std::vect
     for (uint32_t p = 0; p < patches.size(); ++p) {
         if (!recordCorners(patches.points(p), p))
             return false;
-        uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
+        uint32_t* record = &patchWords[size_t(p) * wordsPerPatch];
         for (int e = 0; e < 3; ++e) {
             const uint32_t word = across[3 * size_t(p) + size_t(e)];
             const uint32_t q = word / 4, k = word % 4;
             if (word != TriangleTopology::noPatch && q < p && k < 3) {
-                const uint32_t* other = &drawRecords[size_t(q) * drawWordsPerPatch];
+                const uint32_t* other = wordsOf(q);
                 if (other[k] != record[(e + 1) % 3] || other[(k + 1) % 3] != record[e])
                     return false;
-                record[4 + e] = other[4 + k];
+                record[edgeWord0 + e] = other[edgeWord0 + k];
                 continue;
             }
             if (word != TriangleTopology::noPatch && (q == p || q >= patches.size() || k > 2))
                 return false;
-            edgeOwners.push_back(Owner{p, e});
-            record[4 + e] = edgeCount++;
+            edgeOwners.push_back(ownerWord(p, e));
+            record[edgeWord0 + e] = edgeCount++;
         }
     }
     return true;
@@ -137,9 +138,52 @@ uint32_t SurfaceLayout::insideBase(int level) const
     return level1Vertices + edgeCount * uint32_t(segments(level) - 1);
 }
 
+uint64_t SurfaceLayout::vertexCount(int level) const
+{
+    const uint64_t m = uint64_t(segments(level));
+    return uint64_t(level1Vertices) + uint64_t(edgeCount) * (m - 1) + uint64_t(getPatchCount()) * insideCount(level);
+}
+
 uint32_t SurfaceLayout::getVertexCount(int level) const
 {
-    return insideBase(level) + getPatchCount() * insideCount(level);
+    return uint32_t(vertexCount(level));
+}
+
+bool SurfaceLayout::canNumber(int level, uint64_t patchCount, uint64_t vertexCount)
+{
+    return level >= 0 && level <= maxLevel && patchCount <= GpuLayout::jobPatchLimit(level)
+        && vertexCount <= uint64_t(INT32_MAX);
+}
+
+bool SurfaceLayout::fits(int level) const
+{
+    return level >= 0 && level <= maxLevel && canNumber(level, getPatchCount(), vertexCount(level));
+}
+
+bool SurfaceLayout::numbersLevel(int level) const
+{
+    if (fits(level))
+        return true;
+    if (level < 0 || level > maxLevel)
+        std::printf("No level %d of a surface!\n", level);
+    else if (getPatchCount() > GpuLayout::jobPatchLimit(level))
+        std::printf("Too many patches for level %d of this surface: %u!\n", level, getPatchCount());
+    else
+        std::printf("Too many vertices for level %d of this surface: %llu!\n", level,
+                    (unsigned long long)vertexCount(level));
+    return false;
+}
+
+std::vector<uint32_t> SurfaceLayout::drawRecords(uint32_t first, uint32_t count) const
+{
+    std::vector<uint32_t> records(size_t(count) * drawWordsPerPatch, 0u);
+    for (uint32_t p = 0; p < count; ++p) {
+        const uint32_t* words = wordsOf(first + p);
+        uint32_t* record = &records[size_t(p) * drawWordsPerPatch];
+        std::copy(words, words + 3, record);
+        std::copy(words + edgeWord0, words + edgeWord0 + 3, record + 4);
+    }
+    return records;
 }
 
 int SurfaceLayout::rowOf(int i, int j, int level)
@@ -202,42 +246,47 @@ uint32_t SurfaceLayout::uniqueVertexOf(uint32_t patch, int row, int level) const
         ++i;
     int feature, index;
     featureOf(i, row - rowOf(i, i, level) + i, level, feature, index);
-    const uint32_t* record = &drawRecords[size_t(patch) * drawWordsPerPatch];
+    const uint32_t* record = wordsOf(patch);
     if (feature < featureEdge0)
         return record[feature - GpuLayout::featureCorner0];
     if (feature == featureInside)
         return insideBase(level) + patch * insideCount(level) + uint32_t(index);
     const int edge = feature - featureEdge0;
     const bool forward = record[edge] < record[(edge + 1) % 3];
-    return edgeBase() + record[4 + edge] * uint32_t(m - 1) + uint32_t(forward ? index : m - 2 - index);
+    return edgeBase() + record[edgeWord0 + edge] * uint32_t(m - 1) + uint32_t(forward ? index : m - 2 - index);
 }
 
 std::vector<uint32_t> SurfaceLayout::jobs(int level) const
 {
-    const int m = segments(level);
     std::vector<uint32_t> result;
+    if (!fits(level))
+        return result;
+    const int m = segments(level);
+    const int rowBits = GpuLayout::jobRowBits(level);
     result.reserve(getVertexCount(level));
-    for (const Owner& owner : cornerOwners) {
-        if (owner.patch == noJob) {
+    for (uint32_t owner : cornerOwners) {
+        if (owner == noOwner) {
             result.push_back(noJob);
             continue;
         }
         int i, j;
-        cornerGridPoint(owner.feature, level, i, j);
-        result.push_back(owner.patch << GpuLayout::jobRowBits | uint32_t(rowOf(i, j, level)));
+        cornerGridPoint(ownerFeature(owner), level, i, j);
+        result.push_back(ownerPatch(owner) << rowBits | uint32_t(rowOf(i, j, level)));
     }
-    for (const Owner& owner : edgeOwners) {
-        const uint32_t* record = &drawRecords[size_t(owner.patch) * drawWordsPerPatch];
-        const bool forward = record[owner.feature] < record[(owner.feature + 1) % 3];
+    for (uint32_t owner : edgeOwners) {
+        const uint32_t patch = ownerPatch(owner);
+        const int edge = ownerFeature(owner);
+        const uint32_t* record = wordsOf(patch);
+        const bool forward = record[edge] < record[(edge + 1) % 3];
         for (int k = 0; k < m - 1; ++k) {
             const int own = forward ? k : m - 2 - k;
-            result.push_back(owner.patch << GpuLayout::jobRowBits | uint32_t(gridRowOfEdgePoint(owner.feature, own, level)));
+            result.push_back(patch << rowBits | uint32_t(gridRowOfEdgePoint(edge, own, level)));
         }
     }
     const std::vector<uint32_t> rows = insideRows(level);
     for (uint32_t p = 0; p < getPatchCount(); ++p)
         for (uint32_t row : rows)
-            result.push_back(p << GpuLayout::jobRowBits | row);
+            result.push_back(p << rowBits | row);
     return result;
 }
 
@@ -248,15 +297,17 @@ std::vector<uint32_t> SurfaceLayout::seamWords() const
     const uint32_t patchCount = getPatchCount();
     std::vector<uint32_t> words(size_t(patchCount) * seamWordsPerPatch, 0u);
     for (uint32_t p = 0; p < patchCount; ++p) {
-        const uint32_t* record = &drawRecords[size_t(p) * drawWordsPerPatch];
+        const uint32_t* record = wordsOf(p);
         uint32_t* seams = &words[size_t(p) * seamWordsPerPatch];
         for (int e = 0; e < 3; ++e) {
-            const Owner& corner = cornerOwners[record[e]];
-            seams[GpuLayout::featureCorner0 + e] = corner.patch << GpuLayout::seamOwnerShift | uint32_t(corner.feature);
-            const Owner& edge = edgeOwners[record[4 + e]];
-            const uint32_t ownerStart = drawRecords[size_t(edge.patch) * drawWordsPerPatch + size_t(edge.feature)];
+            const uint32_t corner = cornerOwners[record[e]];
+            seams[GpuLayout::featureCorner0 + e] =
+                ownerPatch(corner) << GpuLayout::seamOwnerShift | uint32_t(ownerFeature(corner));
+            const uint32_t edge = edgeOwners[record[edgeWord0 + e]];
+            const uint32_t ownerStart = wordsOf(ownerPatch(edge))[ownerFeature(edge)];
             const uint32_t same = ownerStart == record[e] ? GpuLayout::seamSameDirection : 0u;
-            seams[featureEdge0 + e] = edge.patch << GpuLayout::seamOwnerShift | same | uint32_t(edge.feature);
+            seams[featureEdge0 + e] =
+                ownerPatch(edge) << GpuLayout::seamOwnerShift | same | uint32_t(ownerFeature(edge));
         }
     }
     return words;

@@ -20,6 +20,10 @@
 // The draw side needs only the per-patch record (its corners and edge
 // numbers) and, per pattern vertex, its feature (corner c, edge e or inside)
 // and the index along it; uniqueVertexOf is the rule the draw program applies.
+//
+// A job word holds the owner patch above the level's row bits
+// (GpuLayout::jobRowBits), so a level whose patches or vertices do not fit
+// one word cannot be numbered; the levels below it still can.
 
 #include "prep/GpuLayout.h"
 #include "prep/PatchList.h"
@@ -33,22 +37,27 @@ public:
     static constexpr int featureEdge0 = GpuLayout::featureEdge0;
     static constexpr int featureInside = GpuLayout::featureInside;
     static constexpr uint32_t noJob = GpuLayout::noJob;
-    // Rows of a pattern must fit the job's row bits: levels 0 .. maxLevel.
     static constexpr int maxLevel = GpuLayout::levelCount - 1;
-    static_assert(GpuLayout::gridRow(GpuLayout::segments(maxLevel), GpuLayout::segments(maxLevel),
-                                     GpuLayout::segments(maxLevel)) <= int(GpuLayout::jobRowMask),
-                  "every pattern row fits the job word");
+    // The draw record of a patch on the GPU; the layout keeps its six words
+    // that are not padding.
     static constexpr int drawWordsPerPatch = 4 * GpuLayout::drawRecordTexels;
     static constexpr int seamWordsPerPatch = 4 * GpuLayout::seamTexelsPerPatch;
 
     // Numbers the edges and finds the owners. False when a corner index is
-    // not below level1VertexCount or there are too many patches for a job word.
+    // not below level1VertexCount or there are too many patches for a seam word.
     // across, when given (TriangleTopology::buildPatches), names the patch
     // and edge across every patch edge, so the edges are numbered without
     // looking them up by their corners; the numbers are the same.
     bool build(const PatchList& patches, uint32_t level1VertexCount,
                const std::vector<uint32_t>* across = nullptr);
 
+    // Whether the jobs of the level can be numbered: its patches fit beside
+    // the level's row bits and its vertex numbers fit a signed 32-bit number
+    // (the GPU programs count vertices in int). Prints why not.
+    bool numbersLevel(int level) const;
+    static bool canNumber(int level, uint64_t patchCount, uint64_t vertexCount);
+
+    // The level's surface vertices; meaningful where numbersLevel holds.
     uint32_t getVertexCount(int level) const;
     // First surface vertex inside a patch; the inside vertices of patch p
     // follow at getInsideBase + p * insideCount, in the order of insideRows.
@@ -57,11 +66,13 @@ public:
     // The pattern rows of the inside vertices of a patch, in their order.
     static std::vector<uint32_t> insideRows(int level);
     uint32_t getEdgeCount() const { return edgeCount; }
-    uint32_t getPatchCount() const { return uint32_t(drawRecords.size() / drawWordsPerPatch); }
-    // Per patch: corners c0 c1 c2, 0, then the numbers of edges 0-2, 0.
-    const std::vector<uint32_t>& getDrawRecords() const { return drawRecords; }
+    uint32_t getPatchCount() const { return uint32_t(patchWords.size() / wordsPerPatch); }
+    // The draw records of count patches from first, drawWordsPerPatch words
+    // each: corners c0 c1 c2, 0, then the numbers of edges 0-2, 0.
+    std::vector<uint32_t> drawRecords(uint32_t first, uint32_t count) const;
 
-    // Per surface vertex of the level: owner patch << GpuLayout::jobRowBits | row, or noJob.
+    // Per surface vertex of the level: owner patch << GpuLayout::jobRowBits(level)
+    // | row, or noJob. Empty when the level cannot be numbered.
     std::vector<uint32_t> jobs(int level) const;
     // Per patch, seamWordsPerPatch words: word f names the owner of feature f
     // (corners, then edges) as GpuLayout describes the seam words; the rest 0.
@@ -75,11 +86,20 @@ public:
     static int rowOf(int i, int j, int level);
 
 private:
-    struct Owner {
-        uint32_t patch = noJob;
-        int feature = 0;  // corner or edge of the owner
-    };
+    // Per patch: corners c0 c1 c2, then the numbers of edges 0-2.
+    static constexpr int wordsPerPatch = 6;
+    static constexpr int edgeWord0 = 3;
+    // Owner of a corner or an edge: patch << 2 | its corner or edge; noOwner
+    // for a level-1 vertex no patch holds. Patches stay below seamPatchLimit,
+    // so no owner word is noOwner.
+    static constexpr uint32_t noOwner = 0xFFFFFFFFu;
+    static uint32_t ownerWord(uint32_t patch, int feature) { return patch << 2 | uint32_t(feature); }
+    static uint32_t ownerPatch(uint32_t owner) { return owner >> 2; }
+    static int ownerFeature(uint32_t owner) { return int(owner & 3u); }
 
+    uint64_t vertexCount(int level) const;
+    bool fits(int level) const;  // numbersLevel without a message
+    const uint32_t* wordsOf(uint32_t patch) const { return &patchWords[size_t(patch) * wordsPerPatch]; }
     uint32_t edgeBase() const { return level1Vertices; }
     uint32_t insideBase(int level) const;
     static int gridRowOfEdgePoint(int edge, int k, int level);
@@ -93,7 +113,7 @@ private:
 
     uint32_t level1Vertices = 0;
     uint32_t edgeCount = 0;
-    std::vector<uint32_t> drawRecords;
-    std::vector<Owner> cornerOwners;  // per level-1 vertex
-    std::vector<Owner> edgeOwners;    // per edge
+    std::vector<uint32_t> patchWords;
+    std::vector<uint32_t> cornerOwners;  // per level-1 vertex
+    std::vector<uint32_t> edgeOwners;    // per edge
 };

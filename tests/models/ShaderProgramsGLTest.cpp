@@ -47,7 +47,7 @@ TEST(ShaderProgramsGLTest, ProgramsSeeTheSharedLayout)
                 "flat out uvec4 probe3;\nflat out uvec4 probe4;\n"
                 "void main()\n{\n"
                 "    probe0 = uvec4(LEVEL_COUNT, RECORD_TEXELS, MAX_CONTROL_POINTS, CONTROL_POINT_TEXELS);\n"
-                "    probe1 = uvec4(JOB_ROW_BITS, JOB_ROW_MASK, NO_JOB, WORK_GROUP_SIZE);\n"
+                "    probe1 = uvec4(LIMIT_ROWS, BOUNDS_TEXELS, NO_JOB, WORK_GROUP_SIZE);\n"
                 "    probe2 = uvec4(ROWS_PER_INVOCATION, BONE_COUNT, FEATURE_CORNER0, FEATURE_EDGE0);\n"
                 "    probe3 = uvec4(FEATURE_INSIDE, SEAM_TEXELS, SEAM_OWNER_SHIFT, SEAM_SAME_DIRECTION);\n"
                 "    probe4 = uvec4(SEAM_FEATURE_MASK, DRAW_RECORD_TEXELS, SURFACE_FLOATS, 0);\n"
@@ -63,7 +63,8 @@ TEST(ShaderProgramsGLTest, ProgramsSeeTheSharedLayout)
 
     const uint32_t expected[20] = {
         uint32_t(GpuLayout::levelCount), uint32_t(GpuLayout::recordTexels), uint32_t(GpuLayout::maxControlPoints),
-        uint32_t(GpuLayout::controlPointTexels), uint32_t(GpuLayout::jobRowBits), GpuLayout::jobRowMask,
+        uint32_t(GpuLayout::controlPointTexels), uint32_t(GpuLayout::limitRowsPerVertex),
+        uint32_t(GpuLayout::boundsTexels),
         GpuLayout::noJob, uint32_t(GpuLayout::workGroupSize), uint32_t(GpuLayout::rowsPerInvocation),
         uint32_t(GpuLayout::boneCount), uint32_t(GpuLayout::featureCorner0), uint32_t(GpuLayout::featureEdge0),
         uint32_t(GpuLayout::featureInside), uint32_t(GpuLayout::seamTexelsPerPatch),

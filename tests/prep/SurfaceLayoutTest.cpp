@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,17 +90,98 @@ TEST(SurfaceLayoutTest, EveryPointHasOneNumberAndItsOwnJob)
                 }
             }
             EXPECT_EQ(numberOf.size(), keyOfNumber.size()) << "every number is drawn";
+            ASSERT_TRUE(layout.numbersLevel(level));
             const std::vector<uint32_t> jobs = layout.jobs(level);
             ASSERT_EQ(jobs.size(), keyOfNumber.size());
+            const int rowBits = GpuLayout::jobRowBits(level);
             for (size_t v = 0; v < jobs.size(); ++v) {
                 ASSERT_NE(jobs[v], SurfaceLayout::noJob);
-                const uint32_t owner = jobs[v] >> 8;
-                const int row = int(jobs[v] & 255u);
+                const uint32_t owner = jobs[v] >> rowBits;
+                const int row = int(jobs[v] & ((1u << rowBits) - 1u));
+                ASSERT_LT(owner, level1.patches.size());
                 EXPECT_EQ(keyOf(level1.patches[owner], row, level), keyOfNumber[v]) << "vertex " << v;
                 EXPECT_EQ(owner, firstPatchOf[v]) << "the owner is the lowest-numbered patch drawing vertex " << v;
             }
         }
     }
+}
+
+// The draw records the GPU reads, built a run at a time: the patch's corners,
+// a zero, the numbers of its edges (the surface vertex of an edge's midpoint
+// at level 1 is the level-1 vertex count plus the edge's number), a zero.
+TEST(SurfaceLayoutTest, DrawRecordsHoldCornersAndEdgeNumbers)
+{
+    const Level1 level1 = level1Of(TestMeshes::creasePair(7, 5));
+    SurfaceLayout layout;
+    ASSERT_TRUE(layout.build(level1.patches, level1.vertexCount));
+    const uint32_t patches = layout.getPatchCount();
+    ASSERT_EQ(patches, level1.patches.size());
+    const std::vector<uint32_t> all = layout.drawRecords(0, patches);
+    ASSERT_EQ(all.size(), size_t(patches) * SurfaceLayout::drawWordsPerPatch);
+    const int midpointRows[3] = {SurfaceLayout::rowOf(0, 1, 1), SurfaceLayout::rowOf(1, 2, 1),
+                                 SurfaceLayout::rowOf(1, 1, 1)};
+    for (uint32_t p = 0; p < patches; ++p) {
+        const uint32_t* record = &all[size_t(p) * SurfaceLayout::drawWordsPerPatch];
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(record[c], level1.patches[p].controlPoints[c]) << "patch " << p;
+            EXPECT_EQ(record[4 + c], layout.uniqueVertexOf(p, midpointRows[c], 1) - level1.vertexCount)
+                << "patch " << p;
+        }
+        EXPECT_EQ(record[3], 0u);
+        EXPECT_EQ(record[7], 0u);
+    }
+    for (uint32_t first : {0u, 1u, patches / 2, patches - 1}) {
+        const uint32_t count = std::min(5u, patches - first);
+        const auto from = all.begin() + std::ptrdiff_t(first) * SurfaceLayout::drawWordsPerPatch;
+        EXPECT_EQ(layout.drawRecords(first, count),
+                  std::vector<uint32_t>(from, from + std::ptrdiff_t(count) * SurfaceLayout::drawWordsPerPatch))
+            << "run from " << first;
+    }
+}
+
+// A job keeps the owner patch above the fewest bits that hold the level's
+// pattern rows, so a level numbers as many patches as the bits left name, and
+// as many vertices as a signed 32-bit number counts; a level beyond either
+// limit is refused alone. The last row of the last patch is never noJob.
+TEST(SurfaceLayoutTest, JobWordsOfEveryLevel)
+{
+    const struct {
+        int level, rows, rowBits;
+        uint64_t patchLimit;
+    } levels[] = {{0, 3, 2, 1ull << 30}, {1, 6, 3, 1ull << 29}, {2, 15, 4, 1ull << 28}, {3, 45, 6, 1ull << 26},
+                  {4, 153, 8, 1ull << 24}};
+    static_assert(sizeof(levels) / sizeof(levels[0]) == GpuLayout::levelCount, "every level");
+    const uint64_t maxVertices = uint64_t(INT32_MAX);
+    for (const auto& c : levels) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        EXPECT_EQ(GpuLayout::patternRows(c.level), c.rows);
+        EXPECT_EQ(SurfaceLayout::rowOf(1 << c.level, 1 << c.level, c.level), c.rows - 1);
+        EXPECT_EQ(GpuLayout::jobRowBits(c.level), c.rowBits);
+        EXPECT_EQ(GpuLayout::jobPatchLimit(c.level), c.patchLimit);
+        const uint32_t lastJob = uint32_t(c.patchLimit - 1) << c.rowBits | uint32_t(c.rows - 1);
+        EXPECT_NE(lastJob, GpuLayout::noJob);
+        EXPECT_EQ(lastJob >> c.rowBits, uint32_t(c.patchLimit - 1));
+        const struct {
+            uint64_t patches, vertices;
+            bool numbered;
+        } counts[] = {{1, 3, true},
+                      {c.patchLimit, maxVertices, true},
+                      {c.patchLimit + 1, 3, false},
+                      {1, maxVertices + 1, false}};
+        for (const auto& n : counts)
+            EXPECT_EQ(SurfaceLayout::canNumber(c.level, n.patches, n.vertices), n.numbered)
+                << n.patches << " patches, " << n.vertices << " vertices";
+    }
+    // 22.8 M patches (a closed mesh of 5.7 M triangles): levels 0 ... 3 have
+    // room, level 4 has not.
+    const uint64_t patches = 22806528, level1Vertices = patches / 2 + 2, edges = patches * 3 / 2;
+    for (int level = 0; level <= SurfaceLayout::maxLevel; ++level) {
+        const uint64_t m = 1u << level;
+        const uint64_t vertices = level1Vertices + edges * (m - 1) + patches * (m - 1) * (m - 2) / 2;
+        EXPECT_EQ(SurfaceLayout::canNumber(level, patches, vertices), level < 4) << "level " << level;
+    }
+    EXPECT_FALSE(SurfaceLayout::canNumber(-1, 1, 3));
+    EXPECT_FALSE(SurfaceLayout::canNumber(GpuLayout::levelCount, 1, 3));
 }
 
 TEST(SurfaceLayoutTest, CountsAndRefusals)
@@ -114,6 +198,13 @@ TEST(SurfaceLayoutTest, CountsAndRefusals)
     // A level-1 vertex no patch holds keeps its number and evaluates to nothing.
     ASSERT_TRUE(layout.build(level1.patches, level1.vertexCount + 1));
     EXPECT_EQ(layout.jobs(2)[level1.vertexCount], SurfaceLayout::noJob);
+    // Levels that do not exist are neither numbered nor given jobs.
+    for (int level : {-1, GpuLayout::levelCount}) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(layout.numbersLevel(level));
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("No level " + std::to_string(level)), std::string::npos);
+        EXPECT_TRUE(layout.jobs(level).empty());
+    }
     testing::internal::CaptureStdout();
     EXPECT_FALSE(layout.build(level1.patches, level1.vertexCount - 1));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("exceeds the vertex count"), std::string::npos);
@@ -183,7 +274,7 @@ TEST(SurfaceLayoutTest, NumberingThroughTheNeighboursEqualsNumberingByCorners)
     meshes.push_back(TestMeshes::disc(5, false));
     auto expectSame = [](const SurfaceLayout& a, const SurfaceLayout& b) {
         EXPECT_EQ(a.getEdgeCount(), b.getEdgeCount());
-        EXPECT_EQ(a.getDrawRecords(), b.getDrawRecords());
+        EXPECT_EQ(a.drawRecords(0, a.getPatchCount()), b.drawRecords(0, b.getPatchCount()));
         EXPECT_EQ(a.seamWords(), b.seamWords());
         for (int level = 0; level <= 2; ++level)
             EXPECT_EQ(a.jobs(level), b.jobs(level)) << "level " << level;

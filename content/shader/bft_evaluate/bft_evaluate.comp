@@ -9,8 +9,9 @@
 // pairs: fewer stores, which cost more than the sums on a CPU driver).
 //
 // Inputs:
-//   JobSampler      per surface vertex: patch << JOB_ROW_BITS | pattern row,
+//   JobSampler      per surface vertex: patch << iJobRowBits | pattern row,
 //                   or NO_JOB for a vertex no patch holds (stored as zero)
+//   iJobRowBits     the level's row bits of a job
 //   RecordSampler   the patch records (common/patch_sum.glsl)
 //   TableSampler    the level's weights, every row starting on a texel: the
 //                   shared table, then one-texel rows of barycentrics that
@@ -31,6 +32,7 @@ uniform samplerBuffer TableSampler;
 uniform samplerBuffer VerticesSampler;
 uniform samplerBuffer NormalsSampler;
 uniform int iVertexCount;
+uniform int iJobRowBits;
 uniform int bLimit;
 
 layout(std430, binding = 0) writeonly buffer Surface {
@@ -67,10 +69,12 @@ void main()
         return;
     uint job = texelFetch(JobSampler, vertex).x;
     if (job != NO_JOB) {
+        int owner = int(job >> uint(iJobRowBits));
+        int row = int(job & ((1u << uint(iJobRowBits)) - 1u));
         if (bLimit != 0)
-            evaluateLimit(int(job >> JOB_ROW_BITS), int(job & JOB_ROW_MASK));
+            evaluateLimit(owner, row);
         else
-            evaluate(int(job >> JOB_ROW_BITS), int(job & JOB_ROW_MASK));
+            evaluate(owner, row);
     }
     int at = (SURFACE_FLOATS / 2) * vertex;
     surface[at] = sumPosition.xy;

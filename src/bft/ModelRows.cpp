@@ -62,6 +62,13 @@ bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool
         largest = std::max(largest, data.patches.pointCount(p));
     }
     rowStride = int((largest + 3) / 4 * 4);
+    // The tables express every patch (the usual case): no refinement of the
+    // level-1 mesh is needed, and its fans would cost a pass over every
+    // triangle of a big mesh.
+    if (largest == 0) {
+        level = level_;
+        return true;
+    }
     const size_t patchFloats = size_t(rowsPerVertex) * size_t(TableLayout::rowsPerBlock(level_)) * size_t(rowStride);
     const PatchRefinement refinement(data.level1Indices, data.creaseVertices.size(), data.loopWeights,
                                      followSharpness ? &data.level1Sharpness : nullptr);

@@ -18,7 +18,8 @@ public:
 
     // Fills a new buffer with bytes (data may be null) and views it as texels
     // of internalFormat (GL_R32UI, GL_RGBA32UI, GL_RGB32F, GL_RGBA32F ...).
-    // False, with nothing kept, when GL refuses; bindings are restored.
+    // False, with nothing kept, when GL refuses or the texels would exceed
+    // GL_MAX_TEXTURE_BUFFER_SIZE (after a message); bindings are restored.
     bool create(GLenum internalFormat, size_t bytes, const void* data);
 
     // Binds the texture on texture unit `unit` and leaves unit 0 active.

@@ -1,5 +1,7 @@
-// Buffer objects: what upload stores and which binding it leaves behind.
+// Buffer objects and buffer textures: what upload stores, which binding it
+// leaves behind, and what a buffer texture refuses.
 #include "gpu/BufferObject.h"
+#include "gpu/BufferTexture.h"
 
 #include "GLTestContext.h"
 
@@ -81,3 +83,28 @@ TEST_F(BufferObjectGLTest, DestructionFreesTheBufferName)
 }
 
 }  // namespace
+
+// A buffer texture of more texels than the driver takes is refused before any
+// storage is made: shaders fetching beyond the limit crash some drivers.
+TEST(BufferTextureGLTest, RefusesMoreTexelsThanTheDriverTakes)
+{
+    ASSERT_TRUE(requireGLContext());
+    GLint maxTexels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+    ASSERT_GT(maxTexels, 0);
+    const struct {
+        GLenum format;
+        size_t texelBytes;
+    } cases[] = {{GL_R32UI, 4}, {GL_RGB32F, 12}, {GL_RGBA32UI, 16}, {GL_RGBA32F, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        BufferTexture over;
+        EXPECT_FALSE(over.create(c.format, (size_t(maxTexels) + 1) * c.texelBytes, nullptr));
+        EXPECT_EQ(over.getBytes(), 0u);
+        EXPECT_EQ(over.getBuffer(), 0u);
+        BufferTexture small;
+        EXPECT_TRUE(small.create(c.format, 4 * c.texelBytes, nullptr));
+        EXPECT_EQ(small.getBytes(), 4 * c.texelBytes);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

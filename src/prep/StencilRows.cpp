@@ -147,6 +147,8 @@ private:
     void write(int largestValence, StencilRows& rows) const;
     void startDirect(int largestValence, size_t triangleCount, StencilRows& rows);
     void finishDirect();
+    void clearUnusedRows();
+    static bool oneBlock(const std::vector<MeshTriangle*>& triangles);
     void writeVertexRow(size_t r, const std::vector<WeightedVertex>& mask);
     void writeNormalRow(size_t r, const std::vector<uint32_t>& ring, RingFlag flag);
 
@@ -184,13 +186,10 @@ bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, Stenc
         normalRows.reserve(expectedRows, 6 * expectedRows);
         vertexRows.resize(vertexCount);
     }
-    // Records made by buildTopology: one block, in order.
     firstTriangle = triangles.empty() ? nullptr : triangles.front();
-    for (size_t n = 0; n < triangles.size(); ++n) {
-        if (triangles[n] != firstTriangle + n) {
-            std::printf("The triangle records are not one block!\n");
-            return false;
-        }
+    if (!oneBlock(triangles)) {
+        std::printf("The triangle records are not one block!\n");
+        return false;
     }
     if (!loopStep(triangles, masks, vertexCount, *this, edges, refinedIndices) || overflow)
         return false;
@@ -202,18 +201,20 @@ bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, Stenc
     HugePages::assign(ringFlags, rowCount, static_cast<signed char>(RingNotWritten));
     if (!collectNormalRows(triangles) || overflow)
         return false;
-    if (!direct) {
+    if (direct)
+        clearUnusedRows();
+    else
         write(largestValence, rows);
-        return true;
-    }
-    // Vertices that no triangle uses got neither row.
-    for (size_t v = 0; v < vertexCount; ++v) {
-        if (ringFlags[v] == RingNotWritten) {
-            fillVertexRow(&rows.vertexRows[rows.vertexRowStart(v)], size_t(rows.vertexStride), nullptr, 0);
-            fillNormalRow(&rows.normalRows[rows.normalRowStart(v)], size_t(rows.normalStride), RingNotWritten,
-                          nullptr, 0);
-        }
-    }
+    return true;
+}
+
+// Records made by buildTopology: one block, in order, so that a record's
+// place in the block is its triangle's number.
+bool StencilRowBuilder::oneBlock(const std::vector<MeshTriangle*>& triangles)
+{
+    for (size_t n = 0; n < triangles.size(); ++n)
+        if (triangles[n] != triangles.front() + n)
+            return false;
     return true;
 }
 
@@ -241,6 +242,18 @@ void StencilRowBuilder::finishDirect()
     const size_t floats = vertexCount * size_t(out->normalStride) + edgeRows * size_t(out->edgeNormalStride);
     HugePages::reserve(out->normalRows, floats + paddingRoom(floats));
     out->normalRows.resize(floats);
+}
+
+// Vertices that no triangle uses got neither row in a direct build.
+void StencilRowBuilder::clearUnusedRows()
+{
+    for (size_t v = 0; v < vertexCount; ++v) {
+        if (ringFlags[v] == RingNotWritten) {
+            fillVertexRow(&out->vertexRows[out->vertexRowStart(v)], size_t(out->vertexStride), nullptr, 0);
+            fillNormalRow(&out->normalRows[out->normalRowStart(v)], size_t(out->normalStride), RingNotWritten,
+                          nullptr, 0);
+        }
+    }
 }
 
 void StencilRowBuilder::writeVertexRow(size_t r, const std::vector<WeightedVertex>& mask)

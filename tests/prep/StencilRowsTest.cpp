@@ -1,6 +1,8 @@
 // Stencil rows of the GPU step: strides, exact rows, terminators, the
-// weights at extraordinary and crease vertices.
+// weights at extraordinary and crease vertices, rows on shared records.
 
+#include "mesh/Model3D.h"
+#include "prep/BFTModelData.h"
 #include "prep/LoopRefinement.h"
 #include "prep/LoopScheme.h"
 #include "prep/StencilRows.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -261,5 +264,36 @@ TEST(StencilRowsTest, VertexRowsReproduceTheCpuStepOnEveryTestMesh)
             ASSERT_TRUE(n[0] == -1.0f || n[0] == -2.0f) << "row " << r;
             ASSERT_LE(2.0f + n[1], float(rows.normalRowLength(r))) << "row " << r;
         }
+    }
+}
+
+// The stencil thread builds the rows on the Loop step's linked triangles
+// while the patches are linked from the same records on the loading thread:
+// the records handed over must give the rows of the mesh's own topology, and
+// the patch step must leave them as they were (it only reads them).
+TEST(StencilRowsTest, RowsOnTheLoopStepsTrianglesMatchRowsOfTheMeshAlone)
+{
+    std::vector<TestMesh> meshes = TestMeshes::referenceSet();
+    for (const TestMesh& mesh : TestMeshes::creasedSet())
+        meshes.push_back(mesh);
+    for (const TestMesh& mesh : meshes) {
+        SCOPED_TRACE(mesh.name);
+        Model3D model;
+        TestMeshes::fillModel(mesh, model);
+        StencilRows own;
+        ASSERT_TRUE(buildStencilRows(mesh.indices, mesh.vertexCount(), own, &mesh.tags));
+        BFTModelData data;
+        ASSERT_TRUE(data.takeLoopStep(model, true));
+        const std::shared_ptr<const std::vector<MeshTriangle*>> linked = data.getCoarseTriangles();
+        ASSERT_TRUE(linked);
+        ASSERT_TRUE(data.buildLevel1Patches());
+        EXPECT_FALSE(data.getCoarseTriangles());
+        StencilRows shared;
+        ASSERT_TRUE(buildStencilRows(*linked, mesh.vertexCount(), shared, &mesh.tags));
+        EXPECT_EQ(all(shared.vertexRows), all(own.vertexRows));
+        EXPECT_EQ(all(shared.normalRows), all(own.normalRows));
+        EXPECT_EQ(shared.edgeVertexCount, own.edgeVertexCount);
+        EXPECT_EQ(shared.vertexStride, own.vertexStride);
+        EXPECT_EQ(shared.edgeVertexStride, own.edgeVertexStride);
     }
 }

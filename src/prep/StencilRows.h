@@ -20,42 +20,17 @@
 // Vertex numbers are stored as floats (exact below 2^24). Strides are
 // multiples of 4 floats, so every row starts on an RGBA texel.
 
+#include "prep/RowAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <utility>
 #include <vector>
 
 struct MeshTriangle;
 struct SharpnessTags;
 
-// An allocator whose default-constructed floats are left unset, so that a
-// table can grow to its final size without being zero-filled first: the
+// A table grows to its final size without being zero-filled first: the
 // builder writes every float of every row.
-template <typename T>
-struct RowAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-        typedef RowAllocator<U> other;
-    };
-    RowAllocator() = default;
-    template <typename U>
-    RowAllocator(const RowAllocator<U>&) noexcept
-    {
-    }
-    template <typename U>
-    void construct(U* p) noexcept
-    {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-};
-
 typedef std::vector<float, RowAllocator<float>> RowTable;
 
 struct StencilRows {

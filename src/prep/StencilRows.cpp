@@ -249,8 +249,8 @@ void StencilRowBuilder::clearUnusedRows()
 {
     for (size_t v = 0; v < vertexCount; ++v) {
         if (ringFlags[v] == RingNotWritten) {
-            fillVertexRow(&out->vertexRows[out->vertexRowStart(v)], size_t(out->vertexStride), nullptr, 0);
-            fillNormalRow(&out->normalRows[out->normalRowStart(v)], size_t(out->normalStride), RingNotWritten,
+            fillVertexRow(out->vertexRows.data() + out->vertexRowStart(v), size_t(out->vertexStride), nullptr, 0);
+            fillNormalRow(out->normalRows.data() + out->normalRowStart(v), size_t(out->normalStride), RingNotWritten,
                           nullptr, 0);
         }
     }
@@ -263,7 +263,7 @@ void StencilRowBuilder::writeVertexRow(size_t r, const std::vector<WeightedVerte
         overflow = true;
         return;
     }
-    fillVertexRow(&out->vertexRows[out->vertexRowStart(r)], length, mask.data(), mask.size());
+    fillVertexRow(out->vertexRows.data() + out->vertexRowStart(r), length, mask.data(), mask.size());
 }
 
 void StencilRowBuilder::writeNormalRow(size_t r, const std::vector<uint32_t>& ring, RingFlag flag)
@@ -273,7 +273,7 @@ void StencilRowBuilder::writeNormalRow(size_t r, const std::vector<uint32_t>& ri
         overflow = true;
         return;
     }
-    fillNormalRow(&out->normalRows[out->normalRowStart(r)], length, flag, ring.data(), ring.size());
+    fillNormalRow(out->normalRows.data() + out->normalRowStart(r), length, flag, ring.data(), ring.size());
 }
 
 // The row of a vertex or edge point is written from the first triangle that
@@ -395,9 +395,9 @@ void StencilRowBuilder::write(int largestValence, StencilRows& rows) const
     rows.vertexRows.resize(vertexFloats);
     rows.normalRows.resize(normalFloats);
     for (size_t r = 0; r < all; ++r) {
-        fillVertexRow(&rows.vertexRows[rows.vertexRowStart(r)], size_t(rows.vertexRowLength(r)),
+        fillVertexRow(rows.vertexRows.data() + rows.vertexRowStart(r), size_t(rows.vertexRowLength(r)),
                       vertexRows.entries.data() + vertexRows.start[r], vertexRows.length[r]);
-        fillNormalRow(&rows.normalRows[rows.normalRowStart(r)], size_t(rows.normalRowLength(r)),
+        fillNormalRow(rows.normalRows.data() + rows.normalRowStart(r), size_t(rows.normalRowLength(r)),
                       RingFlag(ringFlags[r]), normalRows.entries.data() + normalRows.start[r],
                       normalRows.length[r]);
     }

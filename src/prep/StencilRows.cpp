@@ -230,7 +230,8 @@ void StencilRowBuilder::startDirect(int largestValence, size_t triangleCount, St
     rows.edgeNormalStride = 8;
     // A mesh has at most three edges per triangle; room that is never
     // written is never touched.
-    const size_t most = vertexCount * size_t(rows.vertexStride) + (3 * triangleCount + 3) * 8;
+    const size_t most =
+        vertexCount * size_t(rows.vertexStride) + (3 * triangleCount + 3) * size_t(rows.edgeVertexStride);
     HugePages::reserve(rows.vertexRows, most + paddingRoom(most));
     rows.vertexRows.resize(vertexCount * size_t(rows.vertexStride));
 }

@@ -19,10 +19,12 @@ static void fail(const char* what)
 
 static void checkStencilRows(const StencilRows& rows, size_t vertexCount)
 {
-    if (rows.vertexCount != int(vertexCount) || rows.vertexStride % 4 != 0 || rows.normalStride % 4 != 0)
+    if (rows.vertexCount != int(vertexCount) || rows.vertexStride % 4 != 0 || rows.normalStride % 4 != 0 ||
+        rows.edgeVertexStride % 4 != 0 || rows.edgeNormalStride % 4 != 0)
         fail("stencil row shape");
-    if (rows.vertexRows.size() != size_t(rows.rowCount()) * size_t(rows.vertexStride) ||
-        rows.normalRows.size() != size_t(rows.rowCount()) * size_t(rows.normalStride))
+    const size_t v = size_t(rows.vertexCount), e = size_t(rows.edgeVertexCount);
+    if (rows.vertexRows.size() != v * size_t(rows.vertexStride) + e * size_t(rows.edgeVertexStride) ||
+        rows.normalRows.size() != v * size_t(rows.normalStride) + e * size_t(rows.edgeNormalStride))
         fail("stencil row sizes");
 }
 

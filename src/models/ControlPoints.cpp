@@ -11,6 +11,7 @@
 #include "gpu/ProgramObject.h"
 #include "mesh/Model3D.h"
 #include "prep/BFTModelData.h"
+#include "prep/StencilRows.h"
 #include "prep/SubdivisionStencil.h"
 
 #include <GL/glew.h>
@@ -115,7 +116,9 @@ bool ControlPoints::createStencil(BackgroundStencilRows& stencilRows)
 {
     if (!stencilRows.finish())
         return false;
-    stencils[followSharpness].reset(uploadSubdivisionStencil(stencilRows.getRows()));
+    // The rows are freed once uploaded, before the surface's own buffers are made.
+    StencilRows rows = std::move(stencilRows.getRows());
+    stencils[followSharpness].reset(uploadSubdivisionStencil(rows));
     return stencils[followSharpness] != nullptr;
 }
 
@@ -254,7 +257,9 @@ void ControlPoints::stepNormals()
     ProgramObject* program = pass.getProgram();
     pass.bindInput("CalculationSampler", stencil->normalStencil);
     program->setUniform1i("CalculationSamplerSize", stencil->normalStencil->getWidth());
+    program->setUniform1i("iVertexCount", stencil->vertexCount);
     program->setUniform1i("iNormalStride", stencil->normalStride / 4);
+    program->setUniform1i("iEdgeNormalStride", stencil->edgeNormalStride / 4);
     pass.bindInput("InputSamplerVertices", positions1.get());
     program->setUniform1i("iInputSamplerSize", positions1->getHeight());
     program->setUniform1i("iOutputSamplerSize", normals1->getHeight());
@@ -274,7 +279,9 @@ void ControlPoints::step(int programSlot, bool suSh)
     ProgramObject* program = pass.getProgram();
     pass.bindInput("CalculationSampler", stencil->vertexStencil);
     program->setUniform1i("CalculationSamplerSize", stencil->vertexStencil->getWidth());
+    program->setUniform1i("iVertexCount", stencil->vertexCount);
     program->setUniform1i("iVertexStride", stencil->vertexStride / 4);
+    program->setUniform1i("iEdgeVertexStride", stencil->edgeVertexStride / 4);
     pass.bindInput("InputSamplerVertices", positions0.get());
     if (suSh)
         pass.bindInput("InputSamplerNormals", normals0.get());

@@ -93,9 +93,10 @@ bool ModelBFT::prepareGpuData(const char* path)
     // The stencil rows of the GPU step need only the coarse mesh: the second
     // core builds them while this one builds the level-1 patches and layout.
     // They start once the mesh has passed the Loop step, so a refused mesh is
-    // reported once.
+    // reported once, and share the step's linked triangles.
     BackgroundStencilRows stencilRows;
-    if (!preparation->prepare(loopWeights, [&] { stencilRows.start(*mesh, creasesEnabled); }))
+    if (!preparation->prepare(loopWeights,
+                              [&] { stencilRows.start(*mesh, creasesEnabled, preparation->getCoarseTriangles()); }))
         return false;
     points.reset(new ControlPoints());
     if (!points->create(*mesh, preparation->getLevel1VertexCount(), path, stencilRows, creasesEnabled))

@@ -14,6 +14,7 @@
 
 class Model3D;
 class ModelRows;
+struct MeshTriangle;
 
 class SurfacePreparation {
 public:
@@ -38,6 +39,9 @@ public:
     bool prepare(bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
 
     const Model3D* getMesh() const { return mesh.get(); }
+    // The mesh's linked triangle records while afterLoopStep runs (see
+    // BFTModelData::getCoarseTriangles).
+    std::shared_ptr<const std::vector<MeshTriangle*>> getCoarseTriangles() const { return data.getCoarseTriangles(); }
     const PatchList& getPatches() const { return data.patches; }
     int getLevel1VertexCount() const { return data.level1VertexCount; }
     const SurfaceLayout& getLayout() const { return layout; }

@@ -67,6 +67,12 @@ public:
     static std::vector<uint8_t> findSharpPatches(const PatchList& patches, size_t vertexCount,
                                                  const SharpnessTags& tags);
 
+    // The linked records of the coarse triangles (TriangleTopology::buildTopology
+    // over the coarse indices) from takeLoopStep until buildLevel1Patches lets
+    // go of them; null outside that time. They are only read from then on, so
+    // a holder may read them on another thread and keeps them alive.
+    std::shared_ptr<const std::vector<MeshTriangle*>> getCoarseTriangles() const { return coarseTriangles; }
+
     // count values, position i holding i from first on (positions before first stay 0).
     static std::vector<uint32_t> identityIndices(uint32_t first, uint32_t count);
 

@@ -9,6 +9,7 @@
 #include "prep/TriangleTopology.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -16,6 +17,51 @@ namespace {
 int roundUpToFour(int n)
 {
     return n <= 0 ? 0 : (n + 3) / 4 * 4;
+}
+
+// Room behind a table of floatCount floats for its padding to whole texture
+// rows (SubdivisionStencil): less than one row of the smallest power-of-two
+// square of RGBA texels that holds it, so that padding never moves the table.
+size_t paddingRoom(size_t floatCount)
+{
+    size_t side = 1;
+    while (side * side * 4 < floatCount)
+        side *= 2;
+    return 4 * side;
+}
+
+// Writes one vertex row of length floats: the pairs, -1 when the row has
+// room, zeros to its end.
+void fillVertexRow(float* row, size_t length, const WeightedVertex* pairs, size_t count)
+{
+    for (size_t p = 0; p < count; ++p) {
+        row[2 * p] = pairs[p].weight;
+        row[2 * p + 1] = float(pairs[p].vertex);
+    }
+    size_t k = 2 * count;
+    if (count > 0 && k < length)
+        row[k++] = -1.0f;
+    std::fill(row + k, row + length, 0.0f);
+}
+
+// Ring flags of the normal rows.
+enum RingFlag : signed char { RingNotWritten = 0, RingClosed = -1, RingOpen = -2 };
+
+// Writes one normal row of length floats: flag, ring length, ring, -1 when
+// the row has room, zeros to its end; all zeros for a row not written.
+void fillNormalRow(float* row, size_t length, RingFlag flag, const uint32_t* ring, size_t count)
+{
+    size_t k = 0;
+    if (flag != RingNotWritten) {
+        row[0] = float(flag);
+        row[1] = float(count);
+        for (size_t n = 0; n < count; ++n)
+            row[2 + n] = float(ring[n]);
+        k = 2 + count;
+        if (k < length)
+            row[k++] = -1.0f;
+    }
+    std::fill(row + k, row + length, 0.0f);
 }
 
 // Rows are collected first, each as a run of one shared pool, and written
@@ -45,24 +91,25 @@ struct RowPool {
         entries.insert(entries.end(), row.begin(), row.end());
     }
     size_t rows() const { return start.size(); }
-    size_t longest() const { return length.empty() ? 0 : *std::max_element(length.begin(), length.end()); }
+    // The longest of rows first .. last - 1.
+    size_t longest(size_t first, size_t last) const
+    {
+        return first >= last ? 0 : *std::max_element(length.begin() + long(first), length.begin() + long(last));
+    }
 };
-
-// Ring flags of the normal rows.
-enum RingFlag : signed char { RingNotWritten = 0, RingClosed = -1, RingOpen = -2 };
 
 // The weight rows are the masks of the CPU step, taken through its own
 // traversal; the normal rows follow from the refined numbering.
 //
-// When the strides follow from the largest valence alone (every vertex mask
-// holds at most the vertex and its ring, every ring fits), the rows go
-// straight into the final arrays (direct); otherwise, or when a row turns
-// out longer after all (overflowed), they are pooled first and written once
-// the longest is known.
+// The strides usually follow from the largest valence alone (every vertex
+// mask holds at most the vertex and its ring, every edge mask four vertices,
+// every ring fits): the rows then go straight into the final arrays
+// (direct). When a row turns out longer after all (overflowed), the rows are
+// built again, pooled first and written once the longest are known.
 class StencilRowBuilder : public LoopStepTarget {
 public:
-    StencilRowBuilder(size_t vertexCount, const SharpnessLevel* sharpness, bool tryDirect)
-        : vertexCount(vertexCount), masks(useLoopWeights, sharpness), tryDirect(tryDirect)
+    StencilRowBuilder(size_t vertexCount, const SharpnessLevel* sharpness, bool direct)
+        : vertexCount(vertexCount), masks(useLoopWeights, sharpness), direct(direct)
     {
     }
 
@@ -80,8 +127,8 @@ public:
     void edgePoint(const std::vector<WeightedVertex>& mask) override
     {
         if (direct) {
-            const size_t r = out->vertexRows.size() / vertexStride;
-            out->vertexRows.resize(out->vertexRows.size() + vertexStride, 0.0f);
+            const size_t r = vertexCount + edgeRows++;
+            out->vertexRows.resize(out->vertexRows.size() + size_t(out->edgeVertexStride));
             writeVertexRow(r, mask);
             return;
         }
@@ -93,24 +140,30 @@ public:
 private:
     bool collectNormalRows(const std::vector<MeshTriangle*>& triangles);
     bool cornerRing(const MeshTriangle& t, int i, std::vector<uint32_t>& ring, bool& closed) const;
-    bool edgeRing(const MeshTriangle& t, int j, std::vector<uint32_t>& ring, bool& closed) const;
+    void edgeRing(const MeshTriangle& t, int j, std::vector<uint32_t>& ring, bool& closed) const;
     bool addNormalRow(size_t r, const MeshTriangle& t, int k, bool corner);
     bool toEdgePoints(uint32_t v, std::vector<uint32_t>& ring) const;
-    bool edgePoint(uint32_t a, uint32_t b, uint32_t& number) const;
+    uint32_t edgePointOf(const MeshTriangle& t, int j) const;
     void write(int largestValence, StencilRows& rows) const;
     void startDirect(int largestValence, size_t triangleCount, StencilRows& rows);
+    void finishDirect();
+    void clearUnusedRows();
+    static bool oneBlock(const std::vector<MeshTriangle*>& triangles);
     void writeVertexRow(size_t r, const std::vector<WeightedVertex>& mask);
     void writeNormalRow(size_t r, const std::vector<uint32_t>& ring, RingFlag flag);
 
     size_t vertexCount;
     TriangleTopology topology;
     LoopMasks masks;
-    bool tryDirect;
-    bool direct = false;
+    bool direct;
     bool overflow = false;
-    size_t vertexStride = 0, normalStride = 0;
+    size_t edgeRows = 0;
     StencilRows* out = nullptr;
     EdgeMap edges;
+    // The refined triangles, four per input triangle: they name the edge
+    // point of every edge of every input triangle (edgePointOf).
+    std::vector<uint32_t> refinedIndices;
+    const MeshTriangle* firstTriangle = nullptr;
     RowPool<WeightedVertex> vertexRows;
     RowPool<uint32_t> normalRows;
     std::vector<signed char> ringFlags;
@@ -126,9 +179,6 @@ bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, Stenc
     // vertex and its ring (about 7 entries), an edge mask 4 or 2, a normal
     // ring 4 to 6 and about 6 entries.
     const size_t expectedRows = vertexCount + triangles.size() * 3 / 2 + 3;
-    // A ring has at most as many points as the largest valence, an edge
-    // point's ring 6; a vertex mask at most the vertex and its ring.
-    direct = tryDirect && largestValence >= 6;
     if (direct) {
         startDirect(largestValence, triangles.size(), rows);
     } else {
@@ -136,68 +186,95 @@ bool StencilRowBuilder::build(const std::vector<MeshTriangle*>& triangles, Stenc
         normalRows.reserve(expectedRows, 6 * expectedRows);
         vertexRows.resize(vertexCount);
     }
-    std::vector<uint32_t> refinedIndices;
+    firstTriangle = triangles.empty() ? nullptr : triangles.front();
+    if (!oneBlock(triangles)) {
+        std::printf("The triangle records are not one block!\n");
+        return false;
+    }
     if (!loopStep(triangles, masks, vertexCount, *this, edges, refinedIndices) || overflow)
         return false;
-    const size_t rowCount = direct ? rows.vertexRows.size() / vertexStride : vertexRows.rows();
-    if (direct) {
-        rows.edgeVertexCount = int(rowCount - vertexCount);
-        HugePages::assign(rows.normalRows, rowCount * normalStride, 0.0f);
-    } else {
+    const size_t rowCount = direct ? vertexCount + edgeRows : vertexRows.rows();
+    if (direct)
+        finishDirect();
+    else
         normalRows.resize(rowCount);
-    }
     HugePages::assign(ringFlags, rowCount, static_cast<signed char>(RingNotWritten));
     if (!collectNormalRows(triangles) || overflow)
         return false;
-    if (!direct)
+    if (direct)
+        clearUnusedRows();
+    else
         write(largestValence, rows);
     return true;
 }
 
+// Records made by buildTopology: one block, in order, so that a record's
+// place in the block is its triangle's number.
+bool StencilRowBuilder::oneBlock(const std::vector<MeshTriangle*>& triangles)
+{
+    for (size_t n = 0; n < triangles.size(); ++n)
+        if (triangles[n] != triangles.front() + n)
+            return false;
+    return true;
+}
+
+// Strides from the largest valence; the vertex points' rows are written in
+// place, the edge points' appended.
 void StencilRowBuilder::startDirect(int largestValence, size_t triangleCount, StencilRows& rows)
 {
     out = &rows;
     rows.vertexCount = int(vertexCount);
     rows.vertexStride = 2 * roundUpToFour(largestValence + 1);
     rows.normalStride = roundUpToFour(largestValence + 2);
-    vertexStride = size_t(rows.vertexStride);
-    normalStride = size_t(rows.normalStride);
+    rows.edgeVertexStride = 8;
+    rows.edgeNormalStride = 8;
     // A mesh has at most three edges per triangle; room that is never
     // written is never touched.
-    HugePages::reserve(rows.vertexRows, (vertexCount + 3 * triangleCount + 3) * vertexStride);
-    rows.vertexRows.assign(vertexCount * vertexStride, 0.0f);
+    const size_t most =
+        vertexCount * size_t(rows.vertexStride) + (3 * triangleCount + 3) * size_t(rows.edgeVertexStride);
+    HugePages::reserve(rows.vertexRows, most + paddingRoom(most));
+    rows.vertexRows.resize(vertexCount * size_t(rows.vertexStride));
+}
+
+// The edge points are known: the normal table takes its final size.
+void StencilRowBuilder::finishDirect()
+{
+    out->edgeVertexCount = int(edgeRows);
+    const size_t floats = vertexCount * size_t(out->normalStride) + edgeRows * size_t(out->edgeNormalStride);
+    HugePages::reserve(out->normalRows, floats + paddingRoom(floats));
+    out->normalRows.resize(floats);
+}
+
+// Vertices that no triangle uses got neither row in a direct build.
+void StencilRowBuilder::clearUnusedRows()
+{
+    for (size_t v = 0; v < vertexCount; ++v) {
+        if (ringFlags[v] == RingNotWritten) {
+            fillVertexRow(out->vertexRows.data() + out->vertexRowStart(v), size_t(out->vertexStride), nullptr, 0);
+            fillNormalRow(out->normalRows.data() + out->normalRowStart(v), size_t(out->normalStride), RingNotWritten,
+                          nullptr, 0);
+        }
+    }
 }
 
 void StencilRowBuilder::writeVertexRow(size_t r, const std::vector<WeightedVertex>& mask)
 {
-    const size_t count = mask.size();
-    if (2 * count > vertexStride) {
+    const size_t length = size_t(out->vertexRowLength(r));
+    if (2 * mask.size() > length) {
         overflow = true;
         return;
     }
-    float* row = &out->vertexRows[r * vertexStride];
-    for (size_t p = 0; p < count; ++p) {
-        row[2 * p] = mask[p].weight;
-        row[2 * p + 1] = float(mask[p].vertex);
-    }
-    if (count > 0 && 2 * count < vertexStride)
-        row[2 * count] = -1.0f;
+    fillVertexRow(out->vertexRows.data() + out->vertexRowStart(r), length, mask.data(), mask.size());
 }
 
 void StencilRowBuilder::writeNormalRow(size_t r, const std::vector<uint32_t>& ring, RingFlag flag)
 {
-    const size_t count = ring.size();
-    if (2 + count > normalStride) {
+    const size_t length = size_t(out->normalRowLength(r));
+    if (2 + ring.size() > length) {
         overflow = true;
         return;
     }
-    float* row = &out->normalRows[r * normalStride];
-    row[0] = float(flag);
-    row[1] = float(count);
-    for (size_t n = 0; n < count; ++n)
-        row[2 + n] = float(ring[n]);
-    if (2 + count < normalStride)
-        row[2 + count] = -1.0f;
+    fillNormalRow(out->normalRows.data() + out->normalRowStart(r), length, flag, ring.data(), ring.size());
 }
 
 // The row of a vertex or edge point is written from the first triangle that
@@ -209,7 +286,7 @@ bool StencilRowBuilder::collectNormalRows(const std::vector<MeshTriangle*>& tria
             if (!addNormalRow(t->vertex[i], *t, i, true))
                 return false;
         for (int j = 0; j < 3; ++j)
-            if (!addNormalRow(size_t(edges.find(t->vertex[j], t->vertex[(j + 1) % 3])), *t, j, false))
+            if (!addNormalRow(edgePointOf(*t, j), *t, j, false))
                 return false;
     }
     return true;
@@ -220,8 +297,12 @@ bool StencilRowBuilder::addNormalRow(size_t r, const MeshTriangle& t, int k, boo
     if (ringFlags[r] != RingNotWritten)
         return true;
     bool closed = false;
-    if (!(corner ? cornerRing(t, k, ring, closed) : edgeRing(t, k, ring, closed)))
-        return false;
+    if (corner) {
+        if (!cornerRing(t, k, ring, closed))
+            return false;
+    } else {
+        edgeRing(t, k, ring, closed);
+    }
     const RingFlag flag = closed ? RingClosed : RingOpen;
     if (direct)
         writeNormalRow(r, ring, flag);
@@ -238,7 +319,7 @@ bool StencilRowBuilder::cornerRing(const MeshTriangle& t, int i, std::vector<uin
     closed = t.cornerType[i] == CornerInterior;
     if (closed) {
         // From t's two other corners on, turning backward until the fan closes.
-        ring = {t.vertex[(i + 1) % 3], t.vertex[(i + 2) % 3]};
+        ring = {edgePointOf(t, i), edgePointOf(t, (i + 2) % 3)};
         const MeshTriangle* cur = topology.turnBackward(t, v);
         for (int steps = 0;; ++steps) {
             const MeshTriangle* nxt = cur ? topology.turnBackward(*cur, v) : nullptr;
@@ -248,101 +329,105 @@ bool StencilRowBuilder::cornerRing(const MeshTriangle& t, int i, std::vector<uin
                 topology.reportLongWalk();
                 return false;
             }
-            ring.push_back(cur->vertex[(topology.vertexIndexIn(*cur, v) + 2) % 3]);
+            // The edge of cur from its corner before v to v.
+            ring.push_back(edgePointOf(*cur, (topology.vertexIndexIn(*cur, v) + 2) % 3));
             cur = nxt;
         }
-    } else if (t.cornerType[i] == CornerIsolated) {
-        ring = {t.vertex[(i + 1) % 3], t.vertex[(i + 2) % 3]};
-    } else {
-        // From the boundary edge reached turning forward, back across the fan
-        // to the other boundary edge.
-        if (!boundaryFan(topology, t, v, ring))
-            return false;
+        return true;
     }
-    return toEdgePoints(v, ring);
+    if (t.cornerType[i] == CornerIsolated) {
+        ring = {edgePointOf(t, i), edgePointOf(t, (i + 2) % 3)};
+        return true;
+    }
+    // From the boundary edge reached turning forward, back across the fan
+    // to the other boundary edge.
+    return boundaryFan(topology, t, v, ring) && toEdgePoints(v, ring);
 }
 
 // Ring of the edge point of edge j = (a, b) of t, with c the third corner:
 // b, ep(b, c), ep(c, a), a and, when a is interior in t, the two edge points
 // of the neighbour's other edges, closing the ring.
-bool StencilRowBuilder::edgeRing(const MeshTriangle& t, int j, std::vector<uint32_t>& ring, bool& closed) const
+void StencilRowBuilder::edgeRing(const MeshTriangle& t, int j, std::vector<uint32_t>& ring, bool& closed) const
 {
-    const uint32_t a = t.vertex[j];
-    const uint32_t b = t.vertex[(j + 1) % 3];
-    const uint32_t c = t.vertex[(j + 2) % 3];
-    uint32_t bc, ca;
-    if (!edgePoint(b, c, bc) || !edgePoint(c, a, ca))
-        return false;
-    ring = {b, bc, ca, a};
+    ring = {t.vertex[(j + 1) % 3], edgePointOf(t, (j + 1) % 3), edgePointOf(t, (j + 2) % 3), t.vertex[j]};
     closed = t.cornerType[j] == CornerInterior;
     if (!closed)
-        return true;
+        return;
     const MeshTriangle& n = *t.neighbour[j];
     const int r = (t.neighbourEdge[j] + 1) % 3;
-    uint32_t ad, db;
-    if (!edgePoint(n.vertex[r], n.vertex[(r + 1) % 3], ad) || !edgePoint(n.vertex[(r + 1) % 3], n.vertex[(r + 2) % 3], db))
-        return false;
-    ring.push_back(ad);
-    ring.push_back(db);
-    return true;
+    ring.push_back(edgePointOf(n, r));
+    ring.push_back(edgePointOf(n, (r + 1) % 3));
 }
 
 bool StencilRowBuilder::toEdgePoints(uint32_t v, std::vector<uint32_t>& ring) const
 {
-    for (uint32_t& x : ring)
-        if (!edgePoint(v, x, x))
+    for (uint32_t& x : ring) {
+        const int64_t found = edges.find(v, x);
+        if (found < 0) {
+            topology.reportLongWalk();
             return false;
+        }
+        x = uint32_t(found);
+    }
     return true;
 }
 
-bool StencilRowBuilder::edgePoint(uint32_t a, uint32_t b, uint32_t& number) const
+// The edge point of edge j of t: the second corner of t's child at corner j
+// (c_j, e_j, e_{j-1}).
+uint32_t StencilRowBuilder::edgePointOf(const MeshTriangle& t, int j) const
 {
-    const int64_t found = edges.find(a, b);
-    if (found < 0) {
-        topology.reportLongWalk();
-        return false;
-    }
-    number = uint32_t(found);
-    return true;
+    return refinedIndices[12 * size_t(&t - firstTriangle) + 3 * size_t(j) + 1];
 }
 
 void StencilRowBuilder::write(int largestValence, StencilRows& rows) const
 {
-    rows.vertexCount = int(vertexCount);
-    rows.edgeVertexCount = int(vertexRows.rows() - vertexCount);
-    rows.vertexStride = 2 * roundUpToFour(std::max(largestValence + 1, int(vertexRows.longest())));
-    rows.normalStride = roundUpToFour(std::max(largestValence + 2, int(normalRows.longest()) + 2));
+    const size_t v = vertexCount, all = vertexRows.rows();
+    rows.vertexCount = int(v);
+    rows.edgeVertexCount = int(all - v);
+    rows.vertexStride = 2 * roundUpToFour(std::max(largestValence + 1, int(vertexRows.longest(0, v))));
+    rows.normalStride = roundUpToFour(std::max(largestValence, int(normalRows.longest(0, v))) + 2);
+    rows.edgeVertexStride = roundUpToFour(std::max(8, 2 * int(vertexRows.longest(v, all))));
+    rows.edgeNormalStride = roundUpToFour(std::max(6, int(normalRows.longest(v, all))) + 2);
 
-    const size_t vs = size_t(rows.vertexStride), ns = size_t(rows.normalStride);
-    HugePages::assign(rows.vertexRows, vertexRows.rows() * vs, 0.0f);
-    HugePages::assign(rows.normalRows, normalRows.rows() * ns, 0.0f);
-    for (size_t r = 0; r < vertexRows.rows(); ++r) {
-        const WeightedVertex* pairs = vertexRows.entries.data() + vertexRows.start[r];
-        const size_t count = vertexRows.length[r];
-        float* out = &rows.vertexRows[r * vs];
-        for (size_t p = 0; p < count; ++p) {
-            out[2 * p] = pairs[p].weight;
-            out[2 * p + 1] = float(pairs[p].vertex);
-        }
-        if (count > 0 && 2 * count < vs)
-            out[2 * count] = -1.0f;
-    }
-    for (size_t r = 0; r < normalRows.rows(); ++r) {
-        if (ringFlags[r] == RingNotWritten)
-            continue;
-        const uint32_t* entries = normalRows.entries.data() + normalRows.start[r];
-        const size_t count = normalRows.length[r];
-        float* out = &rows.normalRows[r * ns];
-        out[0] = float(ringFlags[r]);
-        out[1] = float(count);
-        for (size_t n = 0; n < count; ++n)
-            out[2 + n] = float(entries[n]);
-        if (2 + count < ns)
-            out[2 + count] = -1.0f;
+    const size_t vertexFloats = v * size_t(rows.vertexStride) + (all - v) * size_t(rows.edgeVertexStride);
+    const size_t normalFloats = v * size_t(rows.normalStride) + (all - v) * size_t(rows.edgeNormalStride);
+    HugePages::reserve(rows.vertexRows, vertexFloats + paddingRoom(vertexFloats));
+    HugePages::reserve(rows.normalRows, normalFloats + paddingRoom(normalFloats));
+    rows.vertexRows.resize(vertexFloats);
+    rows.normalRows.resize(normalFloats);
+    for (size_t r = 0; r < all; ++r) {
+        fillVertexRow(rows.vertexRows.data() + rows.vertexRowStart(r), size_t(rows.vertexRowLength(r)),
+                      vertexRows.entries.data() + vertexRows.start[r], vertexRows.length[r]);
+        fillNormalRow(rows.normalRows.data() + rows.normalRowStart(r), size_t(rows.normalRowLength(r)),
+                      RingFlag(ringFlags[r]), normalRows.entries.data() + normalRows.start[r],
+                      normalRows.length[r]);
     }
 }
 
 } // namespace
+
+bool buildStencilRows(const std::vector<MeshTriangle*>& triangles, size_t vertexCount, StencilRows& rows,
+                      const SharpnessTags* tags)
+{
+    rows = StencilRows();
+    std::unique_ptr<SharpnessLevel> sharpness;
+    if (tags && !tags->empty())
+        sharpness.reset(new SharpnessLevel(*tags, triangles, vertexCount));
+    bool ok = false, overflowed = false;
+    {
+        StencilRowBuilder builder(vertexCount, sharpness.get(), true);
+        ok = builder.build(triangles, rows);
+        overflowed = !ok && builder.overflowed();
+    }
+    if (overflowed) {
+        rows = StencilRows();
+        StencilRowBuilder pooled(vertexCount, sharpness.get(), false);
+        ok = pooled.build(triangles, rows);
+    }
+    if (!ok)
+        rows = StencilRows();
+    return ok;
+}
 
 bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, StencilRows& rows,
                       const SharpnessTags* tags)
@@ -352,21 +437,7 @@ bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, 
         return false;
     TriangleTopology topology;
     std::vector<MeshTriangle*> triangles;
-    bool ok = topology.buildTopology(indices, triangles);
-    if (ok) {
-        std::unique_ptr<SharpnessLevel> sharpness;
-        if (tags && !tags->empty())
-            sharpness.reset(new SharpnessLevel(*tags, triangles, vertexCount));
-        StencilRowBuilder builder(vertexCount, sharpness.get(), true);
-        ok = builder.build(triangles, rows);
-        if (!ok && builder.overflowed()) {
-            rows = StencilRows();
-            StencilRowBuilder pooled(vertexCount, sharpness.get(), false);
-            ok = pooled.build(triangles, rows);
-        }
-    }
+    const bool ok = topology.buildTopology(indices, triangles) && buildStencilRows(triangles, vertexCount, rows, tags);
     TriangleTopology::deleteTriangles(triangles);
-    if (!ok)
-        rows = StencilRows();
     return ok;
 }

@@ -13,7 +13,7 @@ namespace {
 // square that would hold them, but only as high as the rows need: rows is
 // padded with zeros to whole texture rows and uploaded in place, without a
 // staging copy.
-DataAsTexture* uploadRows(std::vector<float>& rows)
+DataAsTexture* uploadRows(RowTable& rows)
 {
     const int side = powerOfTwoSide(rows.size(), true);
     if (side == 0)
@@ -56,8 +56,11 @@ SubdivisionStencil* uploadSubdivisionStencil(StencilRows& rows)
         delete stencil;
         return nullptr;
     }
+    stencil->vertexCount = rows.vertexCount;
     stencil->edgeVertexCount = rows.edgeVertexCount;
     stencil->vertexStride = rows.vertexStride;
     stencil->normalStride = rows.normalStride;
+    stencil->edgeVertexStride = rows.edgeVertexStride;
+    stencil->edgeNormalStride = rows.edgeNormalStride;
     return stencil;
 }

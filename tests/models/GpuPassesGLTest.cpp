@@ -37,7 +37,7 @@ std::vector<TestMesh> stepMeshes()
 // the cross products of consecutive ring edges, normalised.
 Vec3 ringNormal(const StencilRows& rows, const std::vector<Vec3>& positions, size_t v)
 {
-    const float* row = &rows.normalRows[v * size_t(rows.normalStride)];
+    const float* row = rows.normalRow(v);
     const bool closed = row[0] == -1.0f;
     const int length = int(row[1]);
     const Vec3& centre = positions[v];

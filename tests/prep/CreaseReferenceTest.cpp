@@ -176,9 +176,9 @@ TEST(CreaseReferenceTest, StencilRowsReproduceTheCpuStepExactly)
         ASSERT_TRUE(refineOnce(&model, true));
         ASSERT_EQ(size_t(rows.rowCount()), model.positions.size());
         for (size_t r = 0; r < model.positions.size(); ++r) {
-            const float* row = &rows.vertexRows[r * size_t(rows.vertexStride)];
+            const float* row = rows.vertexRow(r);
             Vec3 sum;
-            for (int p = 0; p + 1 < rows.vertexStride && row[p] != -1.0f; p += 2)
+            for (int p = 0; p + 1 < rows.vertexRowLength(r) && row[p] != -1.0f; p += 2)
                 sum += input[size_t(row[p + 1])] * row[p];
             EXPECT_EQ(sum, model.positions[r]) << "vertex " << r;
         }

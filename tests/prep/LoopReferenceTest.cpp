@@ -58,9 +58,9 @@ std::vector<Vec3> applyRows(const StencilRows& rows, const std::vector<Vec3>& in
 {
     std::vector<Vec3> out;
     for (size_t r = 0; r < size_t(rows.rowCount()); ++r) {
-        const float* row = &rows.vertexRows[r * size_t(rows.vertexStride)];
+        const float* row = rows.vertexRow(r);
         Vec3 sum;
-        for (int p = 0; p + 1 < rows.vertexStride && row[p] != -1.0f; p += 2)
+        for (int p = 0; p + 1 < rows.vertexRowLength(r) && row[p] != -1.0f; p += 2)
             sum += input[size_t(row[p + 1])] * row[p];
         out.push_back(sum);
     }
@@ -109,10 +109,10 @@ TEST(LoopReferenceTest, NormalRingsCircleTheirVertexInTheRefinedMesh)
         const std::vector<int> valence = TestMeshes::valences(indices, refined.model.positions.size());
         const StencilRows& rows = refined.rows;
         for (uint32_t r = 0; r < uint32_t(rows.rowCount()); ++r) {
-            const float* row = &rows.normalRows[r * size_t(rows.normalStride)];
+            const float* row = rows.normalRow(r);
             const bool closed = row[0] == -1.0f;
             const int n = int(row[1]);
-            ASSERT_LE(2 + n, rows.normalStride) << "row " << r;
+            ASSERT_LE(2 + n, rows.normalRowLength(r)) << "row " << r;
             if (closed || r < uint32_t(rows.vertexCount)) {
                 EXPECT_EQ(n, valence[r]) << "row " << r;
             }
@@ -120,7 +120,7 @@ TEST(LoopReferenceTest, NormalRingsCircleTheirVertexInTheRefinedMesh)
                 const uint32_t x = uint32_t(row[2 + k]), y = uint32_t(row[2 + (k + 1) % n]);
                 EXPECT_EQ(triangles.count(canonical(r, x, y)), 1u) << "row " << r << " step " << k;
             }
-            if (2 + n < rows.normalStride) {
+            if (2 + n < rows.normalRowLength(r)) {
                 EXPECT_EQ(row[2 + n], -1.0f) << "row " << r;
             }
         }

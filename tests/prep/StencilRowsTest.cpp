@@ -1,6 +1,8 @@
 // Stencil rows of the GPU step: strides, exact rows, terminators, the
-// weights at extraordinary and crease vertices.
+// weights at extraordinary and crease vertices, rows on shared records.
 
+#include "mesh/Model3D.h"
+#include "prep/BFTModelData.h"
 #include "prep/LoopRefinement.h"
 #include "prep/LoopScheme.h"
 #include "prep/StencilRows.h"
@@ -8,16 +10,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
 namespace {
 
-std::vector<float> row(const std::vector<float>& table, int stride, size_t r)
+std::vector<float> vertexRow(const StencilRows& rows, size_t r)
 {
-    return std::vector<float>(table.begin() + long(r * size_t(stride)), table.begin() + long((r + 1) * size_t(stride)));
+    const float* row = rows.vertexRow(r);
+    return std::vector<float>(row, row + rows.vertexRowLength(r));
+}
+
+std::vector<float> normalRow(const StencilRows& rows, size_t r)
+{
+    const float* row = rows.normalRow(r);
+    return std::vector<float>(row, row + rows.normalRowLength(r));
+}
+
+std::vector<float> all(const RowTable& table)
+{
+    return std::vector<float>(table.begin(), table.end());
 }
 
 StencilRows buildRows(const TestMesh& mesh)
@@ -27,13 +43,16 @@ StencilRows buildRows(const TestMesh& mesh)
     return rows;
 }
 
-TEST(StencilRowsTest, LoneTriangleRowsWithAWidenedNormalStride)
+TEST(StencilRowsTest, LoneTriangleRowsFillTheVertexPointsNormalStride)
 {
     const StencilRows rows = buildRows(TestMeshes::singleTriangle());
-    // Valence 2 everywhere would give 4 floats per normal row, too short for
-    // the 4-vertex rings of the edge points.
+    // Valence 2 everywhere: 4 floats per vertex point's normal row, filled
+    // by its 2-vertex ring (no terminator); the edge points' 4-vertex rings
+    // take rows of their own stride.
     EXPECT_EQ(rows.vertexStride, 8);
-    EXPECT_EQ(rows.normalStride, 8);
+    EXPECT_EQ(rows.normalStride, 4);
+    EXPECT_EQ(rows.edgeVertexStride, 8);
+    EXPECT_EQ(rows.edgeNormalStride, 8);
     EXPECT_EQ(rows.edgeVertexCount, 3);
     const std::vector<float> vertexRows = {
         0.75f, 0, 0.125f, 1, 0.125f, 2, -1, 0, //
@@ -43,14 +62,57 @@ TEST(StencilRowsTest, LoneTriangleRowsWithAWidenedNormalStride)
         0.5f, 1, 0.5f, 2, -1, 0, 0, 0,         //
         0.5f, 2, 0.5f, 0, -1, 0, 0, 0};
     const std::vector<float> normalRows = {
-        -2, 2, 3, 5, -1, 0, 0, 0, //
-        -2, 2, 4, 3, -1, 0, 0, 0, //
-        -2, 2, 5, 4, -1, 0, 0, 0, //
+        -2, 2, 3, 5, //
+        -2, 2, 4, 3, //
+        -2, 2, 5, 4, //
         -2, 4, 1, 4, 5, 0, -1, 0, //
         -2, 4, 2, 5, 3, 1, -1, 0, //
         -2, 4, 0, 3, 4, 2, -1, 0};
-    EXPECT_EQ(rows.vertexRows, vertexRows);
-    EXPECT_EQ(rows.normalRows, normalRows);
+    EXPECT_EQ(all(rows.vertexRows), vertexRows);
+    EXPECT_EQ(all(rows.normalRows), normalRows);
+}
+
+// A vertex that no triangle uses keeps its place with rows of zeros (the
+// GPU step sums nothing for it and finds no ring).
+TEST(StencilRowsTest, UnusedVertexGetsRowsOfZeros)
+{
+    StencilRows rows;
+    ASSERT_TRUE(buildStencilRows({0, 1, 2}, 4, rows));
+    ASSERT_EQ(rows.vertexCount, 4);
+    ASSERT_EQ(rows.edgeVertexCount, 3);
+    EXPECT_EQ(vertexRow(rows, 3), std::vector<float>(8, 0.0f));
+    EXPECT_EQ(normalRow(rows, 3), std::vector<float>(4, 0.0f));
+    EXPECT_EQ(vertexRow(rows, 4), (std::vector<float>{0.5f, 0, 0.5f, 1, -1, 0, 0, 0}));
+    EXPECT_EQ(normalRow(rows, 4), (std::vector<float>{-2, 4, 1, 5, 6, 0, -1, 0}));
+}
+
+// The edge points' strides stay at 8 floats unless an edge mask has more
+// than four pairs: an interior edge between two boundary vertices that both
+// take the crease weights has six (the vertex points' strides follow the
+// largest valence either way).
+TEST(StencilRowsTest, EdgeStridesWidenOnlyForRowsThatWouldNotFit)
+{
+    struct Case {
+        TestMesh mesh;
+        int edgeVertexStride, edgeNormalStride;
+    };
+    const Case cases[] = {
+        {TestMeshes::singleTriangle(), 8, 8},
+        {TestMeshes::torus(5, 4), 8, 8},
+        {TestMeshes::disc(7, false), 8, 8},
+        {TestMeshes::creasePair(7, 5), 12, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mesh.name);
+        const StencilRows rows = buildRows(c.mesh);
+        EXPECT_EQ(rows.edgeVertexStride, c.edgeVertexStride);
+        EXPECT_EQ(rows.edgeNormalStride, c.edgeNormalStride);
+        int largestValence = 0;
+        for (int k : TestMeshes::valences(c.mesh.indices, c.mesh.vertexCount()))
+            largestValence = std::max(largestValence, k);
+        EXPECT_EQ(rows.vertexStride, 2 * ((largestValence + 1 + 3) / 4 * 4));
+        EXPECT_EQ(rows.normalStride, (largestValence + 2 + 3) / 4 * 4);
+    }
 }
 
 TEST(StencilRowsTest, RegularMeshRowsFillStrides16And8)
@@ -59,10 +121,14 @@ TEST(StencilRowsTest, RegularMeshRowsFillStrides16And8)
     const StencilRows rows = buildRows(torus);
     ASSERT_EQ(rows.vertexStride, 16);
     ASSERT_EQ(rows.normalStride, 8);
+    ASSERT_EQ(rows.edgeVertexStride, 8);
+    ASSERT_EQ(rows.edgeNormalStride, 8);
     ASSERT_EQ(rows.rowCount(), 20 + 60);
+    ASSERT_EQ(rows.vertexRows.size(), size_t(20 * 16 + 60 * 8));
+    ASSERT_EQ(rows.normalRows.size(), size_t(80 * 8));
     for (size_t r = 0; r < size_t(rows.rowCount()); ++r) {
         SCOPED_TRACE(testing::Message() << "row " << r);
-        const std::vector<float> v = row(rows.vertexRows, 16, r);
+        const std::vector<float> v = vertexRow(rows, r);
         if (r < 20) {
             EXPECT_EQ(v[0], 0.625f);
             EXPECT_EQ(v[1], float(r));
@@ -71,13 +137,14 @@ TEST(StencilRowsTest, RegularMeshRowsFillStrides16And8)
             EXPECT_EQ(v[14], -1.0f);
             EXPECT_EQ(v[15], 0.0f);
         } else {
-            const std::vector<float> weights = {v[0], v[2], v[4], v[6], v[8]};
-            EXPECT_EQ(weights, (std::vector<float>{0.125f, 0.125f, 0.375f, 0.375f, -1.0f}));
-            EXPECT_EQ(std::vector<float>(v.begin() + 9, v.end()), std::vector<float>(7, 0.0f));
+            // Four pairs fill an edge point's row exactly: no terminator.
+            const std::vector<float> weights = {v[0], v[2], v[4], v[6]};
+            EXPECT_EQ(weights, (std::vector<float>{0.125f, 0.125f, 0.375f, 0.375f}));
+            EXPECT_EQ(v.size(), 8u);
         }
         // Six-vertex rings fill the normal row exactly: no terminator, and the
         // next row still starts with its own ring flag.
-        const std::vector<float> n = row(rows.normalRows, 8, r);
+        const std::vector<float> n = normalRow(rows, r);
         EXPECT_EQ(n[0], -1.0f);
         EXPECT_EQ(n[1], 6.0f);
         EXPECT_NE(n[7], -1.0f);
@@ -87,7 +154,7 @@ TEST(StencilRowsTest, RegularMeshRowsFillStrides16And8)
 TEST(StencilRowsTest, Valence3VertexTakesLoopsWeights)
 {
     const StencilRows rows = buildRows(TestMeshes::closedDisc(3));
-    const std::vector<float> v = row(rows.vertexRows, rows.vertexStride, 0);
+    const std::vector<float> v = vertexRow(rows, 0);
     EXPECT_EQ(loopBeta(3), 0.1875f);
     const std::vector<float> weights = {v[0], v[2], v[4], v[6], v[8]};
     EXPECT_EQ(weights, (std::vector<float>{0.4375f, 0.1875f, 0.1875f, 0.1875f, -1.0f}));
@@ -137,7 +204,7 @@ TEST(StencilRowsTest, InteriorEdgesAtHighValenceBoundaryVerticesTakeCreaseWeight
         SCOPED_TRACE(c.mesh.name);
         const StencilRows rows = buildRows(c.mesh);
         const size_t r = edgeNumbers(c.mesh).at(std::make_pair(c.a, c.b));
-        const std::vector<float> v = row(rows.vertexRows, rows.vertexStride, r);
+        const std::vector<float> v = vertexRow(rows, r);
         EXPECT_FLOAT_EQ(weightOf(v, c.a), c.weightA);
         EXPECT_FLOAT_EQ(weightOf(v, c.b), c.weightB);
     }
@@ -160,8 +227,8 @@ TEST(StencilRowsTest, RefusesMeshesTheTopologyRefusesAndIndicesPastTheVertices)
 
 // Every vertex row, summed over the coarse positions, gives the CPU step's
 // refined position, on meshes of every valence and every crease rule (the
-// rows of large valences are written in place, those of small ones pooled
-// first; both must fill the strides the valences ask for).
+// rows are written in place, or pooled first where a row outgrows its
+// stride, as on the crease pairs; both must fill the strides they report).
 TEST(StencilRowsTest, VertexRowsReproduceTheCpuStepOnEveryTestMesh)
 {
     std::vector<TestMesh> meshes = TestMeshes::referenceSet();
@@ -177,13 +244,15 @@ TEST(StencilRowsTest, VertexRowsReproduceTheCpuStepOnEveryTestMesh)
         SharpnessTags tags = mesh.tags;
         ASSERT_TRUE(refineOnce(indices, positions, normals, true, &tags));
         ASSERT_EQ(size_t(rows.rowCount()), positions.size());
-        ASSERT_EQ(rows.vertexRows.size(), positions.size() * size_t(rows.vertexStride));
-        ASSERT_EQ(rows.normalRows.size(), positions.size() * size_t(rows.normalStride));
+        const size_t v0 = size_t(rows.vertexCount), e = size_t(rows.edgeVertexCount);
+        ASSERT_EQ(v0, mesh.vertexCount());
+        ASSERT_EQ(rows.vertexRows.size(), v0 * size_t(rows.vertexStride) + e * size_t(rows.edgeVertexStride));
+        ASSERT_EQ(rows.normalRows.size(), v0 * size_t(rows.normalStride) + e * size_t(rows.edgeNormalStride));
         const float tolerance = 1e-6f * TestMeshes::diagonal(mesh.positions);
         for (size_t r = 0; r < positions.size(); ++r) {
-            const float* v = &rows.vertexRows[r * size_t(rows.vertexStride)];
+            const float* v = rows.vertexRow(r);
             Vec3 sum(0.0f, 0.0f, 0.0f);
-            for (int p = 0; 2 * p < rows.vertexStride && v[2 * p] != -1.0f; ++p) {
+            for (int p = 0; 2 * p < rows.vertexRowLength(r) && v[2 * p] != -1.0f; ++p) {
                 const size_t vertex = size_t(v[2 * p + 1]);
                 ASSERT_LT(vertex, mesh.positions.size()) << "row " << r;
                 sum = sum + mesh.positions[vertex] * v[2 * p];
@@ -191,9 +260,40 @@ TEST(StencilRowsTest, VertexRowsReproduceTheCpuStepOnEveryTestMesh)
             EXPECT_NEAR(sum.x, positions[r].x, tolerance) << "row " << r;
             EXPECT_NEAR(sum.y, positions[r].y, tolerance) << "row " << r;
             EXPECT_NEAR(sum.z, positions[r].z, tolerance) << "row " << r;
-            const float* n = &rows.normalRows[r * size_t(rows.normalStride)];
+            const float* n = rows.normalRow(r);
             ASSERT_TRUE(n[0] == -1.0f || n[0] == -2.0f) << "row " << r;
-            ASSERT_LE(2.0f + n[1], float(rows.normalStride)) << "row " << r;
+            ASSERT_LE(2.0f + n[1], float(rows.normalRowLength(r))) << "row " << r;
         }
+    }
+}
+
+// The stencil thread builds the rows on the Loop step's linked triangles
+// while the patches are linked from the same records on the loading thread:
+// the records handed over must give the rows of the mesh's own topology, and
+// the patch step must leave them as they were (it only reads them).
+TEST(StencilRowsTest, RowsOnTheLoopStepsTrianglesMatchRowsOfTheMeshAlone)
+{
+    std::vector<TestMesh> meshes = TestMeshes::referenceSet();
+    for (const TestMesh& mesh : TestMeshes::creasedSet())
+        meshes.push_back(mesh);
+    for (const TestMesh& mesh : meshes) {
+        SCOPED_TRACE(mesh.name);
+        Model3D model;
+        TestMeshes::fillModel(mesh, model);
+        StencilRows own;
+        ASSERT_TRUE(buildStencilRows(mesh.indices, mesh.vertexCount(), own, &mesh.tags));
+        BFTModelData data;
+        ASSERT_TRUE(data.takeLoopStep(model, true));
+        const std::shared_ptr<const std::vector<MeshTriangle*>> linked = data.getCoarseTriangles();
+        ASSERT_TRUE(linked);
+        ASSERT_TRUE(data.buildLevel1Patches());
+        EXPECT_FALSE(data.getCoarseTriangles());
+        StencilRows shared;
+        ASSERT_TRUE(buildStencilRows(*linked, mesh.vertexCount(), shared, &mesh.tags));
+        EXPECT_EQ(all(shared.vertexRows), all(own.vertexRows));
+        EXPECT_EQ(all(shared.normalRows), all(own.normalRows));
+        EXPECT_EQ(shared.edgeVertexCount, own.edgeVertexCount);
+        EXPECT_EQ(shared.vertexStride, own.vertexStride);
+        EXPECT_EQ(shared.edgeVertexStride, own.edgeVertexStride);
     }
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-void expectTexelsHoldRows(const DataAsTexture& texture, const std::vector<float>& rows)
+void expectTexelsHoldRows(const DataAsTexture& texture, const RowTable& rows)
 {
     ASSERT_EQ(texture.getWidth(), powerOfTwoSide(rows.size(), true));
     const size_t texels = (rows.size() + 3) / 4;
@@ -39,9 +39,12 @@ TEST(SubdivisionStencilGLTest, TexturesHoldTheRowsOfTheMesh)
 
     const std::unique_ptr<SubdivisionStencil> stencil(buildSubdivisionStencil(&model));
     ASSERT_TRUE(stencil);
+    EXPECT_EQ(stencil->vertexCount, rows.vertexCount);
     EXPECT_EQ(stencil->edgeVertexCount, rows.edgeVertexCount);
     EXPECT_EQ(stencil->vertexStride, rows.vertexStride);
     EXPECT_EQ(stencil->normalStride, rows.normalStride);
+    EXPECT_EQ(stencil->edgeVertexStride, rows.edgeVertexStride);
+    EXPECT_EQ(stencil->edgeNormalStride, rows.edgeNormalStride);
     expectTexelsHoldRows(*stencil->vertexStencil, rows.vertexRows);
     expectTexelsHoldRows(*stencil->normalStencil, rows.normalRows);
 }

@@ -8,18 +8,7 @@
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
 #include "models/SurfaceResources.h"
-#include "prep/StencilRows.h"
-
-namespace {
-
-// A row texture of the GPU step: square RGBA float, as the model creates it.
-size_t rowTextureBytes(size_t floatCount)
-{
-    const size_t side = size_t(powerOfTwoSide(floatCount, true));
-    return side * side * 16;
-}
-
-}  // namespace
+#include "prep/SubdivisionStencil.h"
 
 size_t textureBytes(const DataAsTexture* texture)
 {
@@ -35,12 +24,11 @@ ModelGpuBytes modelGpuBytes(const ModelBFT& model)
                            + textureBytes(model.getPositions1()) + textureBytes(model.getNormals1());
     bytes.patchTexture = textureBytes(model.getSeamTexture());
     bytes.evaluation = model.getEvaluationBytes();
+    if (const SubdivisionStencil* stencil = model.getStencil())
+        bytes.stencilTextures = textureBytes(stencil->vertexStencil) + textureBytes(stencil->normalStencil);
     const Model3D* mesh = model.getMesh();
     if (!mesh)
         return bytes;
-    StencilRows rows;
-    if (buildStencilRows(mesh->indices, mesh->positions.size(), rows))
-        bytes.stencilTextures = rowTextureBytes(rows.vertexRows.size()) + rowTextureBytes(rows.normalRows.size());
     const size_t v0 = mesh->positions.size();
     bytes.buffers = 12 * v0 + 12 * v0 + 4 * v0 + 12;
     return bytes;

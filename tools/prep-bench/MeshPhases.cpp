@@ -41,8 +41,14 @@ bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& 
             return mesh != nullptr;
         }))
         return false;
-    const bool patched = meter.run("Loop step (structure only)", [&] { return prepared.takeLoopStep(*mesh, true); })
-                         && meter.run("patches of level 1, crease flags", [&] { return prepared.buildLevel1Patches(); });
+    // The stencil rows share the Loop step's linked triangles, which the
+    // program's stencil thread holds while the patches and the layout are built.
+    std::shared_ptr<const std::vector<MeshTriangle*>> linked;
+    const bool stepped = meter.run("Loop step (structure only)", [&] { return prepared.takeLoopStep(*mesh, true); });
+    if (stepped)
+        linked = prepared.getCoarseTriangles();
+    const bool patched =
+        stepped && meter.run("patches of level 1, crease flags", [&] { return prepared.buildLevel1Patches(); });
     const bool laidOut = patched && meter.run("surface layout", [&] {
         const bool built =
             layout.build(prepared.patches, uint32_t(prepared.level1VertexCount), &prepared.level1Across);
@@ -50,7 +56,10 @@ bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& 
         return built;
     });
     const bool stencils = meter.run("stencil rows of the GPU step", [&] {
-        return buildStencilRows(mesh->indices, mesh->positions.size(), rows);
+        const bool built = linked ? buildStencilRows(*linked, mesh->positions.size(), rows)
+                                  : buildStencilRows(mesh->indices, mesh->positions.size(), rows);
+        linked.reset();
+        return built;
     });
     meter.run("coarse model copy, quads", [&] {
         mesh->copyGeometryTo(coarseCopy);
@@ -75,7 +84,8 @@ bool measureAsLoaded(const Model3D& read, PhaseMeter& meter)
     return meter.run("ours as loaded: two threads", [&] {
         BackgroundStencilRows stencilRows;
         const Model3D& mesh = *preparation.getMesh();
-        const bool prepared = preparation.prepare(true, [&] { stencilRows.start(mesh, true); });
+        const bool prepared = preparation.prepare(
+            true, [&] { stencilRows.start(mesh, true, preparation.getCoarseTriangles()); });
         return stencilRows.finish() && prepared;
     });
 }

@@ -11,7 +11,9 @@
 
 uniform sampler2D CalculationSampler;
 uniform int CalculationSamplerSize;
+uniform int iVertexCount;
 uniform int iVertexStride;
+uniform int iEdgeVertexStride;
 uniform sampler2D InputSamplerVertices;
 uniform sampler2D InputSamplerNormals;
 uniform int iInputSamplerSize;
@@ -30,10 +32,13 @@ void addTerm(float weight, float vertex, inout vec3 position, inout vec3 normal)
 void main()
 {
     int vertex = gl_InstanceID;
-    int first = vertex * iVertexStride;
+    bool edgePoint = vertex >= iVertexCount;
+    int first = edgePoint ? iVertexCount * iVertexStride + (vertex - iVertexCount) * iEdgeVertexStride
+                          : vertex * iVertexStride;
+    int length = edgePoint ? iEdgeVertexStride : iVertexStride;
     vec3 position = vec3(0.0);
     vec3 normal = vec3(0.0);
-    for (int t = 0; t < iVertexStride; ++t) {
+    for (int t = 0; t < length; ++t) {
         vec4 pairs = texelFetch2D(CalculationSampler, texelOf(first + t, CalculationSamplerSize), 0);
         if (pairs.x == -1.0)
             break;

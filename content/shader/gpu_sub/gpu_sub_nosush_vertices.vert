@@ -6,14 +6,18 @@
 // centre of texel i of the output texture.
 //
 // Inputs: one point per instance. CalculationSampler: vertex stencil, RGBA
-// float, CalculationSamplerSize texels wide; row i starts at texel
-// i * iVertexStride and holds (weight, input vertex) pairs, two per texel,
-// ended by weight -1 unless the row is full. InputSamplerVertices: input
-// positions, vertex j in texel j of an iInputSamplerSize square. iOutputSamplerSize: output side.
+// float, CalculationSamplerSize texels wide; the rows of the iVertexCount
+// vertex points, iVertexStride texels each, then those of the edge points,
+// iEdgeVertexStride texels each. A row holds (weight, input vertex) pairs,
+// two per texel, ended by weight -1 unless the row is full.
+// InputSamplerVertices: input positions, vertex j in texel j of an
+// iInputSamplerSize square. iOutputSamplerSize: output side.
 
 uniform sampler2D CalculationSampler;
 uniform int CalculationSamplerSize;
+uniform int iVertexCount;
 uniform int iVertexStride;
+uniform int iEdgeVertexStride;
 uniform sampler2D InputSamplerVertices;
 uniform int iInputSamplerSize;
 uniform int iOutputSamplerSize;
@@ -28,9 +32,12 @@ vec3 inputPosition(float vertex)
 void main()
 {
     int vertex = gl_InstanceID;
-    int first = vertex * iVertexStride;
+    bool edgePoint = vertex >= iVertexCount;
+    int first = edgePoint ? iVertexCount * iVertexStride + (vertex - iVertexCount) * iEdgeVertexStride
+                          : vertex * iVertexStride;
+    int length = edgePoint ? iEdgeVertexStride : iVertexStride;
     vec3 position = vec3(0.0);
-    for (int t = 0; t < iVertexStride; ++t) {
+    for (int t = 0; t < length; ++t) {
         vec4 pairs = texelFetch2D(CalculationSampler, texelOf(first + t, CalculationSamplerSize), 0);
         if (pairs.x == -1.0)
             break;

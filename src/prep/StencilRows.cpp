@@ -410,6 +410,12 @@ bool buildStencilRows(const std::vector<MeshTriangle*>& triangles, size_t vertex
                       const SharpnessTags* tags)
 {
     rows = StencilRows();
+    // The GPU step reads vertex numbers as floats, exact below 2^24.
+    const size_t largestExact = size_t(1) << 24;
+    if (vertexCount > largestExact) {
+        std::printf("Too many vertices for the GPU step: %zu, at most %zu!\n", vertexCount, largestExact);
+        return false;
+    }
     std::unique_ptr<SharpnessLevel> sharpness;
     if (tags && !tags->empty())
         sharpness.reset(new SharpnessLevel(*tags, triangles, vertexCount));
@@ -423,6 +429,11 @@ bool buildStencilRows(const std::vector<MeshTriangle*>& triangles, size_t vertex
         rows = StencilRows();
         StencilRowBuilder pooled(vertexCount, sharpness.get(), false);
         ok = pooled.build(triangles, rows);
+    }
+    if (ok && size_t(rows.rowCount()) > largestExact) {
+        std::printf("Too many vertices for the GPU step: %d once refined, at most %zu!\n", rows.rowCount(),
+                    largestExact);
+        ok = false;
     }
     if (!ok)
         rows = StencilRows();

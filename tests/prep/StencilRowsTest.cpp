@@ -217,9 +217,12 @@ TEST(StencilRowsTest, RefusesMeshesTheTopologyRefusesAndIndicesPastTheVertices)
     const TestMesh valence19 = TestMeshes::closedDisc(19);
     EXPECT_FALSE(buildStencilRows(valence19.indices, valence19.vertexCount(), rows));
     EXPECT_FALSE(buildStencilRows({0, 1, 2}, 2, rows));
+    // Vertex numbers travel as floats, exact below 2^24: refused before any row is made.
+    EXPECT_FALSE(buildStencilRows({0, 1, 2}, (size_t(1) << 24) + 1, rows));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("The maximum allowed valence is 18!"), std::string::npos);
     EXPECT_NE(out.find("Index 2 exceeds the vertex count 2!"), std::string::npos);
+    EXPECT_NE(out.find("Too many vertices for the GPU step: 16777217, at most 16777216!"), std::string::npos);
     EXPECT_TRUE(rows.vertexRows.empty());
 }
 

@@ -23,6 +23,27 @@ using namespace OpenSubdiv;
 
 namespace {
 
+// The same steps after reading as the program takes them when it loads a
+// mesh (ModelBFT::prepareGpuData): the Loop step, then the patches and the
+// layout on this thread while a second builds the stencil rows. Its wall time
+// is what a user waits for on two cores; its processor time is that of both
+// threads.
+bool measureAsLoaded(const Model3D& read, PhaseMeter& meter)
+{
+    std::unique_ptr<Model3D> copy(new Model3D());
+    read.copyGeometryTo(*copy);
+    SurfacePreparation preparation;
+    if (!preparation.adopt(std::move(copy)))
+        return false;
+    return meter.run("ours as loaded: two threads", [&] {
+        BackgroundStencilRows stencilRows;
+        const Model3D& mesh = *preparation.getMesh();
+        const bool prepared = preparation.prepare(
+            true, [&] { stencilRows.start(mesh, true, preparation.getCoarseTriangles()); });
+        return stencilRows.finish() && prepared;
+    });
+}
+
 // Our steps, in the order the program takes them when it loads a file and
 // shows it at level 0 (the CPU side of ModelBFT and ModelCoarse).
 // A step that fails stops only the steps that need its result: the stencil
@@ -41,6 +62,8 @@ bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& 
             return mesh != nullptr;
         }))
         return false;
+    // First, on memory the process has not touched yet, as in a fresh program.
+    const bool asLoaded = measureAsLoaded(*mesh, meter);
     // The stencil rows share the Loop step's linked triangles, which the
     // program's stencil thread holds while the patches and the layout are built.
     std::shared_ptr<const std::vector<MeshTriangle*>> linked;
@@ -66,28 +89,7 @@ bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& 
         coarseCopy.toQuadIndices(quads);
         return true;
     });
-    return laidOut && stencils;
-}
-
-// The same steps after reading as the program takes them when it loads a
-// mesh (ModelBFT::prepareGpuData): the Loop step, then the patches and the
-// layout on this thread while a second builds the stencil rows. Its wall time
-// is what a user waits for on two cores; its processor time is that of both
-// threads.
-bool measureAsLoaded(const Model3D& read, PhaseMeter& meter)
-{
-    std::unique_ptr<Model3D> copy(new Model3D());
-    read.copyGeometryTo(*copy);
-    SurfacePreparation preparation;
-    if (!preparation.adopt(std::move(copy)))
-        return false;
-    return meter.run("ours as loaded: two threads", [&] {
-        BackgroundStencilRows stencilRows;
-        const Model3D& mesh = *preparation.getMesh();
-        const bool prepared = preparation.prepare(
-            true, [&] { stencilRows.start(mesh, true, preparation.getCoarseTriangles()); });
-        return stencilRows.finish() && prepared;
-    });
+    return asLoaded && laidOut && stencils;
 }
 
 // Topology, one uniform Loop level and the stencil table of that level.
@@ -135,16 +137,16 @@ bool benchmarkFile(const char* path)
     }
     const size_t ourSteps = meter.stepCount();
     std::printf("%s: %zu triangles, %zu vertices\n", path, mesh->indices.size() / 3, mesh->positions.size());
-    const bool asLoaded = measureAsLoaded(*mesh, meter);
     const size_t firstOsdStep = meter.stepCount();
     if (!measureOpenSubdiv(*mesh, meter)) {
         meter.print();
         return false;
     }
     const size_t osdSteps = meter.stepCount();
-    meter.addSum("ours: preparation after reading", 1, ourSteps - 1);
-    meter.addSum("ours: with reading", 0, ourSteps - 1);
+    // Row 0 is the reading, row 1 the preparation as loaded, then the steps.
+    meter.addSum("ours: steps after reading", 2, ourSteps - 1);
+    meter.addSum("ours: reading + steps", 0, ourSteps - 1, 1);
     meter.addSum("OpenSubdiv: topology + refine + stencils", firstOsdStep, osdSteps - 1);
     meter.print();
-    return ours && asLoaded;
+    return ours;
 }

@@ -69,10 +69,12 @@ bool PhaseMeter::run(const std::string& name, const std::function<bool()>& step)
     return ok;
 }
 
-void PhaseMeter::addSum(const std::string& name, size_t first, size_t last)
+void PhaseMeter::addSum(const std::string& name, size_t first, size_t last, size_t skip)
 {
     Row sum{name, 0.0, 0.0, 0.0, 0.0};
     for (size_t i = first; i <= last && i < rows_.size(); ++i) {
+        if (i == skip)
+            continue;
         sum.wallMs += rows_[i].wallMs;
         sum.cpuMs += rows_[i].cpuMs;
         sum.peakMb = std::max(sum.peakMb, rows_[i].peakMb);

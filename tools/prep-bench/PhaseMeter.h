@@ -14,8 +14,9 @@ public:
     PhaseMeter();
     // Runs step and records it under name; false when step returns false.
     bool run(const std::string& name, const std::function<bool()>& step);
-    // A line that sums the recorded steps from index first to last (inclusive).
-    void addSum(const std::string& name, size_t first, size_t last);
+    // A line that sums the recorded steps from index first to last
+    // (inclusive), leaving out the step at index skip when one is given.
+    void addSum(const std::string& name, size_t first, size_t last, size_t skip = size_t(-1));
     size_t stepCount() const { return rows_.size(); }
     void print() const;
 

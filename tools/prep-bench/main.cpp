@@ -4,8 +4,10 @@
 // the stencil rows, on generated tori of growing size; the best of five runs
 // of each stage, in processor milliseconds.
 //
-// With mesh files: every step the program takes from reading the file to the
-// arrays of the first drawable level, once each, and then OpenSubdiv's
+// With mesh files: the read, then the whole preparation after reading as the
+// program runs it (the stencil rows on a second thread beside the patches and
+// the layout), then every step the program takes from reading the file to the
+// arrays of the first drawable level, once each on one thread, and then OpenSubdiv's
 // topology, one uniform Loop refinement and the stencil table of that level on
 // the same mesh, in the same run. Every step prints its wall and processor
 // time and the peak resident memory of the process while it ran (the peak is

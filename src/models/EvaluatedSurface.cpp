@@ -394,7 +394,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
-    const BufferTexture* kept = look.culling && !asPoints ? keptPatches(level) : nullptr;
+    const bool culled = look.culling && !asPoints && level >= PatchCulling::firstLevel;
+    const BufferTexture* kept = culled ? keptPatches(level) : nullptr;
 
     program->use();
     drawRecords->bind(0);

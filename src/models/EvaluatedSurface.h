@@ -4,11 +4,11 @@
 // patch's control points (SurfaceLayout numbers the vertices and names their
 // owners), into a buffer kept until the control points or the level change;
 // every draw (shaded, wireframe, normals) is an instanced pattern draw whose
-// vertex program only fetches from that buffer. With culling, the first
-// culled draw after an evaluation writes the patches' bounds, and a draw
-// takes only the patches that can show in the current view (PatchCulling):
-// an indirect draw over the list of the batches (the patches of one
-// instance) that hold one of them.
+// vertex program only fetches from that buffer. With culling (from level
+// PatchCulling::firstLevel on), the first culled draw after an evaluation
+// writes the patches' bounds, and a draw takes only the patches that can
+// show in the current view (PatchCulling): an indirect draw over the list of
+// the batches (the patches of one instance) that hold one of them.
 //
 // Level 0 without the limit needs no sums: its pattern is a patch's three
 // corners, its surface vertices are the level-1 vertices in their order, and

@@ -143,7 +143,19 @@ void drawKeptBatches(ProgramObject* program, const SurfaceResources::PatternBatc
     unbindBatch();
 }
 
+bool level0FromLevel1 = true;
+
 }  // namespace
+
+void EvaluatedSurface::setLevel0FromLevel1(bool on)
+{
+    level0FromLevel1 = on;
+}
+
+bool EvaluatedSurface::copiesLevel1(int level) const
+{
+    return level == 0 && !limit && level0FromLevel1;
+}
 
 EvaluatedSurface::EvaluatedSurface(const SurfacePreparation& preparation_, const ControlPoints& points_,
                                    PatchInputs& inputs_, SurfaceResources& resources_)
@@ -173,11 +185,11 @@ void EvaluatedSurface::release()
 }
 
 // What every level reads: linear copies of the level-1 vertex textures (a
-// buffer texel is fetched with one index, no row and column to compute) and
-// the draw records.
-bool EvaluatedSurface::createModelBuffers()
+// buffer texel is fetched with one index, no row and column to compute; the
+// evaluation reads them, the copy of level 0 does not) and the draw records.
+bool EvaluatedSurface::createModelBuffers(bool withLevel1Buffers)
 {
-    if (!level1Buffers[0]) {
+    if (withLevel1Buffers && !level1Buffers[0]) {
         const DataAsTexture* positions1 = points.getPositions1();
         const size_t bytes = size_t(positions1->getWidth()) * size_t(positions1->getHeight()) * 12;
         for (std::unique_ptr<BufferTexture>& buffer : level1Buffers) {
@@ -209,15 +221,19 @@ bool EvaluatedSurface::levelNumbered(int level)
     return !(levelsRefused & bit);
 }
 
-// The level's jobs from the CPU and its surface buffer, empty. Kept until
-// released; a third level held frees the one used longest ago.
+// The level's jobs from the CPU (none for a copied level) and its surface
+// buffer, empty. Kept until released; a third level held frees the one used
+// longest ago.
 bool EvaluatedSurface::createLevel(int level)
 {
     Level& held = levels[level];
-    if (held.surface)
+    const bool copy = copiesLevel1(level);
+    if (held.surface && (copy || held.jobs))
         return true;
     if (!levelNumbered(level))
         return false;
+    if (held.surface)
+        releaseLevel(level);  // copied so far, evaluated from here on: made anew with its jobs
     int heldLevels = 0, oldest = -1;
     for (int other = 0; other < GpuLayout::levelCount; ++other) {
         if (!levels[other].surface)
@@ -229,19 +245,22 @@ bool EvaluatedSurface::createLevel(int level)
     if (heldLevels >= levelsKept)
         releaseLevel(oldest);
     if (!resources.level(level) || !points.getPositions1() || preparation.getPatches().empty()
-        || !createModelBuffers() || !inputs.get(level, limit))
+        || !createModelBuffers(!copy) || (!copy && !inputs.get(level, limit)))
         return false;
-    // Jobs of the corner and edge vertices only: the inside vertices follow
-    // from their number (SurfaceLayout::insideRows).
     const SurfaceLayout& layout = preparation.getLayout();
-    std::vector<uint32_t> jobs = layout.jobs(level);
-    held.vertexCount = uint32_t(jobs.size());
-    jobs.resize(std::max<size_t>(layout.getInsideBase(level), 1));
-    held.jobs.reset(new BufferTexture());
+    held.vertexCount = layout.getVertexCount(level);
     held.surface.reset(new BufferTexture());
-    if (!held.jobs->create(GL_R32UI, jobs.size() * sizeof(uint32_t), jobs.data())
-        || !held.surface->create(GL_RGB32F, size_t(held.vertexCount) * GpuLayout::surfaceFloats * sizeof(float),
-                                 nullptr)) {
+    bool created =
+        held.surface->create(GL_RGB32F, size_t(held.vertexCount) * GpuLayout::surfaceFloats * sizeof(float), nullptr);
+    if (created && !copy) {
+        // Jobs of the corner and edge vertices only: the inside vertices
+        // follow from their number (SurfaceLayout::insideRows).
+        std::vector<uint32_t> jobs = layout.jobs(level);
+        jobs.resize(std::max<size_t>(layout.getInsideBase(level), 1));
+        held.jobs.reset(new BufferTexture());
+        created = held.jobs->create(GL_R32UI, jobs.size() * sizeof(uint32_t), jobs.data());
+    }
+    if (!created) {
         std::printf("Failed to create the surface buffers of level %d (%u vertices)!\n", level, held.vertexCount);
         releaseLevel(level);
         return false;
@@ -257,16 +276,21 @@ bool EvaluatedSurface::prepare(int level)
         return false;
     Level& held = levels[level];
     held.lastUse = ++clock;
+    const bool copy = copiesLevel1(level);
     if (held.generation == points.getGeneration() && held.programs == resources.getProgramGeneration()
-        && held.limit == limit)
+        && held.limit == limit && held.copied == copy)
         return true;
-    if (!inputs.get(level, limit))
+    if (copy)
+        copyLevel1(level);
+    else if (inputs.get(level, limit))
+        evaluate(level);
+    else
         return false;
-    evaluate(level);
     held.boundsCurrent = false;
     held.generation = points.getGeneration();
     held.programs = resources.getProgramGeneration();
     held.limit = limit;
+    held.copied = copy;
     return true;
 }
 
@@ -274,6 +298,34 @@ bool EvaluatedSurface::setLimit(bool on)
 {
     limit = on;
     return true;
+}
+
+void EvaluatedSurface::copyLevel1(int level)
+{
+    const Level& held = levels[level];
+    const DataAsTexture* sources[2] = {points.getPositions1(), points.getNormals1()};
+    const char* samplers[2] = {"VerticesSampler", "NormalsSampler"};
+    ProgramObject* program = resources.programs()->level1Surface;
+    GLint previous[2] = {0, 0};
+    held.surface->bindStorage(0);
+    program->use();
+    for (int k = 0; k < 2; ++k) {
+        glActiveTexture(GL_TEXTURE0 + GLenum(k));
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous[k]);
+        glBindTexture(GL_TEXTURE_2D, sources[k]->getId());
+        program->setUniform1i(samplers[k], k);
+    }
+    program->setUniform1i("iVertexCount", int(held.vertexCount));
+    dispatchInvocations(held.vertexCount, GpuLayout::workGroupSize);
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT
+                    | GL_TRANSFORM_FEEDBACK_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
+    for (int unit = 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        glBindTexture(GL_TEXTURE_2D, GLuint(previous[unit]));
+    }
+    glUseProgram(0);
+    VELTRIA_CHECK_GL();
 }
 
 void EvaluatedSurface::evaluate(int level)
@@ -378,7 +430,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
-    const BufferTexture* kept = look.culling && !asPoints ? keptPatches(level) : nullptr;
+    const bool culled = look.culling && !asPoints && level >= PatchCulling::firstLevel;
+    const BufferTexture* kept = culled ? keptPatches(level) : nullptr;
 
     program->use();
     drawRecords->bind(0);

@@ -4,11 +4,17 @@
 // patch's control points (SurfaceLayout numbers the vertices and names their
 // owners), into a buffer kept until the control points or the level change;
 // every draw (shaded, wireframe, normals) is an instanced pattern draw whose
-// vertex program only fetches from that buffer. With culling, the first
-// culled draw after an evaluation writes the patches' bounds, and a draw
-// takes only the patches that can show in the current view (PatchCulling):
-// an indirect draw over the list of the batches (the patches of one
-// instance) that hold one of them.
+// vertex program only fetches from that buffer. With culling (from level
+// PatchCulling::firstLevel on), the first culled draw after an evaluation
+// writes the patches' bounds, and a draw takes only the patches that can
+// show in the current view (PatchCulling): an indirect draw over the list of
+// the batches (the patches of one instance) that hold one of them.
+//
+// Level 0 without the limit needs no sums: its pattern is a patch's three
+// corners, its surface vertices are the level-1 vertices in their order, and
+// the corner rows weigh the corner alone, so one copy pass writes the surface
+// from the level-1 textures (bft_level1_surface.comp), the same bits the
+// weighted sums give, with no patch records, jobs or level-1 buffer copies.
 
 #include "models/PatchCulling.h"
 #include "models/SurfaceRenderer.h"
@@ -39,6 +45,10 @@ public:
     // Patches in the batches the level's last culled draw took (a read-back);
     // -1 when none was culled.
     int keptPatchCount(int level) const { return culling.keptCount(level); }
+    // Whether level 0 without the limit is copied from the level-1 vertices
+    // (on at start) or evaluated like every other level, for comparing the
+    // two. Process-wide; takes effect at the next prepare.
+    static void setLevel0FromLevel1(bool on);
 
 private:
     // One level's own buffers.
@@ -50,6 +60,7 @@ private:
         int programs = 0;           // program generation it was evaluated with
         unsigned lastUse = 0;       // clock at the last prepare
         bool limit = false;         // evaluated at the limit
+        bool copied = false;        // copied from the level-1 vertices
         bool boundsCurrent = false; // the patch bounds follow the last evaluation
     };
     // Levels kept at once: two views may show two levels; a third level
@@ -59,8 +70,11 @@ private:
     // False, reported once, for a level whose jobs the layout cannot number.
     bool levelNumbered(int level);
     bool createLevel(int level);
-    bool createModelBuffers();
+    bool createModelBuffers(bool withLevel1Buffers);
     void releaseLevel(int level);
+    // Whether the level's surface is the copy of the level-1 vertices.
+    bool copiesLevel1(int level) const;
+    void copyLevel1(int level);
     void evaluate(int level);
     void writeBounds(int level);
     // The list of the patches kept for a draw of the level in the current

@@ -19,6 +19,11 @@ class ProgramObject;
 
 class PatchCulling {
 public:
+    // The lowest level whose draws are culled. Below it a patch has so few
+    // triangles that its bounds and the cull pass cost about what they save,
+    // so the draw takes every patch whatever the view's culling switch says.
+    static constexpr int firstLevel = 1;
+
     // What the bounds pass reads of an evaluated level.
     struct SurfaceInputs {
         const BufferTexture* surface = nullptr;      // the evaluated vertices

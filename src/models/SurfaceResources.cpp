@@ -29,6 +29,7 @@ const char* const SurfaceResources::drawVertexFile = "content/shader/bft_draw/bf
 const char* const SurfaceResources::drawFragmentFile = "content/shader/bft_draw/bft_draw.frag";
 const char* const SurfaceResources::boundsFile = "content/shader/bft_cull/bft_bounds.comp";
 const char* const SurfaceResources::cullFile = "content/shader/bft_cull/bft_cull.comp";
+const char* const SurfaceResources::level1SurfaceFile = "content/shader/bft_evaluate/bft_level1_surface.comp";
 
 // The compiled shaders and linked programs of the evaluated route.
 struct SurfaceResources::Shaders {
@@ -38,11 +39,13 @@ struct SurfaceResources::Shaders {
     FragmentShader drawFragment;
     ComputeShader boundsShader;
     ComputeShader cullShader;
+    ComputeShader level1SurfaceShader;
     ProgramObject evaluation;
     ProgramObject insideEvaluation;
     ProgramObject drawing;
     ProgramObject bounds;
     ProgramObject cull;
+    ProgramObject level1Surface;
 };
 
 SurfaceResources* SurfaceResources::instance()
@@ -161,7 +164,8 @@ bool SurfaceResources::buildPrograms()
     Shaders& s = *shaders;
     if (!s.evaluationShader.loadFromFile(evaluationFile) || !s.insideShader.loadFromFile(insideEvaluationFile)
         || !s.drawVertex.loadFromFile(drawVertexFile) || !s.drawFragment.loadFromFile(drawFragmentFile)
-        || !s.boundsShader.loadFromFile(boundsFile) || !s.cullShader.loadFromFile(cullFile))
+        || !s.boundsShader.loadFromFile(boundsFile) || !s.cullShader.loadFromFile(cullFile)
+        || !s.level1SurfaceShader.loadFromFile(level1SurfaceFile))
         return false;
     s.evaluation.attach(&s.evaluationShader);
     s.insideEvaluation.attach(&s.insideShader);
@@ -169,10 +173,11 @@ bool SurfaceResources::buildPrograms()
     s.drawing.attach(&s.drawFragment);
     s.bounds.attach(&s.boundsShader);
     s.cull.attach(&s.cullShader);
+    s.level1Surface.attach(&s.level1SurfaceShader);
     if (!s.evaluation.link() || !s.insideEvaluation.link() || !s.drawing.link() || !s.bounds.link()
-        || !s.cull.link())
+        || !s.cull.link() || !s.level1Surface.link())
         return false;
-    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, &s.bounds, &s.cull};
+    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, &s.bounds, &s.cull, &s.level1Surface};
     return true;
 }
 

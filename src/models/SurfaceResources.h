@@ -4,7 +4,7 @@
 // the BFT pool repacked so that each row starts on a texel (with the flat
 // block, PatchEvaluation.h) and uploaded once as the buffer both routes read,
 // the pattern batch the evaluated route draws and the pattern rows of the
-// inside vertices. Also the five programs of the evaluated route, built from
+// inside vertices. Also the six programs of the evaluated route, built from
 // content/shader/bft_evaluate, bft_draw and bft_cull and built anew after
 // the shader pool reloads (F9). Process-wide, as the BFT pool it is made from;
 // needs the GL context.
@@ -30,6 +30,7 @@ public:
     static const char* const drawFragmentFile;
     static const char* const boundsFile;
     static const char* const cullFile;
+    static const char* const level1SurfaceFile;
 
     // The pattern as drawn: `copies` copies of it, so that one instance draws
     // that many patches. Vertex r of copy k is (feature, index, k) as three
@@ -55,6 +56,7 @@ public:
         ProgramObject* drawing = nullptr;
         ProgramObject* bounds = nullptr;  // the patches' bounds, after the evaluation
         ProgramObject* cull = nullptr;    // the patches kept, before the draw
+        ProgramObject* level1Surface = nullptr;  // the level-0 surface from the level-1 vertices
     };
 
     // The process-wide resources, made on the first request.

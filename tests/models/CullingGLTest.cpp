@@ -245,6 +245,20 @@ size_t backgroundPixels(const std::vector<unsigned char>& pixels, const std::vec
     return ImageTarget::size * ImageTarget::size - differingPixels(pixels, empty);
 }
 
+// The centre and half the diagonal of the mesh's bounding box.
+void meshSphere(const ModelBFT& model, Vec3& centre, float& radius)
+{
+    const std::vector<Vec3>& positions = model.getMesh()->positions;
+    Vec3 low = positions[0], high = positions[0];
+    for (const Vec3& p : positions) {
+        low = Vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    centre = (low + high) * 0.5f;
+    const Vec3 extent = high - low;
+    radius = 0.5f * std::sqrt(extent.x * extent.x + extent.y * extent.y + extent.z * extent.z);
+}
+
 // Silhouette pixels a wholly back-facing patch may hold where the front
 // surface leaves the pixel's centre uncovered.
 const size_t silhouetteAllowance = 6;
@@ -267,15 +281,9 @@ protected:
         SCOPED_TRACE(std::string(file) + " level " + std::to_string(level));
         ModelBFT model;
         ASSERT_TRUE(model.load((std::string("content/models/") + file).c_str()));
-        const std::vector<Vec3>& positions = model.getMesh()->positions;
-        Vec3 low = positions[0], high = positions[0];
-        for (const Vec3& p : positions) {
-            low = Vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-            high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-        }
-        const Vec3 centre = (low + high) * 0.5f;
-        const Vec3 extent = high - low;
-        const float radius = 0.5f * std::sqrt(extent.x * extent.x + extent.y * extent.y + extent.z * extent.z);
+        Vec3 centre;
+        float radius = 0.0f;
+        meshSphere(model, centre, radius);
         model.initAnimation();
         ViewSettings settings;
         settings.geometryKind = ViewSettings::GeometryBFT;
@@ -418,6 +426,41 @@ TEST(ClosedSurfaceTest, ClosedAndWindingSide)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ClosedSurface::windingSide(c.indices, c.positions), c.side) << c.what;
+    }
+}
+
+// The culling switch applies from PatchCulling::firstLevel on: below it the
+// draw takes every patch (no list is made), above it a list; the picture is
+// the same either way.
+TEST_F(CullingGLTest, CullingAppliesFromItsFirstLevel)
+{
+    const PictureCase view = {Camera::whole, State::cullFace};
+    for (const char* file : {"cube_quad.obj", "teapot.obj"}) {
+        ModelBFT model;
+        ASSERT_TRUE(model.load((std::string("content/models/") + file).c_str()));
+        Vec3 centre;
+        float radius = 0.0f;
+        meshSphere(model, centre, radius);
+        ImageTarget target;
+        ASSERT_TRUE(target.complete());
+        for (int level = 0; level < GpuLayout::levelCount; ++level) {
+            SCOPED_TRACE(std::string(file) + " level " + std::to_string(level));
+            ViewSettings settings;
+            settings.geometryKind = ViewSettings::GeometryBFT;
+            settings.setLevel(level);
+            settings.culling = false;
+            model.draw(0.0f, false, 0, 0.5f, false, &settings);
+            target.bind();
+            const std::vector<unsigned char> all =
+                drawFrame(model, target, settings, false, view, centre, radius);
+            const std::vector<unsigned char> culled =
+                drawFrame(model, target, settings, true, view, centre, radius);
+            EXPECT_EQ(differingPixels(all, culled), 0u);
+            if (level < PatchCulling::firstLevel)
+                EXPECT_EQ(model.getKeptPatchCount(level), -1);
+            else
+                EXPECT_GE(model.getKeptPatchCount(level), 0);
+        }
     }
 }
 

@@ -55,7 +55,7 @@ bool createDrawRecords(const SurfaceLayout& layout, BufferTexture& records)
 {
     const uint32_t patches = layout.getPatchCount();
     const size_t recordBytes = SurfaceLayout::drawWordsPerPatch * sizeof(uint32_t);
-    if (!records.create(GL_RGBA32UI, size_t(patches) * recordBytes, nullptr))
+    if (!records.create(GL_RGB32UI, size_t(patches) * recordBytes, nullptr))
         return false;
     GLint previous = 0;
     glGetIntegerv(GL_COPY_WRITE_BUFFER_BINDING, &previous);

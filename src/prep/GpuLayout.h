@@ -51,8 +51,10 @@ constexpr int limitRowsPerVertex = 3;
 // The evaluated surface: floats per vertex, its position, then its normal.
 constexpr int surfaceFloats = 6;
 
-// Draw record of a patch: corners c0 c1 c2, 0, then the numbers of edges 0-2, 0.
+// Draw record of a patch: two RGB32UI texels, corners c0 c1 c2, then the
+// numbers of edges 0-2.
 constexpr int drawRecordTexels = 2;
+constexpr int drawRecordTexelWords = 3;
 
 // Bounds of a patch, written after every evaluation: boundsTexels RGBA32F
 // texels, (box minimum, cosine of the normal cone's half angle), (box

@@ -176,14 +176,8 @@ bool SurfaceLayout::numbersLevel(int level) const
 
 std::vector<uint32_t> SurfaceLayout::drawRecords(uint32_t first, uint32_t count) const
 {
-    std::vector<uint32_t> records(size_t(count) * drawWordsPerPatch, 0u);
-    for (uint32_t p = 0; p < count; ++p) {
-        const uint32_t* words = wordsOf(first + p);
-        uint32_t* record = &records[size_t(p) * drawWordsPerPatch];
-        std::copy(words, words + 3, record);
-        std::copy(words + edgeWord0, words + edgeWord0 + 3, record + 4);
-    }
-    return records;
+    const auto from = patchWords.begin() + std::ptrdiff_t(first) * wordsPerPatch;
+    return std::vector<uint32_t>(from, from + std::ptrdiff_t(count) * wordsPerPatch);
 }
 
 int SurfaceLayout::rowOf(int i, int j, int level)

@@ -40,7 +40,7 @@ public:
     static constexpr int maxLevel = GpuLayout::levelCount - 1;
     // The draw record of a patch on the GPU; the layout keeps its six words
     // that are not padding.
-    static constexpr int drawWordsPerPatch = 4 * GpuLayout::drawRecordTexels;
+    static constexpr int drawWordsPerPatch = GpuLayout::drawRecordTexelWords * GpuLayout::drawRecordTexels;
     static constexpr int seamWordsPerPatch = 4 * GpuLayout::seamTexelsPerPatch;
 
     // Numbers the edges and finds the owners. False when a corner index is
@@ -68,7 +68,7 @@ public:
     uint32_t getEdgeCount() const { return edgeCount; }
     uint32_t getPatchCount() const { return uint32_t(patchWords.size() / wordsPerPatch); }
     // The draw records of count patches from first, drawWordsPerPatch words
-    // each: corners c0 c1 c2, 0, then the numbers of edges 0-2, 0.
+    // each: corners c0 c1 c2, then the numbers of edges 0-2.
     std::vector<uint32_t> drawRecords(uint32_t first, uint32_t count) const;
 
     // Per surface vertex of the level: owner patch << GpuLayout::jobRowBits(level)
@@ -86,8 +86,9 @@ public:
     static int rowOf(int i, int j, int level);
 
 private:
-    // Per patch: corners c0 c1 c2, then the numbers of edges 0-2.
-    static constexpr int wordsPerPatch = 6;
+    // Per patch: corners c0 c1 c2, then the numbers of edges 0-2: the draw
+    // record itself.
+    static constexpr int wordsPerPatch = drawWordsPerPatch;
     static constexpr int edgeWord0 = 3;
     // Owner of a corner or an edge: patch << 2 | its corner or edge; noOwner
     // for a level-1 vertex no patch holds. Patches stay below seamPatchLimit,

@@ -107,8 +107,8 @@ TEST(SurfaceLayoutTest, EveryPointHasOneNumberAndItsOwnJob)
 }
 
 // The draw records the GPU reads, built a run at a time: the patch's corners,
-// a zero, the numbers of its edges (the surface vertex of an edge's midpoint
-// at level 1 is the level-1 vertex count plus the edge's number), a zero.
+// then the numbers of its edges (the surface vertex of an edge's midpoint at
+// level 1 is the level-1 vertex count plus the edge's number).
 TEST(SurfaceLayoutTest, DrawRecordsHoldCornersAndEdgeNumbers)
 {
     const Level1 level1 = level1Of(TestMeshes::creasePair(7, 5));
@@ -124,11 +124,9 @@ TEST(SurfaceLayoutTest, DrawRecordsHoldCornersAndEdgeNumbers)
         const uint32_t* record = &all[size_t(p) * SurfaceLayout::drawWordsPerPatch];
         for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(record[c], level1.patches[p].controlPoints[c]) << "patch " << p;
-            EXPECT_EQ(record[4 + c], layout.uniqueVertexOf(p, midpointRows[c], 1) - level1.vertexCount)
+            EXPECT_EQ(record[3 + c], layout.uniqueVertexOf(p, midpointRows[c], 1) - level1.vertexCount)
                 << "patch " << p;
         }
-        EXPECT_EQ(record[3], 0u);
-        EXPECT_EQ(record[7], 0u);
     }
     for (uint32_t first : {0u, 1u, patches / 2, patches - 1}) {
         const uint32_t count = std::min(5u, patches - first);

@@ -1,7 +1,7 @@
 // The surface vertex a pattern vertex of a patch fetches.
 //
 // Its inputs:
-//   DrawSampler  DRAW_RECORD_TEXELS per patch: (c0, c1, c2, 0), (edge numbers 0-2, 0)
+//   DrawSampler  DRAW_RECORD_TEXELS RGB32UI texels per patch: (c0, c1, c2), (edge numbers 0-2)
 //   iSegments    segments per pattern edge, m = 2^level
 //   iEdgeBase    first surface vertex inside an edge (the level-1 vertex count)
 //   iInsideBase  first surface vertex inside a patch

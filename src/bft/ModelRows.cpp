@@ -30,6 +30,14 @@ bool ModelRows::tablesExpress(const BFTModelData& data, size_t p, int maxValence
     return true;
 }
 
+bool ModelRows::needsLevel1Mesh(const BFTModelData& data, int maxValence, bool followSharpness)
+{
+    for (size_t p = 0; p < data.patches.size(); ++p)
+        if (!tablesExpress(data, p, maxValence, followSharpness))
+            return true;
+    return false;
+}
+
 void ModelRows::clear()
 {
     level = -1;
@@ -48,8 +56,7 @@ bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool
         return false;
     }
     const size_t patches = data.patches.size();
-    if (data.level1Indices.size() != 3 * patches
-        || data.creaseVertices.size() != size_t(std::max(data.level1VertexCount, 0))) {
+    if (data.creaseVertices.size() != size_t(std::max(data.level1VertexCount, 0))) {
         std::printf("The rows of level %d cannot be built: the model kept no level-1 mesh!\n", level_);
         return false;
     }
@@ -68,6 +75,11 @@ bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool
     if (largest == 0) {
         level = level_;
         return true;
+    }
+    if (data.level1Indices.size() != 3 * patches) {
+        std::printf("The rows of level %d cannot be built: the model kept no level-1 mesh!\n", level_);
+        clear();
+        return false;
     }
     const size_t patchFloats = size_t(rowsPerVertex) * size_t(TableLayout::rowsPerBlock(level_)) * size_t(rowStride);
     const PatchRefinement refinement(data.level1Indices, data.creaseVertices.size(), data.loopWeights,

@@ -51,12 +51,17 @@ public:
     // and the model is refined with the weights the tables are generated with;
     // with followSharpness, no sharpness shapes it either.
     static bool tablesExpress(const BFTModelData& data, size_t p, int maxValence, bool followSharpness = true);
+    // True when some patch of data needs rows of its own, and build therefore
+    // the level-1 triangles (BFTModelData::level1Indices).
+    static bool needsLevel1Mesh(const BFTModelData& data, int maxValence, bool followSharpness = true);
 
     // Builds the rows of every patch that tablesExpress refuses, for level
     // (0 to maxLevel), from what data kept of the preparation. On failure
     // prints "The rows of patch %zu at level %d could not be built!\n" (or
-    // why the level cannot be built: out of range, or data without its
-    // level-1 mesh), leaves this object empty (level -1) and returns false.
+    // why the level cannot be built: out of range, or data without the
+    // level-1 mesh a patch needs), leaves this object empty (level -1) and
+    // returns false. The level-1 triangles are read only when some patch
+    // needs rows.
     // followSharpness false builds the rows of the smooth surface, as if the
     // mesh had no sharpness tags.
     // limit builds the limit rows instead: three per pattern vertex.

@@ -46,12 +46,26 @@ bool SurfacePreparation::prepare(bool loopWeights, const std::function<void()>& 
     LoadProgress::report("surface layout", 0.0);
     const bool built = layout.build(data.patches, uint32_t(data.level1VertexCount), &data.level1Across);
     std::vector<uint32_t>().swap(data.level1Across);
+    // The level-1 triangles serve only patches with rows of their own; most
+    // meshes have none, so they are taken again from the mesh when needed.
+    std::vector<uint32_t>().swap(data.level1Indices);
     return built;
+}
+
+bool SurfacePreparation::takeLevel1Indices() const
+{
+    BFTModelData step;
+    if (!mesh || !step.takeLoopStep(*mesh, data.loopWeights) || step.level1Indices.size() != 3 * data.patches.size())
+        return false;
+    data.level1Indices.swap(step.level1Indices);
+    return true;
 }
 
 ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness, bool limit) const
 {
     ModelRows rows;
+    if (data.level1Indices.empty() && ModelRows::needsLevel1Mesh(data, maxValence, followSharpness))
+        takeLevel1Indices();
     if (!rows.build(data, level, maxValence, followSharpness, limit))
         std::printf("Patches without table rows are drawn flat at level %d.\n", level);
     return rows;

@@ -52,7 +52,14 @@ public:
     ModelRows buildModelRows(int level, int maxValence, bool followSharpness, bool limit = false) const;
 
 private:
+    // The Loop step of the mesh again, for its level-1 triangles; false when
+    // it cannot be taken.
+    bool takeLevel1Indices() const;
+
     std::unique_ptr<Model3D> mesh;
-    BFTModelData data;
+    // Mutable for its level-1 triangles alone: dropped once the layout is
+    // built, taken again from the mesh the first time a patch needs rows of
+    // its own (buildModelRows, on the drawing thread).
+    mutable BFTModelData data;
     SurfaceLayout layout;
 };

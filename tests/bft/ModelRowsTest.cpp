@@ -123,7 +123,7 @@ TEST(ModelRows, EveryRowSumsToOne)
     }
 }
 
-TEST(ModelRows, RefusesLevelsOutOfRangeAndDataWithoutItsLevelOneMesh)
+TEST(ModelRows, RefusesLevelsOutOfRangeAndDataWithoutTheLevelOneMeshItNeeds)
 {
     const BFTModelData data = prepared(TestMeshes::singleTriangle());
     ModelRows rows;
@@ -141,9 +141,18 @@ TEST(ModelRows, RefusesLevelsOutOfRangeAndDataWithoutItsLevelOneMesh)
 
     BFTModelData withoutMesh = data;
     withoutMesh.level1Indices.clear();
+    EXPECT_TRUE(ModelRows::needsLevel1Mesh(data, 18));
     EXPECT_EQ(capture([&] { ok = rows.build(withoutMesh, 2, 18); }),
               "The rows of level 2 cannot be built: the model kept no level-1 mesh!\n");
     EXPECT_FALSE(ok);
+
+    // A mesh whose patches the tables all express needs no level-1 mesh.
+    BFTModelData torus = prepared(TestMeshes::torus(8, 6));
+    ASSERT_FALSE(ModelRows::needsLevel1Mesh(torus, 18));
+    torus.level1Indices.clear();
+    EXPECT_EQ(capture([&] { ok = rows.build(torus, 2, 18); }), "");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(rows.ownPatchCount(), 0u);
 }
 
 // Rows built without following the tags are those of the same mesh untagged,

@@ -19,9 +19,11 @@ class ProgramObject;
 
 class PatchCulling {
 public:
-    // The lowest level whose draws are culled. Below it a patch has so few
-    // triangles that its bounds and the cull pass cost about what they save,
-    // so the draw takes every patch whatever the view's culling switch says.
+    // The lowest level whose draws are culled. At level 0 a patch is one
+    // triangle: its bounds (GpuLayout::boundsTexels per patch) would take
+    // about four times the bytes of the surface's own vertices, written again
+    // after every change of the control points, so the draw takes every patch
+    // there, whatever the view's culling switch says.
     static constexpr int firstLevel = 1;
 
     // What the bounds pass reads of an evaluated level.

@@ -123,3 +123,52 @@ TEST(ShaderProgramsGLTest, ProgramsSeeTheSharedLayout)
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// Vertex numbers travel through float stencil rows and attributes, exact
+// below 2^24. The shared conversion must return every such number, the odd
+// ones from 2^23 on too (adding 0.5 first rounds those to the next even one,
+// which gave meshes of more than 2^23 refined vertices wrong normals).
+TEST(ShaderProgramsGLTest, StoredVertexNumbersConvertExactly)
+{
+    ASSERT_TRUE(requireGLContext());
+    ASSERT_NE(ShaderPool::getInstance(), nullptr);
+    const std::string path = testing::TempDir() + "veltria_vertex_number_probe.vert";
+    {
+        std::ofstream file(path);
+        file << "#version 150 compatibility\n"
+                "#pragma include \"common/texel_addressing.glsl\"\n"
+                "uniform vec4 uStored;\n"
+                "flat out ivec4 probe;\n"
+                "void main()\n{\n"
+                "    probe = ivec4(storedVertex(uStored.x), storedVertex(uStored.y), storedVertex(uStored.z),\n"
+                "                  storedVertex(uStored.w));\n"
+                "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n";
+    }
+    VertexShader vertex;
+    ASSERT_TRUE(vertex.loadFromFile(path.c_str()));
+    ProgramObject program;
+    program.attach(&vertex);
+    const char* outputs[] = {"probe"};
+    glTransformFeedbackVaryings(GLuint(program.getHandle()), 1, outputs, GL_INTERLEAVED_ATTRIBS);
+    ASSERT_TRUE(program.link());
+    const int32_t numbers[4] = {7, (1 << 23) + 1, (1 << 23) + 12345, (1 << 24) - 1};
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, buffer);
+    glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER, sizeof(numbers), nullptr, GL_STATIC_READ);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffer);
+    glEnable(GL_RASTERIZER_DISCARD);
+    program.use();
+    glUniform4f(glGetUniformLocation(GLuint(program.getHandle()), "uStored"), float(numbers[0]), float(numbers[1]),
+                float(numbers[2]), float(numbers[3]));
+    glBeginTransformFeedback(GL_POINTS);
+    glDrawArrays(GL_POINTS, 0, 1);
+    glEndTransformFeedback();
+    program.unuse();
+    glDisable(GL_RASTERIZER_DISCARD);
+    int32_t seen[4] = {};
+    glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER, 0, sizeof(seen), seen);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    glDeleteBuffers(1, &buffer);
+    EXPECT_EQ(std::vector<int32_t>(seen, seen + 4), std::vector<int32_t>(numbers, numbers + 4));
+}

@@ -21,7 +21,7 @@ flat varying vec3 vOutput1;
 
 void main()
 {
-    int vertex = int(fVertexID + 0.5);
+    int vertex = storedVertex(fVertexID);
     vec2 centre = texelCentre(vertex, iOutputSamplerSize);
     gl_Position = gl_ModelViewProjectionMatrix * vec4(centre, 0.0, 1.0);
     mat4 skin = skinMatrix();

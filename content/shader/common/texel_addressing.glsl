@@ -12,6 +12,15 @@
 // by 2^23, and a wrong row would silently move vertices rather than fail:
 // exactness everywhere is worth more than a tenth of one stage.
 
+// A vertex number stored in a float (stencil rows, capture attributes):
+// every integer below 2^24 is exact there, and int() keeps it. Adding 0.5
+// before converting would not: from 2^23 on, x + 0.5 rounds to even, so odd
+// numbers would read their neighbour.
+int storedVertex(float stored)
+{
+    return int(stored);
+}
+
 ivec2 texelOf(int i, int side)
 {
     int row = i / side;

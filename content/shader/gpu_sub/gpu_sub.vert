@@ -24,7 +24,7 @@ flat varying vec3 vOutput1;
 
 void addTerm(float weight, float vertex, inout vec3 position, inout vec3 normal)
 {
-    ivec2 at = texelOf(int(vertex + 0.5), iInputSamplerSize);
+    ivec2 at = texelOf(storedVertex(vertex), iInputSamplerSize);
     position += weight * texelFetch2D(InputSamplerVertices, at, 0).xyz;
     normal += weight * texelFetch2D(InputSamplerNormals, at, 0).xyz;
 }

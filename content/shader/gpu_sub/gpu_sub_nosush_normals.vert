@@ -43,7 +43,7 @@ float stencilWord(int start, int word)
 
 vec3 refinedPosition(float vertex)
 {
-    return texelFetch2D(InputSamplerVertices, texelOf(int(vertex + 0.5), iInputSamplerSize), 0).xyz;
+    return texelFetch2D(InputSamplerVertices, texelOf(storedVertex(vertex), iInputSamplerSize), 0).xyz;
 }
 
 void main()

@@ -26,7 +26,7 @@ flat varying vec3 vOutput0;
 
 vec3 inputPosition(float vertex)
 {
-    return texelFetch2D(InputSamplerVertices, texelOf(int(vertex + 0.5), iInputSamplerSize), 0).xyz;
+    return texelFetch2D(InputSamplerVertices, texelOf(storedVertex(vertex), iInputSamplerSize), 0).xyz;
 }
 
 void main()

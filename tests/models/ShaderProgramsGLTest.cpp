@@ -11,8 +11,40 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Runs program once for one point with the rasterizer off and returns the
+// first words of what it wrote to transform feedback; setUniforms, when
+// given, runs with the program in use before the draw.
+std::vector<uint32_t> feedbackOfOnePoint(ProgramObject& program, size_t words,
+                                         const std::function<void(GLuint)>& setUniforms = nullptr)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, buffer);
+    glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER, GLsizeiptr(words * sizeof(uint32_t)), nullptr, GL_STATIC_READ);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffer);
+    glEnable(GL_RASTERIZER_DISCARD);
+    program.use();
+    if (setUniforms)
+        setUniforms(GLuint(program.getHandle()));
+    glBeginTransformFeedback(GL_POINTS);
+    glDrawArrays(GL_POINTS, 0, 1);
+    glEndTransformFeedback();
+    program.unuse();
+    glDisable(GL_RASTERIZER_DISCARD);
+    std::vector<uint32_t> seen(words, 0u);
+    glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER, 0, GLsizeiptr(words * sizeof(uint32_t)), seen.data());
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    glDeleteBuffers(1, &buffer);
+    return seen;
+}
+
+}  // namespace
 
 // Every program of the catalogue compiles and links from the shipped files
 // on this driver (a null program means the link failed).
@@ -70,23 +102,7 @@ TEST(ShaderProgramsGLTest, ProgramsSeeTheSharedLayout)
         uint32_t(GpuLayout::featureInside), uint32_t(GpuLayout::seamTexelsPerPatch),
         uint32_t(GpuLayout::seamOwnerShift), GpuLayout::seamSameDirection, GpuLayout::seamFeatureMask,
         uint32_t(GpuLayout::drawRecordTexels), uint32_t(GpuLayout::surfaceFloats), 0u};
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, buffer);
-    glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER, sizeof(expected), nullptr, GL_STATIC_READ);
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffer);
-    glEnable(GL_RASTERIZER_DISCARD);
-    program.use();
-    glBeginTransformFeedback(GL_POINTS);
-    glDrawArrays(GL_POINTS, 0, 1);
-    glEndTransformFeedback();
-    program.unuse();
-    glDisable(GL_RASTERIZER_DISCARD);
-    uint32_t seen[20] = {};
-    glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER, 0, sizeof(seen), seen);
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
-    glDeleteBuffers(1, &buffer);
-    EXPECT_EQ(std::vector<uint32_t>(seen, seen + 20), std::vector<uint32_t>(expected, expected + 20));
+    EXPECT_EQ(feedbackOfOnePoint(program, 20), std::vector<uint32_t>(expected, expected + 20));
 
     // The skinning programs hold boneCount matrices.
     for (int slot : {int(ShaderPool::slotBuffersToTextureSkinned), int(ShaderPool::slotCoarseSkinned)}) {
@@ -151,24 +167,11 @@ TEST(ShaderProgramsGLTest, StoredVertexNumbersConvertExactly)
     const char* outputs[] = {"probe"};
     glTransformFeedbackVaryings(GLuint(program.getHandle()), 1, outputs, GL_INTERLEAVED_ATTRIBS);
     ASSERT_TRUE(program.link());
-    const int32_t numbers[4] = {7, (1 << 23) + 1, (1 << 23) + 12345, (1 << 24) - 1};
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, buffer);
-    glBufferData(GL_TRANSFORM_FEEDBACK_BUFFER, sizeof(numbers), nullptr, GL_STATIC_READ);
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, buffer);
-    glEnable(GL_RASTERIZER_DISCARD);
-    program.use();
-    glUniform4f(glGetUniformLocation(GLuint(program.getHandle()), "uStored"), float(numbers[0]), float(numbers[1]),
-                float(numbers[2]), float(numbers[3]));
-    glBeginTransformFeedback(GL_POINTS);
-    glDrawArrays(GL_POINTS, 0, 1);
-    glEndTransformFeedback();
-    program.unuse();
-    glDisable(GL_RASTERIZER_DISCARD);
-    int32_t seen[4] = {};
-    glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER, 0, sizeof(seen), seen);
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
-    glDeleteBuffers(1, &buffer);
-    EXPECT_EQ(std::vector<int32_t>(seen, seen + 4), std::vector<int32_t>(numbers, numbers + 4));
+    const uint32_t numbers[4] = {7u, (1u << 23) + 1u, (1u << 23) + 12345u, (1u << 24) - 1u};
+    EXPECT_EQ(feedbackOfOnePoint(program, 4,
+                                 [&](GLuint handle) {
+                                     glUniform4f(glGetUniformLocation(handle, "uStored"), float(numbers[0]),
+                                                 float(numbers[1]), float(numbers[2]), float(numbers[3]));
+                                 }),
+              std::vector<uint32_t>(numbers, numbers + 4));
 }

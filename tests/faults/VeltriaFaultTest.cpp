@@ -255,9 +255,9 @@ TEST_F(FaultRun, SkinnedCaptureWithoutAnAttributeRefusesTheSurface)
     tree.reset(new ContentTree(ContentTree::Fixtures, true));
     const std::string file = tree->shaderFile("buffers_to_texture_skinned/buffers_to_texture_skinned.vert");
     std::string source = readFile(file);
-    const size_t use = source.find("int vertex = int(fVertexID + 0.5);");
+    const size_t use = source.find("int vertex = storedVertex(fVertexID);");
     ASSERT_NE(use, std::string::npos);
-    source.replace(use, std::string("int vertex = int(fVertexID + 0.5);").size(), "int vertex = gl_VertexID;");
+    source.replace(use, std::string("int vertex = storedVertex(fVertexID);").size(), "int vertex = gl_VertexID;");
     writeFile(file, source);
     ASSERT_TRUE(start()) << app->console();
     const std::string out = app->console();

@@ -42,23 +42,16 @@ const float kResetHintX = 680.0f;
 
 IModel* OGLApp::modelFor(const ViewSettings& settings) const
 {
-    const std::vector<IModel*>* list = nullptr;
-    if (settings.geometryKind == ViewSettings::GeometryBFT)
-        list = &bftModels;
-    else if (settings.geometryKind == ViewSettings::GeometryCoarse)
-        list = &coarseModels;
-    if (!list || modelIndex < 0 || modelIndex >= static_cast<int>(list->size()))
-        return nullptr;
-    return (*list)[modelIndex];
+    return models.model(modelIndex, settings.geometryKind);
 }
 
 void OGLApp::idle()
 {
     if (animate) {
         const float t = animationTimer ? animationTimer->elapsedSeconds() : 0.0f;
-        IModel* model = modelFor(leftView);
+        IModel* model = modelFor(views.left());
         if (!model)
-            model = modelFor(rightView);
+            model = modelFor(views.right());
         if (model)
             model->updateAnimation(t);
     }
@@ -113,48 +106,40 @@ void OGLApp::display()
     const bool lastFrame = takeScreenshotIfDue(exitCode);
     glutSwapBuffers();
     VELTRIA_CHECK_GL();
-    if (reportFrames)
+    if (frameReport.isOn())
         reportFrame();
     if (lastFrame)
         quit(exitCode);
 }
 
-// One line per swapped frame for tests that read the window: its number,
-// whether the panels still hold mouse events to replay, and the frame-rate
-// lines it showed.
+// The frame report also says whether the panels still hold mouse events to
+// replay, and the frame-rate lines the frame showed.
 void OGLApp::reportFrame()
 {
     const bool pending = widgets.hasPendingInput();
-    std::string text = "frame " + std::to_string(++swappedFrames) + " swapped";
-    if (pending)
-        text += ", input pending";
-    if (frameStats)
-        for (const std::string& line : FrameRateText::lines(*frameStats))
-            text += " | " + line;
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
+    frameReport.swapped(pending, frameStats ? FrameRateText::lines(*frameStats) : std::vector<std::string>());
 }
 
 void OGLApp::drawViews(float time, bool wire)
 {
     glPolygonMode(GL_FRONT_AND_BACK, wire ? GL_LINE : GL_FILL);
-    if (singleViewport) {
+    if (views.isSingle()) {
         viewports[0].apply();
         setupScene(wire);
         glColor3f(1.0f, 1.0f, 1.0f);
-        drawModel(time, wire, leftView);
+        drawModel(time, wire, views.left());
         VELTRIA_CHECK_GL();
         return;
     }
     viewports[1].apply();
     setupScene(wire);
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawModel(time, wire, leftView);
+    drawModel(time, wire, views.left());
     VELTRIA_CHECK_GL();
     viewports[2].apply();
     setupScene(wire);
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawModel(time, wire, rightView);
+    drawModel(time, wire, views.right());
     VELTRIA_CHECK_GL();
 }
 
@@ -288,8 +273,8 @@ void OGLApp::drawLabels() const
     beginTextOverlay();
     labelFont->select();
     const float halfWidth = static_cast<float>(viewports[0].width) * 0.5f;
-    for (int i = 0; i < viewCount(); ++i) {
-        const ViewSettings& view = i == 0 ? leftView : rightView;
+    for (int i = 0; i < views.count(); ++i) {
+        const ViewSettings& view = views.view(i);
         char text[64];
         if (!modelFor(view))
             std::snprintf(text, sizeof(text), "N/A");
@@ -298,7 +283,7 @@ void OGLApp::drawLabels() const
         else
             std::snprintf(text, sizeof(text), "Input/Coarse-Mesh");
         const int halfLength = static_cast<int>(std::strlen(text)) / 2;
-        const float x = singleViewport ? halfWidth - static_cast<float>(halfLength) * kLabelCharWidth
+        const float x = views.isSingle() ? halfWidth - static_cast<float>(halfLength) * kLabelCharWidth
                                        : 15.0f + static_cast<float>(i) * halfWidth;
         labelFont->drawOutlinedText(text, x, kLabelY, 0.0f);
     }
@@ -313,36 +298,6 @@ void OGLApp::bftLabel(const ViewSettings& view, char* text, size_t size) const
         std::snprintf(text, size, "BFT-Level %d (+1), capped from %d", drawnLevel, view.getLevel());
     else
         std::snprintf(text, size, "BFT-Level %d (+1)", view.getLevel());
-}
-
-void OGLApp::drawLoadingFrame(const std::string& mesh, const std::string& step, int percent)
-{
-    // Before the first reshape the window size is only known to GLUT.
-    const int w = glutGet(GLUT_WINDOW_WIDTH), h = glutGet(GLUT_WINDOW_HEIGHT);
-    if (!labelFont || w <= 0 || h <= 0)
-        return;
-    glViewport(0, 0, w, h);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, w, 0.0, h, 0.001, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -1.0f);
-    labelFont->select();
-    const float x = 0.5f * static_cast<float>(w) - 150.0f;
-    const float y = 0.5f * static_cast<float>(h);
-    labelFont->drawOutlinedText("Loading models ...", x, y + 15.0f, 0.0f);
-    if (!mesh.empty()) {
-        char text[256];
-        std::snprintf(text, sizeof(text), "%s: %s %d%%", mesh.c_str(), step.c_str(), percent);
-        labelFont->drawOutlinedText(text, x, y - 15.0f, 0.0f);
-    }
-    glEnable(GL_DEPTH_TEST);
-    glutSwapBuffers();
-    VELTRIA_CHECK_GL();
 }
 
 void OGLApp::drawFrameRate() const
@@ -366,12 +321,12 @@ void OGLApp::drawCounts() const
     statsFont->select();
     const float lineHeight = static_cast<float>(statsFont->getPixelHeight() + 4);
     const float halfWidth = static_cast<float>(viewports[0].width) * 0.5f;
-    for (int i = 0; i < viewCount(); ++i) {
-        const ViewSettings& view = i == 0 ? leftView : rightView;
+    for (int i = 0; i < views.count(); ++i) {
+        const ViewSettings& view = views.view(i);
         IModel* model = modelFor(view);
         if (!model)
             continue;
-        const float x = singleViewport ? static_cast<float>(viewports[0].width) - kCountsRightInset
+        const float x = views.isSingle() ? static_cast<float>(viewports[0].width) - kCountsRightInset
                                        : static_cast<float>(i + 1) * halfWidth - kCountsRightInset;
         const ViewSettings drawn = drawnView(view);
         char text[64];

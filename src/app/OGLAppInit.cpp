@@ -4,6 +4,7 @@
 #include "app/BitmapFont.h"
 #include "app/Camera.h"
 #include "app/ExaminerSettings.h"
+#include "app/LoadingScreen.h"
 #include "app/MaterialPresets.h"
 #include "app/PointLight.h"
 #include "bft/BFTPool.h"
@@ -14,9 +15,7 @@
 #include "framework/VSync.h"
 #include "gpu/GLExtensions.h"
 #include "gpu/TextureCapabilities.h"
-#include "mesh/ModelLoader.h"
 #include "models/ModelBFT.h"
-#include "models/ModelCoarse.h"
 #include "models/ShaderPool.h"
 
 #include <GL/glew.h>
@@ -24,12 +23,8 @@
 
 #include <cfloat>
 #include <cstdio>
-#include <cstring>
-#include <cstdlib>
-#include <memory>
 #include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -69,51 +64,16 @@ const char* OGLApp::catalogueName(int i)
     return i >= 0 && i < catalogueSize ? catalogue::entries[i].name : nullptr;
 }
 
-OGLApp::OGLApp()
-    : camera(nullptr),
-      light(nullptr),
-      frameStats(nullptr),
-      lightingModel(4),
-      wireframe(false),
-      surfaceSmoothness(0.075f),
-      material(nullptr),
-      wireMaterial(nullptr),
-      materialIndex(MaterialPresets::jade),
-      vsync(nullptr),
-      statsFont(nullptr),
-      labelFont(nullptr),
-      animationTimer(nullptr),
-      modelIndex(0),
-      showLight(true),
-      singleViewport(false),
-      animate(false),
-      autoRotate(false),
-      rotationAngle(0.0f),
-      culling(false),
-      viewPanelsVisible(true),
-      settingsPanelVisible(true),
-      shaderPool(nullptr),
-      previousTimeSet(false),
-      previousTime(0.0f)
+OGLApp::OGLApp() : OGLApp(StartOptions()) {}
+
+// Every mesh is read with the crease angle asked for.
+OGLApp::OGLApp(const StartOptions& options)
+    : startOptions(options), models(ModelReadOptions{options.creaseAngle}), materialIndex(MaterialPresets::jade)
 {
     widgets.setPassThrough([this](const WidgetContext::MouseEvent& event) { passToExaminer(event); });
 }
 
-OGLApp::~OGLApp()
-{
-    delete light;
-    delete frameStats;
-    delete vsync;
-    delete statsFont;
-    delete labelFont;
-    delete animationTimer;
-    for (IModel* model : bftModels)
-        delete model;
-    for (IModel* model : coarseModels)
-        delete model;
-    delete material;
-    delete wireMaterial;
-}
+OGLApp::~OGLApp() = default;
 
 void OGLApp::release()
 {
@@ -123,16 +83,12 @@ bool OGLApp::init(int, char**)
 {
     if (!checkCapabilities())
         return false;
-    vsync = new VSync();
+    vsync.reset(new VSync());
     vsync->set(false);
 
-    leftView.geometryKind = ViewSettings::GeometryCoarse;
-    rightView.geometryKind = ViewSettings::GeometryBFT;
-    rightView.setLevel(2);
-
-    material = new Material();
+    material.reset(new Material());
     MaterialPresets::select(*material, materialIndex);
-    wireMaterial = new Material();
+    wireMaterial.reset(new Material());
     MaterialPresets::select(*wireMaterial, MaterialPresets::blackPlastic);
 
     configureExaminer();
@@ -141,18 +97,15 @@ bool OGLApp::init(int, char**)
     if (!createFonts())
         return false;
     // Without pools or models the program still runs and shows "N/A".
-    // Every mesh is read with the crease angle asked for.
-    ModelLoader::instance()->setCreaseAngle(startOptions.creaseAngle);
     loadCatalogue();
     applyStartOptions();
     printHelp();
 
-    // Tests that read the window learn from this line which frame it shows.
-    const char* report = std::getenv("VELTRIA_REPORT_FRAMES");
-    reportFrames = report && std::strcmp(report, "1") == 0;
+    // Tests that read the window learn from the report which frame it shows.
+    frameReport = FrameReport(FrameReport::wantedByEnvironment());
 
-    frameStats = new FrameStats();
-    animationTimer = new Timer();
+    frameStats.reset(new FrameStats());
+    animationTimer.reset(new Timer());
     animationTimer->start();
     return true;
 }
@@ -239,7 +192,7 @@ void OGLApp::configureExaminer()
 
 void OGLApp::setupLight()
 {
-    light = new PointLight();
+    light.reset(new PointLight());
     light->setColors(Vec4(0.2f, 0.2f, 0.2f, 1.0f), Vec4(1.0f, 1.0f, 1.0f, 1.0f), Vec4(1.0f, 1.0f, 1.0f, 1.0f));
     light->setPosition(Vec3(2.0f, 12.2f, 35.0f));
     light->setAttenuation(1.0f, 0.001f, 0.0f);
@@ -257,8 +210,8 @@ void OGLApp::setupGLState()
 
 bool OGLApp::createFonts()
 {
-    statsFont = new BitmapFont();
-    labelFont = new BitmapFont();
+    statsFont.reset(new BitmapFont());
+    labelFont.reset(new BitmapFont());
     return statsFont->create(kLabelGlyphs, GLUT_BITMAP_HELVETICA_12) &&
            labelFont->create(kLabelGlyphs, GLUT_BITMAP_HELVETICA_18);
 }
@@ -293,69 +246,24 @@ bool OGLApp::loadCatalogue()
 
     std::printf("Loading Models (this takes some time)...");
     std::fflush(stdout);
-    // The window says that models are loading, and what, until the first frame.
-    drawLoadingFrame("", "", 0);
-    LoadProgress::setListener([this](const std::string& mesh, const std::string& step, int percent) {
-        drawLoadingFrame(mesh, step, percent);
-    });
-    // Running out of memory stops the loading; the models loaded so far stay.
+    // The window says that models are loading, and what, until the first
+    // frame. Running out of memory stops the loading; the models loaded so
+    // far stay.
     try {
+        LoadingScreen loading(*labelFont);
         for (int i = 0; i < catalogueSize; ++i)
-            loadEntry(i);
+            models.addCatalogueEntry(cataloguePath(i), catalogueName(i));
         for (const std::string& path : startOptions.meshFiles)
-            loadMeshFile(path);
+            models.addMeshFile(path);
     } catch (const std::bad_alloc&) {
-        LoadProgress::setListener(nullptr);
         LoadProgress::endMesh();
         std::printf("Out of memory!\n");
         std::fflush(stdout);
         return false;
     }
-    LoadProgress::setListener(nullptr);
     std::printf("Done!\n%s", kSeparator);
     std::fflush(stdout);
     return true;
-}
-
-// Both models of a catalogue entry join the lists together, a failed load as
-// null, so the lists stay index-aligned with the catalogue.
-void OGLApp::loadEntry(int i)
-{
-    const char* path = cataloguePath(i);
-    std::unique_ptr<ModelBFT> bft(new ModelBFT());
-    if (bft->load(path)) {
-        bft->initAnimation();
-    } else {
-        std::printf("Failed to load model for BFT %s!\n", path);
-        bft.reset();
-    }
-
-    std::unique_ptr<ModelCoarse> coarse(new ModelCoarse());
-    // The surface's mesh serves the coarse model too; where the surface
-    // failed, the coarse model reads the file itself and says why.
-    const bool coarseLoaded = bft ? coarse->load(*bft->getMesh()) : coarse->load(path);
-    if (coarseLoaded) {
-        coarse->initAnimation();
-    } else {
-        std::printf("Failed to load model for Hybrid %s!\n", path);
-        coarse.reset();
-    }
-    std::string pathText(path);
-    reserveModelEntry();
-    bftModels.push_back(bft.release());
-    coarseModels.push_back(coarse.release());
-    modelNames.push_back(catalogueName(i));
-    modelPaths.push_back(std::move(pathText));
-}
-
-// Room for one more entry in every list, so that adding it cannot throw
-// once the models have left their owners.
-void OGLApp::reserveModelEntry()
-{
-    bftModels.reserve(bftModels.size() + 1);
-    coarseModels.reserve(coarseModels.size() + 1);
-    modelNames.reserve(modelNames.size() + 1);
-    modelPaths.reserve(modelPaths.size() + 1);
 }
 
 void OGLApp::printHelp() const

@@ -10,8 +10,6 @@
 
 #include <GL/freeglut.h>
 
-#include <utility>
-
 namespace {
 const unsigned char kEscape = 27;
 const float kLightStep = 0.5f;
@@ -32,13 +30,10 @@ void OGLApp::reshape(int w, int h)
 void OGLApp::placePanels(int w, int h)
 {
     const InputRules::PanelAreas areas = InputRules::panelAreas(w, h);
-    const auto rect = [](const InputRules::Area& a) { return WidgetPanel::Rect{a.x, a.y, a.width, a.height}; };
+    const InputRules::Area& settings = areas.settings;
     settingsPanel.reshape(w, h);
-    settingsPanel.setArea(rect(areas.settings));
-    leftPanel.reshape(w, h);
-    leftPanel.setArea(rect(areas.left));
-    rightPanel.setWindow(WidgetPanel::Rect{w / 2, 0, w / 2, h});
-    rightPanel.setArea(rect(areas.right));
+    settingsPanel.setArea(WidgetPanel::Rect{settings.x, settings.y, settings.width, settings.height});
+    views.place(w, h, areas);
 }
 
 void OGLApp::motion(int x, int y)
@@ -73,39 +68,21 @@ void OGLApp::keyboard(unsigned char key, int, int)
     case 'w': wireframe = !wireframe; break;
     case 'u': autoRotate = !autoRotate; break;
     case 'i': resetView(true, true); break;
-    case 'n':
-        leftView.showNormals = !leftView.showNormals;
-        rightView.showNormals = !rightView.showNormals;
-        break;
+    case 'n': views.toggleNormals(); break;
     case 'c': culling = !culling; break;
     case '+': changeLevel(1); break;
     case '-': changeLevel(-1); break;
     case 'l': lightingModel = (lightingModel + 1) % kLightingModelCount; break;
-    case 'o':
-        if (singleViewport) {
-            leftView.geometryKind = leftView.geometryKind + 1 == 2 ? 0 : leftView.geometryKind + 1;
-            leftView.clampLevel();
-        }
-        break;
-    case 'p':
-        if (singleViewport) {
-            leftView.geometryKind = leftView.geometryKind - 1 == -1 ? 1 : leftView.geometryKind - 1;
-            leftView.clampLevel();
-        }
-        break;
+    case 'o': views.stepSingleKind(1); break;
+    case 'p': views.stepSingleKind(-1); break;
     default: break;
     }
 }
 
 void OGLApp::changeLevel(int delta)
 {
-    ViewSettings* view = nullptr;
-    switch (InputRules::levelTarget(leftView.geometryKind, rightView.geometryKind, singleViewport)) {
-    case InputRules::LeftView: view = &leftView; break;
-    case InputRules::RightView: view = &rightView; break;
-    case InputRules::NoView: return;
-    }
-    if (!modelFor(*view))
+    ViewSettings* view = views.levelTarget();
+    if (!view || !modelFor(*view))
         return;
     // + asks for the next level, which the triangle budget may hold at its
     // cap (the label then says so); - lowers the level drawn, so it always
@@ -127,12 +104,12 @@ void OGLApp::moveLight(float dx, float dy, float dz)
 void OGLApp::special(int key, int, int)
 {
     switch (key) {
-    case GLUT_KEY_F1: singleViewport = !singleViewport; break;
+    case GLUT_KEY_F1: views.setSingle(!views.isSingle()); break;
     case GLUT_KEY_F2:
         wireframe = !wireframe;
         resetView(false, true);
         break;
-    case GLUT_KEY_F3: std::swap(leftView, rightView); break;
+    case GLUT_KEY_F3: views.swap(); break;
     case GLUT_KEY_F4:
         if (vsync)
             vsync->toggle();
@@ -144,7 +121,7 @@ void OGLApp::special(int key, int, int)
             shaderPool->reload();
         break;
     case GLUT_KEY_F11: settingsPanelVisible = !settingsPanelVisible; break;
-    case GLUT_KEY_F12: viewPanelsVisible = !viewPanelsVisible; break;
+    case GLUT_KEY_F12: views.togglePanels(); break;
     case GLUT_KEY_LEFT: moveLight(-kLightStep, 0.0f, 0.0f); break;
     case GLUT_KEY_RIGHT: moveLight(kLightStep, 0.0f, 0.0f); break;
     case GLUT_KEY_UP: moveLight(0.0f, 0.0f, -kLightStep); break;

@@ -1,9 +1,8 @@
-// The widget panels of OGLApp: one per view (geometry, SuSh, level) and the
-// settings rows at the bottom (views, wireframe, model, lighting, material,
-// smoothness). Widgets are issued every frame; their state lives in the
-// application's fields.
+// The widget panels of OGLApp: the view panels (ViewPanels) and the settings
+// rows at the bottom (views, wireframe, model, lighting, material,
+// smoothness). Widgets are issued every frame; the settings rows' state lives
+// in the application's fields.
 #include "app/OGLApp.h"
-#include "models/ModelBFT.h"
 
 #include "app/MaterialPresets.h"
 #include "framework/FrameStats.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-const char* const kGeometryOptions[] = {"BFT", "Coarse/Input-Mesh"};
 const char* const kLightingOptions[] = {"Phong", "Blinn", "Gaussian", "Beckmann", "Cook-Torrance", "Schlick"};
 const int kGaussian = 2;
 const int kCookTorrance = 4;
@@ -39,18 +37,8 @@ void OGLApp::drawPanels(bool show)
     // a hidden panel's area still keeps mouse presses from the examiner. The
     // frame also passes on the mouse events the panels did not take.
     widgets.newFrame();
-    leftPanel.open();
-    if (viewPanelsVisible) {
-        glColor3f(1.0f, 1.0f, 1.0f);
-        drawViewPanel(leftPanel, leftView);
-    }
-    leftPanel.close();
-    if (!singleViewport) {
-        rightPanel.open();
-        if (viewPanelsVisible)
-            drawViewPanel(rightPanel, rightView);
-        rightPanel.close();
-    }
+    if (views.draw())
+        resetView(false, true);
     VELTRIA_CHECK_GL();
     settingsPanel.open();
     if (settingsPanelVisible)
@@ -67,37 +55,6 @@ void OGLApp::drawPanels(bool show)
     VELTRIA_CHECK_GL();
 }
 
-void OGLApp::drawViewPanel(WidgetPanel& panel, ViewSettings& view)
-{
-    panel.begin();
-    panel.label("Geometry:");
-    int kind = view.geometryKind;
-    panel.comboBox(kGeometryOptions, 2, &kind);
-    if (kind != view.geometryKind) {
-        view.geometryKind = kind;
-        view.clampLevel();
-    }
-    // Both kinds follow the switch: the surface drops the mesh's sharpness
-    // tags, the coarse mesh stops marking the tagged edges.
-    panel.checkButton("  Creases", &view.creases);
-    if (view.geometryKind == ViewSettings::GeometryBFT) {
-        panel.checkButton("  1st Subdivision w/o SuSh", &view.firstStepWithoutSuSh);
-        panel.label("Tessellation-Level: ");
-        float level = static_cast<float>(view.getLevel());
-        panel.horizontalSlider(0.0f, static_cast<float>(view.maxLevel()), &level);
-        const int chosen = static_cast<int>(level);
-        if (view.getLevel() != chosen) {
-            view.setLevel(chosen);
-            resetView(false, true);
-        }
-        // Every vertex at its limit position, shaded with the exact limit normal.
-        panel.checkButton("  Limit", &view.limit);
-        // Off: every patch is drawn, to compare.
-        panel.checkButton("  Culling", &view.culling);
-    }
-    panel.end();
-}
-
 void OGLApp::drawSettingsPanel()
 {
     const WidgetPanel::Rect r = settingsPanel.getWindow();
@@ -105,18 +62,18 @@ void OGLApp::drawSettingsPanel()
     settingsPanel.setWindow(WidgetPanel::Rect{r.x + 10, r.y + 30, r.width, r.height});
     settingsPanel.begin();
     settingsPanel.setLayout(WidgetPanel::Horizontal, WidgetPanel::AnchorBottom);
-    bool single = singleViewport;
+    bool single = views.isSingle();
     settingsPanel.checkButton("Single Viewport", &single);
-    if (single != singleViewport) {
+    if (single != views.isSingle()) {
         resetView(false, true);
-        singleViewport = single;
+        views.setSingle(single);
     }
     settingsPanel.checkButton("Wireframe", &wireframe);
     settingsPanel.label("Model:");
     int chosenModel = modelIndex;
-    settingsPanel.comboBox(modelNames.data(), static_cast<int>(modelNames.size()), &chosenModel);
+    settingsPanel.comboBox(models.names().data(), models.size(), &chosenModel);
     if (chosenModel != modelIndex) {
-        releaseSurfaceBuffers(modelIndex);
+        models.releaseSurfaceBuffers(modelIndex);
         modelIndex = chosenModel;
         resetView(true, true);
     }
@@ -140,11 +97,4 @@ void OGLApp::drawSettingsPanel()
     }
     settingsPanel.end();
     settingsPanel.setWindow(r);
-}
-
-void OGLApp::releaseSurfaceBuffers(int index)
-{
-    if (index >= 0 && index < static_cast<int>(bftModels.size()))
-        if (ModelBFT* model = dynamic_cast<ModelBFT*>(bftModels[index]))
-            model->releaseEvaluation();
 }

@@ -39,7 +39,7 @@ ModelFormat ModelLoader::formatOf(const std::string& path) const
     return FormatUnknown;
 }
 
-Model3D* ModelLoader::createModel(const std::string& path) const
+Model3D* ModelLoader::createModel(const std::string& path, const ModelReadOptions& options) const
 {
     Model3D* model = nullptr;
     switch (formatOf(path)) {
@@ -65,7 +65,7 @@ Model3D* ModelLoader::createModel(const std::string& path) const
         delete model;
         return nullptr;
     }
-    if (creaseAngle_ >= 0.0f && model->sharpness.empty())
-        markCreasesByAngle(*model, creaseAngle_);
+    if (options.creaseAngle >= 0.0f && model->sharpness.empty())
+        markCreasesByAngle(*model, options.creaseAngle);
     return model;
 }

@@ -17,6 +17,15 @@ enum ModelFormat {
     FormatUnknown = 6
 };
 
+// How a mesh file is read, passed to each load: meshes read with different
+// options live side by side.
+struct ModelReadOptions {
+    // Edges whose triangles meet at more than this many degrees become
+    // infinitely sharp in a mesh read without sharpness tags (see
+    // CreaseAngle); a negative value marks nothing.
+    float creaseAngle = -1.0f;
+};
+
 class ModelLoader {
 public:
     // The process-wide loader, created on first use.
@@ -25,20 +34,12 @@ public:
     ModelFormat formatOf(const std::string& path) const;
     // A loaded model owned by the caller, or null after the reader's message
     // (or "Model Format not supported yet!" for other formats). A mesh read
-    // without sharpness tags gets the edges of the crease angle, when set.
-    Model3D* createModel(const std::string& path) const;
-
-    // Edges whose triangles meet at more than degrees become infinitely
-    // sharp in every mesh read without tags (see CreaseAngle); a negative
-    // value (the default) marks nothing.
-    void setCreaseAngle(float degrees) { creaseAngle_ = degrees; }
-    float creaseAngle() const { return creaseAngle_; }
+    // without sharpness tags gets the edges of the options' crease angle.
+    Model3D* createModel(const std::string& path, const ModelReadOptions& options = ModelReadOptions()) const;
 
     ModelLoader(const ModelLoader&) = delete;
     ModelLoader& operator=(const ModelLoader&) = delete;
 
 private:
     ModelLoader() = default;
-
-    float creaseAngle_ = -1.0f;
 };

@@ -30,13 +30,6 @@ const char* const foldedQuad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 1\nf 1 2 3 4\n"
 const char* const foldedTriangles = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 1\nf 1 2 3\nf 1 3 4\n";
 const char* const flatAgainstSliver = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 2 0 0\nf 1 2 3\nf 2 1 4\n";
 
-// Sets the loader's crease angle for one test and clears it again.
-class LoaderAngle {
-public:
-    explicit LoaderAngle(float degrees) { ModelLoader::instance()->setCreaseAngle(degrees); }
-    ~LoaderAngle() { ModelLoader::instance()->setCreaseAngle(-1.0f); }
-};
-
 }  // namespace
 
 class CreaseAngle : public MeshFileTest {
@@ -87,13 +80,18 @@ TEST_F(CreaseAngle, TheLoaderMarksOnlyMeshesWithoutTags)
     {
         std::unique_ptr<Model3D> mesh(ModelLoader::instance()->createModel(plain));
         ASSERT_TRUE(mesh);
-        EXPECT_TRUE(mesh->sharpness.empty()) << "no angle set";
+        EXPECT_TRUE(mesh->sharpness.empty()) << "no angle asked for";
     }
-    LoaderAngle angle(60.0f);
-    std::unique_ptr<Model3D> marked(ModelLoader::instance()->createModel(plain));
+    ModelReadOptions options;
+    options.creaseAngle = 60.0f;
+    std::unique_ptr<Model3D> marked(ModelLoader::instance()->createModel(plain, options));
     ASSERT_TRUE(marked);
     EXPECT_EQ(marked->sharpness.edges.size(), 12u);
-    std::unique_ptr<Model3D> kept(ModelLoader::instance()->createModel(tagged));
+    // The options belong to the call: a load without them marks nothing.
+    std::unique_ptr<Model3D> unmarked(ModelLoader::instance()->createModel(plain));
+    ASSERT_TRUE(unmarked);
+    EXPECT_TRUE(unmarked->sharpness.empty());
+    std::unique_ptr<Model3D> kept(ModelLoader::instance()->createModel(tagged, options));
     ASSERT_TRUE(kept);
     ASSERT_EQ(kept->sharpness.edges.size(), 1u);
     EXPECT_EQ(kept->sharpness.edges[0].sharpness, 1.5f);

@@ -59,7 +59,8 @@ struct CliCase {
 // (tri)", not as the first entry shown by default), yours.obj one of its first,
 // guy3_quad.obj; octa.obj is a mesh of 8 triangles (32 patches: 512 GPU triangles at level 2,
 // 2048 at level 3, so a budget of 600 caps it at level 2), octa.ply the same
-// octahedron as PLY; garbage.* are bytes no reader takes.
+// octahedron as PLY, octa-tagged.obj the octahedron with all 12 edges tagged
+// infinitely sharp; garbage.* are bytes no reader takes.
 const CliCase kCases[] = {
     {"MeshFileIsShownFirst", {"mine.obj", "--screenshot", "first.png"}, nullptr, {}, 0, true,
      {"Loading Models", "Done!\n", e2e::kHelpEnd, "Saved the screenshot first.png after 3 frames.\n"},
@@ -87,6 +88,11 @@ const CliCase kCases[] = {
     {"PlyFileDrawsAsItsObj", {"octa.ply", "--screenshot", "octa-ply.png"}, nullptr, {}, 0, true,
      {"Done!\n", e2e::kHelpEnd, "Saved the screenshot"}, {"left out"},
      {"octa.obj", "--screenshot", "octa-obj.png"}, kModelAndCounts, kNoRegion},
+    // The octahedron's faces meet at 70.5 degrees between normals: an angle of
+    // 60 marks every edge, as the tags of octa-tagged.obj do.
+    {"CreaseAngleMarksTheEdgesOfMeshesWithoutTags", {"octa.obj", "--crease-angle", "60", "--screenshot", "octa-60.png"},
+     nullptr, {}, 0, true, {"Saved the screenshot"}, {"left out"},
+     {"octa-tagged.obj", "--screenshot", "octa-tagged.png"}, kModelAndCounts, kNoRegion},
     {"GarbageStlFileIsLeftOut", {"garbage.stl", "octa.ply", "--screenshot", "garbage-stl.png"}, nullptr, {}, 0, true,
      {"Could not read mesh file garbage.stl: ", "garbage.stl is left out of the model list.\n", e2e::kHelpEnd,
       "Saved the screenshot"},
@@ -199,6 +205,9 @@ protected:
         writePlaced(root + "mine.obj", root + "moved.obj", moved, 1.0f);
         writePlaced(root + "mine.obj", root + "small.obj", none, 0.001f);
         writePlaced(root + "mine.obj", root + "large.obj", none, 1000.0f);
+        std::ofstream(root + "octa-tagged.obj")
+            << testsupport::readFile(root + "octa.obj")
+            << "t crease 24/1/0 0 2 2 1 1 3 3 0 0 4 1 4 2 4 3 4 0 5 1 5 2 5 3 5 10\n";
         std::ofstream(root + "garbage.off", std::ios::binary) << testsupport::garbage(3000, 54321u);
         std::ofstream(root + "garbage.obj", std::ios::binary) << testsupport::garbage(6000, 54321u);
         std::ofstream(root + "garbage.stl", std::ios::binary) << testsupport::garbage(6000, 54321u);

@@ -2,8 +2,8 @@
 # Command two: installs what is missing, builds, and runs every test: the CPU and
 # GL suites of the Release build (GL tests under Xvfb with Mesa's llvmpipe), then
 # the suite again built with AddressSanitizer and UndefinedBehaviorSanitizer:
-# CPU and GL tests with leak checks (scripts/lsan.supp), all but the two
-# end-to-end screenshot tests, whose frames of the full catalogue come too
+# CPU and GL tests with leak checks (scripts/lsan.supp), all but the
+# end-to-end screenshot tests (app_*e2e_test), whose frames of the full catalogue come too
 # slowly under the sanitizers for their timing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,6 @@ export LIBGL_ALWAYS_SOFTWARE=1
 if [ "${VELTRIA_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELTRIA_SANITIZE=ON
   cmake --build build-asan -j"$(nproc)"
-  (source scripts/lsan_env.sh && cd build-asan && ctest --output-on-failure -j2 -E '^app_(cli_)?e2e_test$') \
+  (source scripts/lsan_env.sh && cd build-asan && ctest --output-on-failure -j2 -E '^app_[a-z_]*e2e_test$') \
     || { veltria_show_xvfb_log; exit 1; }
 fi

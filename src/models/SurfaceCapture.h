@@ -18,6 +18,8 @@ class VertexShader;
 
 class SurfaceCapture {
 public:
+    // The instanced route's drawing files, relative to the shader folder
+    // (ShaderDefinitions::shaderRoot), as every file named here.
     static const char* const defaultVertexFile;
     static const char* const defaultFragmentFile;
 

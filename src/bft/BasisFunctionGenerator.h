@@ -1,7 +1,8 @@
 #pragma once
 // A generator of basis function tables for one polygon type. It produces the
-// table files the program reads at start-up; nothing calls it during a
-// normal run. Results are owned by the caller; failures are printed.
+// table files the program reads at start-up (tools/bft-tables); the program
+// itself computes the limit tables with it when a level is first drawn at its
+// limit. Results are owned by the caller; failures are printed.
 
 #include "mesh/PolyType.h"
 

@@ -40,7 +40,7 @@ public:
 
     // Block a patch of a once-refined mesh reads, from its corner types
     // t0..t2 (CornerType values), valences k0..k2 and boundary offset m'
-    // (the patch record's words 28-30, 24-26 and 27), or -1 when the table
+    // (PatchTriangle's cornerType, valence and boundaryOffset), or -1 when the table
     // holds no block for it: more than one irregular corner (a lone
     // triangle's middle child), or a valence above N. Every condition is an
     // exact match of the configuration, so that a shader can mirror it:

@@ -1,6 +1,7 @@
 #include "bft/WeightMesh.h"
 
 #include "prep/GpuLayout.h"
+#include "prep/LinkedTriangles.h"
 #include "prep/LoopRefinement.h"
 #include "prep/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
@@ -125,12 +126,10 @@ static_assert(GpuLayout::limitRowsPerVertex == 3, "a limit point is written as p
 template <typename Weight>
 int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loopWeights, float* out) const
 {
-    TriangleTopology topology;
-    std::vector<MeshTriangle*> triangles;
-    if (!topology.buildTopology(indices, triangles)) {
-        TriangleTopology::deleteTriangles(triangles);
+    LinkedTriangles linked;
+    const std::vector<MeshTriangle*>& triangles = linked.records;
+    if (!TriangleTopology().buildTopology(indices, linked.records))
         return -1;
-    }
     std::unique_ptr<SharpnessLevel> sharpness;
     if (!tags.empty())
         sharpness.reset(new SharpnessLevel(tags, triangles, vertexCount));
@@ -151,10 +150,8 @@ int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loo
         int i = 0;
         while (i < 2 && t.vertex[i] != indices[size_t(n)])
             ++i;
-        if (!masks.limitMasks(t, i, limit)) {
-            TriangleTopology::deleteTriangles(triangles);
+        if (!masks.limitMasks(t, i, limit))
             return -1;
-        }
         float* rows = out + size_t(points) * 3 * stride;
         std::fill(rows, rows + 3 * stride, 0.0f);
         addMask(limit.position, weights, w, rows);
@@ -162,7 +159,6 @@ int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loo
         addMask(limit.tangent2, weights, w, rows + 2 * stride);
         ++points;
     }
-    TriangleTopology::deleteTriangles(triangles);
     return points;
 }
 

@@ -11,9 +11,11 @@
 #include <cstdio>
 
 ProgramPool::ProgramPool(const ProgramPoolEntry* table, int entryCount, int slotCount,
-                         const std::string& rootDirectory)
+                         const std::string& rootDirectory, const ShaderPrelude& filePrelude)
     : table(table), entryCount(entryCount), root(rootDirectory), packages(size_t(slotCount), nullptr)
 {
+    // Shared files named by the shaders come from below this pool's root too.
+    prelude = ShaderPrelude{pathOf(filePrelude.includeRoot.c_str()), filePrelude.definitions};
     filledSlots.reserve(size_t(slotCount));
 }
 
@@ -92,12 +94,10 @@ bool ProgramPool::loadEntry(const ProgramPoolEntry& entry)
     VertexShader* vertex = new VertexShader();
     FragmentShader* fragment = new FragmentShader();
     GeometryShader* geometry = entry.geometryPath != nullptr ? new GeometryShader() : nullptr;
-    // Shared files named by the shaders come from this pool's shader root too.
-    const std::string includeRoot = pathOf(ShaderObject::sharedIncludeRoot().c_str());
-    bool ok = vertex->loadFromFile(pathOf(entry.vertexPath).c_str(), includeRoot.c_str());
-    ok = fragment->loadFromFile(pathOf(entry.fragmentPath).c_str(), includeRoot.c_str()) && ok;
+    bool ok = vertex->loadFromFile(pathOf(entry.vertexPath).c_str(), prelude);
+    ok = fragment->loadFromFile(pathOf(entry.fragmentPath).c_str(), prelude) && ok;
     if (geometry != nullptr) {
-        if (geometry->loadFromFile(pathOf(entry.geometryPath).c_str(), includeRoot.c_str())) {
+        if (geometry->loadFromFile(pathOf(entry.geometryPath).c_str(), prelude)) {
             program->setGeometryInputType(GL_TRIANGLES);
             program->setGeometryVerticesOut(entry.geometryVerticesOut);
             program->setGeometryOutputType(GL_TRIANGLE_STRIP);

@@ -7,6 +7,8 @@
 // failed to link holds a null program: callers treat a null package or a null
 // program as "not available". Needs a current GL context.
 
+#include "gpu/ShaderPrelude.h"
+
 #include <string>
 #include <vector>
 
@@ -27,10 +29,11 @@ class ProgramPool {
 public:
     // Slots 0 … slotCount − 1 filled from table (which must outlive the
     // pool, and whose slots must lie in that range), reading files below
-    // rootDirectory ("" for the working directory).
-    // Nothing is loaded until load() is called.
-    ProgramPool(const ProgramPoolEntry* table, int entryCount, int slotCount,
-                const std::string& rootDirectory);
+    // rootDirectory ("" for the working directory), every file with the
+    // prelude's definitions and its include root taken below rootDirectory
+    // too. Nothing is loaded until load() is called.
+    ProgramPool(const ProgramPoolEntry* table, int entryCount, int slotCount, const std::string& rootDirectory,
+                const ShaderPrelude& prelude = ShaderPrelude());
     ~ProgramPool();
     ProgramPool(const ProgramPool&) = delete;
     ProgramPool& operator=(const ProgramPool&) = delete;
@@ -61,6 +64,7 @@ private:
     const ProgramPoolEntry* table;
     int entryCount;
     std::string root;
+    ShaderPrelude prelude;
     std::vector<ShaderPackage*> packages;
     bool loaded = false;
     int loadCount = 0;

@@ -1,40 +1,8 @@
 #include "gpu/ShaderObject.h"
 
-#include "gpu/ShaderPrelude.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-namespace {
-
-struct SharedSource {
-    std::string includeRoot;
-    std::string definitions;
-};
-
-SharedSource& sharedSource()
-{
-    static SharedSource shared;
-    return shared;
-}
-
-}  // namespace
-
-void ShaderObject::setSharedSource(const std::string& includeRoot, const std::string& definitions)
-{
-    sharedSource() = SharedSource{includeRoot, definitions};
-}
-
-const std::string& ShaderObject::sharedIncludeRoot()
-{
-    return sharedSource().includeRoot;
-}
-
-const std::string& ShaderObject::sharedDefinitions()
-{
-    return sharedSource().definitions;
-}
 
 ShaderObject::~ShaderObject()
 {
@@ -110,7 +78,7 @@ bool readIncludedFile(const std::string& path, std::string& text)
 
 }  // namespace
 
-bool ShaderObject::loadFromFile(const char* path, const char* includeRoot)
+bool ShaderObject::loadFromFile(const char* path, const ShaderPrelude& prelude)
 {
     const char* shownPath = path != nullptr ? path : "(null)";
     char* text = readFile(path);
@@ -120,8 +88,8 @@ bool ShaderObject::loadFromFile(const char* path, const char* includeRoot)
     }
     std::string withIncludes;
     std::string message;
-    const bool included = expandShaderIncludes(text, includeRoot != nullptr ? includeRoot : sharedIncludeRoot(),
-                                               readIncludedFile, withIncludes, message, sharedDefinitions());
+    const bool included =
+        expandShaderIncludes(text, prelude.includeRoot, readIncludedFile, withIncludes, message, prelude.definitions);
     delete[] text;
     if (!included) {
         std::printf("%s\nFailed to Load Shader: %s!\n", message.c_str(), shownPath);

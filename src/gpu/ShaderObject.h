@@ -8,6 +8,8 @@
 // A pragma, because every GLSL compiler and tool must ignore one it does not
 // know: the file stays valid GLSL as it lies on disk (ShaderPrelude.h).
 
+#include "gpu/ShaderPrelude.h"
+
 #include <GL/glew.h>
 
 #include <string>
@@ -30,21 +32,12 @@ public:
     // delete[] the result.
     static char* expandPercentSigns(const char* text);
 
-    // What every file loaded from then on shares: the folder include names
-    // resolve below (when a load names none; "" resolves them against the
-    // working directory) and the definitions put before its code (lines such
-    // as "#define NAME value"; see ShaderPrelude.h). The application sets them
-    // once, before it loads its programs; both are empty until then.
-    static void setSharedSource(const std::string& includeRoot, const std::string& definitions);
-    static const std::string& sharedIncludeRoot();
-    static const std::string& sharedDefinitions();
-
-    // Reads the file, inserts the shared definitions and the shared files it
-    // includes (read from below includeRoot, or the shared include root when
-    // null, each time, so a reload sees their edits), expands "%%", compiles,
-    // prints the log; false (with a message) when the file or an included file
-    // is unreadable or the source does not compile.
-    bool loadFromFile(const char* path, const char* includeRoot = nullptr);
+    // Reads the file, inserts the prelude's definitions and the shared files
+    // it includes (read from below the prelude's include root, each time, so a
+    // reload sees their edits), expands "%%", compiles, prints the log; false
+    // (with a message) when the file or an included file is unreadable or the
+    // source does not compile.
+    bool loadFromFile(const char* path, const ShaderPrelude& prelude = ShaderPrelude());
     // Compiles the given source and prints the log; false on null text or a
     // failed compile.
     bool compileSource(const char* text);

@@ -12,8 +12,8 @@
 //
 // Rules of the expansion:
 // - The name is resolved against the include root (the folder of shared
-//   files the application names, ShaderObject::setSharedSource, or the one
-//   below a pool's root directory).
+//   files a ShaderPrelude names, below a pool's root directory when a pool
+//   builds the program).
 // - The included texts go right after the header of the file, the run of
 //   #version and #extension lines at its top (blank and // comment lines may
 //   sit among them), so #version stays first. They keep the order of their
@@ -35,6 +35,15 @@
 
 #include <functional>
 #include <string>
+
+// What the owner of a set of programs hands to every shader file it loads:
+// the folder the include directives resolve below ("" for the working
+// directory) and the definitions put before the code. A value, so two owners
+// with different folders or definitions build side by side.
+struct ShaderPrelude {
+    std::string includeRoot;
+    std::string definitions;
+};
 
 // Reads the file at path into text; false when it is missing, unreadable or empty.
 using ShaderFileReader = std::function<bool(const std::string& path, std::string& text)>;

@@ -1,6 +1,5 @@
 #include "models/ShaderDefinitions.h"
 
-#include "gpu/ShaderObject.h"
 #include "prep/GpuLayout.h"
 
 #include <string>
@@ -17,6 +16,12 @@ void define(std::string& lines, const char* name, long long value, const char* s
 }
 
 }  // namespace
+
+std::string shaderFile(const char* relative, const std::string& rootDirectory)
+{
+    const std::string inRoot = std::string(shaderRoot) + "/" + relative;
+    return rootDirectory.empty() ? inRoot : rootDirectory + "/" + inRoot;
+}
 
 std::string layoutDefinitions()
 {
@@ -50,9 +55,9 @@ std::string layoutDefinitions()
     return lines;
 }
 
-void install()
+ShaderPrelude prelude()
 {
-    ShaderObject::setSharedSource(shaderRoot, layoutDefinitions());
+    return ShaderPrelude{shaderRoot, layoutDefinitions()};
 }
 
 }  // namespace ShaderDefinitions

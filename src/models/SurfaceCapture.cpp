@@ -13,8 +13,8 @@
 
 #include <cstdio>
 
-const char* const SurfaceCapture::defaultVertexFile = "content/shader/bft_via_gpu/bft_via_gpu.vert";
-const char* const SurfaceCapture::defaultFragmentFile = "content/shader/bft_via_gpu/bft_via_gpu.frag";
+const char* const SurfaceCapture::defaultVertexFile = "bft_via_gpu/bft_via_gpu.vert";
+const char* const SurfaceCapture::defaultFragmentFile = "bft_via_gpu/bft_via_gpu.frag";
 
 namespace {
 
@@ -51,11 +51,12 @@ bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, Mode
         std::printf("Transform feedback is not supported by your graphics device!\n");
         return false;
     }
-    ShaderDefinitions::install();
     vertexShader = new VertexShader();
     fragmentShader = new FragmentShader();
     program = new ProgramObject();
-    if (!vertexShader->loadFromFile(vertexFile) || !fragmentShader->loadFromFile(fragmentFile))
+    const ShaderPrelude prelude = ShaderDefinitions::prelude();
+    if (!vertexShader->loadFromFile(ShaderDefinitions::shaderFile(vertexFile).c_str(), prelude)
+        || !fragmentShader->loadFromFile(ShaderDefinitions::shaderFile(fragmentFile).c_str(), prelude))
         return false;
     program->attach(vertexShader);
     program->attach(fragmentShader);

@@ -18,6 +18,8 @@ class VertexShader;
 
 class SurfaceCapture {
 public:
+    // The instanced route's drawing files, relative to the shader folder
+    // (ShaderDefinitions::shaderRoot), as every file named here.
     static const char* const defaultVertexFile;
     static const char* const defaultFragmentFile;
 
@@ -33,7 +35,6 @@ public:
               ModelBFT::SurfaceRoute route = ModelBFT::routeInstanced);
     // The same with the route's own drawing files.
     bool init(ModelBFT::SurfaceRoute route);
-    ModelBFT::SurfaceRoute getRoute() const { return route; }
 
     // Evaluates the model's current level-1 textures at the level: vertex
     // p * patternVertexCount + r of the result is pattern vertex r of patch p.

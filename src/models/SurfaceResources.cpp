@@ -23,13 +23,13 @@
 #include <memory>
 #include <vector>
 
-const char* const SurfaceResources::evaluationFile = "content/shader/bft_evaluate/bft_evaluate.comp";
-const char* const SurfaceResources::insideEvaluationFile = "content/shader/bft_evaluate/bft_evaluate_inside.comp";
-const char* const SurfaceResources::drawVertexFile = "content/shader/bft_draw/bft_draw.vert";
-const char* const SurfaceResources::drawFragmentFile = "content/shader/bft_draw/bft_draw.frag";
-const char* const SurfaceResources::boundsFile = "content/shader/bft_cull/bft_bounds.comp";
-const char* const SurfaceResources::cullFile = "content/shader/bft_cull/bft_cull.comp";
-const char* const SurfaceResources::level1SurfaceFile = "content/shader/bft_evaluate/bft_level1_surface.comp";
+const char* const SurfaceResources::evaluationFile = "bft_evaluate/bft_evaluate.comp";
+const char* const SurfaceResources::insideEvaluationFile = "bft_evaluate/bft_evaluate_inside.comp";
+const char* const SurfaceResources::drawVertexFile = "bft_draw/bft_draw.vert";
+const char* const SurfaceResources::drawFragmentFile = "bft_draw/bft_draw.frag";
+const char* const SurfaceResources::boundsFile = "bft_cull/bft_bounds.comp";
+const char* const SurfaceResources::cullFile = "bft_cull/bft_cull.comp";
+const char* const SurfaceResources::level1SurfaceFile = "bft_evaluate/bft_level1_surface.comp";
 
 // The compiled shaders and linked programs of the evaluated route.
 struct SurfaceResources::Shaders {
@@ -159,13 +159,16 @@ const SurfaceResources::Programs* SurfaceResources::programs()
 
 bool SurfaceResources::buildPrograms()
 {
-    ShaderDefinitions::install();
     shaders.reset(new Shaders());
     Shaders& s = *shaders;
-    if (!s.evaluationShader.loadFromFile(evaluationFile) || !s.insideShader.loadFromFile(insideEvaluationFile)
-        || !s.drawVertex.loadFromFile(drawVertexFile) || !s.drawFragment.loadFromFile(drawFragmentFile)
-        || !s.boundsShader.loadFromFile(boundsFile) || !s.cullShader.loadFromFile(cullFile)
-        || !s.level1SurfaceShader.loadFromFile(level1SurfaceFile))
+    const ShaderPrelude prelude = ShaderDefinitions::prelude();
+    const auto load = [&prelude](ShaderObject& shader, const char* file) {
+        return shader.loadFromFile(ShaderDefinitions::shaderFile(file).c_str(), prelude);
+    };
+    if (!load(s.evaluationShader, evaluationFile) || !load(s.insideShader, insideEvaluationFile)
+        || !load(s.drawVertex, drawVertexFile) || !load(s.drawFragment, drawFragmentFile)
+        || !load(s.boundsShader, boundsFile) || !load(s.cullShader, cullFile)
+        || !load(s.level1SurfaceShader, level1SurfaceFile))
         return false;
     s.evaluation.attach(&s.evaluationShader);
     s.insideEvaluation.attach(&s.insideShader);

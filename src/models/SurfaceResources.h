@@ -5,7 +5,7 @@
 // block, PatchEvaluation.h) and uploaded once as the buffer both routes read,
 // the pattern batch the evaluated route draws and the pattern rows of the
 // inside vertices. Also the six programs of the evaluated route, built from
-// content/shader/bft_evaluate, bft_draw and bft_cull and built anew after
+// the shader folder's bft_evaluate, bft_draw and bft_cull and built anew after
 // the shader pool reloads (F9). Process-wide, as the BFT pool it is made from;
 // needs the GL context.
 
@@ -24,6 +24,7 @@ class VertexShader;
 class SurfaceResources {
 public:
     static constexpr int levelCount = GpuLayout::levelCount;
+    // The programs' files, relative to the shader folder (ShaderDefinitions).
     static const char* const evaluationFile;
     static const char* const insideEvaluationFile;
     static const char* const drawVertexFile;

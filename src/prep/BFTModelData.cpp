@@ -66,13 +66,9 @@ bool BFTModelData::takeLoopStep(const Model3D& coarse, bool loopWeights_)
     RefinedVertexCounter counter(coarse.positions.size());
     std::vector<uint32_t> refinedIndices;
     SharpnessTags refinedTags;
-    std::shared_ptr<std::vector<MeshTriangle*>> linked(new std::vector<MeshTriangle*>(),
-                                                       [](std::vector<MeshTriangle*>* triangles) {
-                                                           TriangleTopology::deleteTriangles(*triangles);
-                                                           delete triangles;
-                                                       });
+    std::shared_ptr<LinkedTriangles> linked = std::make_shared<LinkedTriangles>();
     if (!loopStep(coarse.indices, coarse.positions.size(), loopWeights, counter, refinedIndices, &coarse.sharpness,
-                  &refinedTags, linked.get()))
+                  &refinedTags, &linked->records))
         return false;
     coarseTriangles = linked;
     level1VertexCount = int(counter.count);
@@ -83,9 +79,10 @@ bool BFTModelData::takeLoopStep(const Model3D& coarse, bool loopWeights_)
 
 bool BFTModelData::buildLevel1Patches()
 {
-    const std::shared_ptr<std::vector<MeshTriangle*>> coarse = std::move(coarseTriangles);
+    const std::shared_ptr<LinkedTriangles> coarse = std::move(coarseTriangles);
     coarseTriangles.reset();
-    if (!TriangleTopology().buildPatches(level1Indices, patches, coarse.get(), &level1Across)) {
+    if (!TriangleTopology().buildPatches(level1Indices, patches, coarse ? &coarse->records : nullptr,
+                                         &level1Across)) {
         level1Indices.clear();
         level1Sharpness = SharpnessTags();
         return false;

@@ -6,6 +6,7 @@
 // positions themselves are computed on the GPU.
 
 #include "mesh/SharpnessTags.h"
+#include "prep/LinkedTriangles.h"
 #include "prep/PatchList.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <vector>
 
 class Model3D;
-struct MeshTriangle;
 
 class BFTModelData {
 public:
@@ -71,7 +71,12 @@ public:
     // over the coarse indices) from takeLoopStep until buildLevel1Patches lets
     // go of them; null outside that time. They are only read from then on, so
     // a holder may read them on another thread and keeps them alive.
-    std::shared_ptr<const std::vector<MeshTriangle*>> getCoarseTriangles() const { return coarseTriangles; }
+    std::shared_ptr<const std::vector<MeshTriangle*>> getCoarseTriangles() const
+    {
+        if (!coarseTriangles)
+            return nullptr;
+        return std::shared_ptr<const std::vector<MeshTriangle*>>(coarseTriangles, &coarseTriangles->records);
+    }
 
     // count values, position i holding i from first on (positions before first stay 0).
     static std::vector<uint32_t> identityIndices(uint32_t first, uint32_t count);
@@ -79,5 +84,5 @@ public:
 private:
     // The linked coarse triangles, from takeLoopStep to buildLevel1Patches,
     // which links the level-1 triangles from them and frees them.
-    std::shared_ptr<std::vector<MeshTriangle*>> coarseTriangles;
+    std::shared_ptr<LinkedTriangles> coarseTriangles;
 };

@@ -3,6 +3,7 @@
 #include "framework/HugePages.h"
 #include "mesh/Model3D.h"
 #include "prep/EdgeMap.h"
+#include "prep/LinkedTriangles.h"
 #include "prep/LoopMasks.h"
 #include "prep/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
@@ -100,11 +101,10 @@ bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loo
     if (!indicesWithinVertexCount(indices, vertexCount))
         return false;
     TriangleTopology topology;
-    std::vector<MeshTriangle*> triangles;
-    if (!topology.buildTopology(indices, triangles)) {
-        TriangleTopology::deleteTriangles(triangles);
+    LinkedTriangles own;
+    std::vector<MeshTriangle*>& triangles = own.records;
+    if (!topology.buildTopology(indices, triangles))
         return false;
-    }
     if (linkedTriangles) {
         TriangleTopology::deleteTriangles(*linkedTriangles);
         linkedTriangles->swap(triangles);
@@ -124,7 +124,7 @@ bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loo
     } else {
         ok = loopStep(linked, masks, vertexCount, target, edges, refinedIndices);
     }
-    TriangleTopology::deleteTriangles(triangles);
+    TriangleTopology::deleteTriangles(triangles);  // early, before the tags are subdivided: the peak stays lower
     if (ok && refinedTags) {
         const CreaseMethod method = tags ? tags->method : CreaseMethod::uniform;
         *refinedTags = sharpness ? sharpness->subdivided(edges) : SharpnessTags();

@@ -1,8 +1,9 @@
 #pragma once
-// The record the GPU reads for one patch (one triangle of the once-refined
-// mesh): 32 unsigned words, uploaded word for word, 8 RGBA texels per patch.
-// The control points are listed in the column order of the basis function
-// tables: the three corners, then the one-ring of TriangleTopology::gatherOneRing.
+// One patch (one triangle of the once-refined mesh) as a plain value of 32
+// words: what PatchList::get rebuilds from its compact form and what the GPU
+// records are made from (PatchEvaluation). The control points are listed in
+// the column order of the basis function tables: the three corners, then the
+// one-ring of TriangleTopology::gatherOneRing.
 
 #include <cstdint>
 #include <cstring>
@@ -21,9 +22,9 @@ struct PatchTriangle {
 
     PatchTriangle() : controlPoints{}, valence{}, boundaryOffset(0), cornerType{}, controlPointCount(0) {}
 
-    // Copies the record's 32 words, in upload order, to out.
+    // Copies the patch's 32 words, in field order, to out (tests compare whole patches).
     void copyWords(uint32_t* out) const { std::memcpy(out, this, sizeof(PatchTriangle)); }
-    // Word w (0-31) of the record.
+    // Word w (0-31) of the patch.
     uint32_t word(int w) const
     {
         uint32_t all[wordCount];
@@ -33,4 +34,4 @@ struct PatchTriangle {
 };
 
 static_assert(sizeof(PatchTriangle) == 4 * PatchTriangle::wordCount, "a patch is 32 words");
-static_assert(std::is_standard_layout<PatchTriangle>::value, "a patch is uploaded word for word");
+static_assert(std::is_standard_layout<PatchTriangle>::value, "a patch is copied word for word");

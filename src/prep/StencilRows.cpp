@@ -2,6 +2,7 @@
 
 #include "framework/HugePages.h"
 #include "prep/EdgeMap.h"
+#include "prep/LinkedTriangles.h"
 #include "prep/LoopMasks.h"
 #include "prep/LoopRefinement.h"
 #include "prep/LoopScheme.h"
@@ -446,9 +447,7 @@ bool buildStencilRows(const std::vector<uint32_t>& indices, size_t vertexCount, 
     rows = StencilRows();
     if (!indicesWithinVertexCount(indices, vertexCount))
         return false;
-    TriangleTopology topology;
-    std::vector<MeshTriangle*> triangles;
-    const bool ok = topology.buildTopology(indices, triangles) && buildStencilRows(triangles, vertexCount, rows, tags);
-    TriangleTopology::deleteTriangles(triangles);
-    return ok;
+    LinkedTriangles linked;
+    return TriangleTopology().buildTopology(indices, linked.records)
+        && buildStencilRows(linked.records, vertexCount, rows, tags);
 }

@@ -131,6 +131,42 @@ TEST_F(ShaderObjectGLTest, PercentSignsInShaderFilesAreHarmless)
     EXPECT_TRUE(loaded) << output;
 }
 
+// Each load is built with the prelude it is handed, and only with it: two
+// owners with different definitions and include folders build side by side,
+// and a load given none sees neither. A prelude kept anywhere but in the call
+// (a process-wide one) fails one of these rows.
+TEST_F(ShaderObjectGLTest, EachLoadUsesItsOwnPrelude)
+{
+    files.write("one/common/value.glsl", "float value() { return 1.0; }\n");
+    files.write("two/common/value.glsl", "float value() { return 2.0; }\n");
+    const std::string shader = files.write(
+        "a/uses.vert", "#version 120\n#pragma include \"common/value.glsl\"\n"
+                       "void main() { gl_Position = vec4(value() * float(SCALE)); }\n");
+    const std::string plain = files.write("a/plain.vert", "#version 120\nvoid main() { gl_Position = vec4(SCALE); }\n");
+    const ShaderPrelude one{files.path() + "/one", "#define SCALE 1\n"};
+    const ShaderPrelude two{files.path() + "/two", "#define SCALE 2\n"};
+    const struct {
+        const char* name;
+        const std::string& path;
+        ShaderPrelude prelude;
+        bool expected;
+    } cases[] = {
+        {"first owner", shader, one, true},
+        {"second owner", shader, two, true},
+        {"first owner again", shader, one, true},
+        {"definitions without the include folder", shader, ShaderPrelude{"", "#define SCALE 1\n"}, false},
+        {"no prelude: SCALE undefined", plain, ShaderPrelude(), false},
+        {"definitions alone", plain, ShaderPrelude{"", "#define SCALE 3\n"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VertexShader vertex;
+        bool loaded = !c.expected;
+        const std::string output = capturedOutput([&] { loaded = vertex.loadFromFile(c.path.c_str(), c.prelude); });
+        EXPECT_EQ(loaded, c.expected) << output;
+    }
+}
+
 // Files naming shared files below an include root. The compile log's
 // "source:line(column)" must point into the file where the error is.
 TEST_F(ShaderObjectGLTest, IncludedFilesAreCompiledWithTheShader)
@@ -173,7 +209,7 @@ TEST_F(ShaderObjectGLTest, IncludedFilesAreCompiledWithTheShader)
         VertexShader shader;
         bool result = !c.expectedResult;
         const std::string output =
-            capturedOutput([&] { result = shader.loadFromFile(c.path.c_str(), root.c_str()); });
+            capturedOutput([&] { result = shader.loadFromFile(c.path.c_str(), ShaderPrelude{root, ""}); });
         EXPECT_EQ(result, c.expectedResult);
         if (c.logPosition == nullptr) {
             EXPECT_EQ(output, c.expectedText);

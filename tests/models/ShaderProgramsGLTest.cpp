@@ -3,6 +3,7 @@
 #include "gpu/ShaderPackage.h"
 #include "gpu/ComputeShader.h"
 #include "gpu/VertexShader.h"
+#include "models/ShaderDefinitions.h"
 #include "models/ShaderPool.h"
 #include "models/SurfaceResources.h"
 #include "prep/GpuLayout.h"
@@ -86,7 +87,7 @@ TEST(ShaderProgramsGLTest, ProgramsSeeTheSharedLayout)
                 "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n";
     }
     VertexShader vertex;
-    ASSERT_TRUE(vertex.loadFromFile(path.c_str()));
+    ASSERT_TRUE(vertex.loadFromFile(path.c_str(), ShaderDefinitions::prelude()));
     ProgramObject program;
     program.attach(&vertex);
     const char* outputs[] = {"probe0", "probe1", "probe2", "probe3", "probe4"};
@@ -161,7 +162,7 @@ TEST(ShaderProgramsGLTest, StoredVertexNumbersConvertExactly)
                 "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n";
     }
     VertexShader vertex;
-    ASSERT_TRUE(vertex.loadFromFile(path.c_str()));
+    ASSERT_TRUE(vertex.loadFromFile(path.c_str(), ShaderDefinitions::prelude()));
     ProgramObject program;
     program.attach(&vertex);
     const char* outputs[] = {"probe"};

@@ -29,32 +29,6 @@ const int warmUpFrames = 2;
 // Animation time advances by one 60 Hz frame per drawn frame.
 const float secondsPerFrame = 1.0f / 60.0f;
 
-Spread spreadOf(std::vector<double> values)
-{
-    Spread s;
-    if (values.empty())
-        return s;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    s.median = n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-    s.low = values.front();
-    s.high = values.back();
-    return s;
-}
-
-// Ours culls unless --no-culling: set once from the options.
-bool oursCulls = true;
-
-ViewSettings surfaceSettings(int level, bool suSh)
-{
-    ViewSettings settings;
-    settings.culling = oursCulls;
-    settings.geometryKind = ViewSettings::GeometryBFT;
-    settings.setLevel(level);
-    settings.firstStepWithoutSuSh = !suSh;
-    return settings;
-}
-
 // Percentage of pixels whose colour differs by more than 8 of 255 in a channel:
 // shading-normal and rounding differences stay below it, a misplaced or
 // missing surface does not.
@@ -72,16 +46,39 @@ double differingPercent(const std::vector<unsigned char>& a, const std::vector<u
     return 100.0 * double(differing) / double(a.size() / 4);
 }
 
+}  // namespace
+
+Spread spreadOf(std::vector<double> values)
+{
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    s.low = values.front();
+    s.high = values.back();
+    return s;
+}
+
 const char* onOff(bool value)
 {
     return value ? "on " : "off";
 }
 
-}  // namespace
+// Ours culls unless --no-culling.
+ViewSettings BenchRunner::surfaceSettings(int level, bool suSh) const
+{
+    ViewSettings settings;
+    settings.culling = options.culling;
+    settings.geometryKind = ViewSettings::GeometryBFT;
+    settings.setLevel(level);
+    settings.firstStepWithoutSuSh = !suSh;
+    return settings;
+}
 
 BenchRunner::BenchRunner(const BenchOptions& opts, FILE* reportFile) : options(opts), report(reportFile)
 {
-    oursCulls = opts.culling;
 }
 
 bool BenchRunner::init()
@@ -413,128 +410,6 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
     if (hasVariant)
         measureVariantSurface(model, figures);
     return figures;
-}
-
-// Our frame with the candidate program in place of the catalogue's surface program.
-void BenchRunner::drawVariant(ModelBFT& model, int level, bool animate, bool suSh)
-{
-    scene.drawFrame(*model.getBoundingBox(), [&] {
-        model.updateControlPoints(animate, !suSh);
-        variant.draw(model, level, BenchScene::lightingModel, BenchScene::smoothness);
-    });
-}
-
-// How often the vertex program runs in one surface pass: the pattern's strip
-// repeats vertices, and a driver whose vertex cache misses shades them again.
-long long BenchRunner::countSurfaceInvocations(ModelBFT& model, int level, bool suSh)
-{
-    if (!GLEW_ARB_pipeline_statistics_query)
-        return -1;
-    const ViewSettings settings = surfaceSettings(level, suSh);
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    scene.drawFrame(*model.getBoundingBox(), [&] {
-        glBeginQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB, query);
-        model.drawUniform(level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
-        glEndQuery(GL_VERTEX_SHADER_INVOCATIONS_ARB);
-    });
-    GLuint64 invocations = 0;
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &invocations);
-    glDeleteQueries(1, &query);
-    return (long long)invocations;
-}
-
-// The surface pass alone, catalogue and candidate program in alternating
-// order over the same level-1 textures, in process time between glFinish
-// calls: the steadiest figure on a busy machine.
-void BenchRunner::measureVariantSurface(ModelBFT& model, SettingFigures& figures)
-{
-    const ViewSettings settings = surfaceSettings(figures.level, figures.suSh);
-    std::vector<double> catalogueMs, candidateMs;
-    for (int i = 0; i < options.frames * options.runs; ++i) {
-        nextTime(model, figures.animate);
-        scene.drawFrame(*model.getBoundingBox(), [&] {
-            model.updateControlPoints(figures.animate, !figures.suSh);
-            for (int k = 0; k < 2; ++k) {
-                const bool candidate = (i + k) % 2 == 1;
-                glFinish();
-                const double start = processCpuMs();
-                if (candidate)
-                    variant.draw(model, figures.level, BenchScene::lightingModel, BenchScene::smoothness);
-                else
-                    model.drawUniform(figures.level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
-                glFinish();
-                (candidate ? candidateMs : catalogueMs).push_back(processCpuMs() - start);
-            }
-        });
-    }
-    figures.variantSurfaceMs = spreadOf(candidateMs).median;
-    figures.catalogueSurfaceMs = spreadOf(catalogueMs).median;
-}
-
-// Bit-for-bit comparison of the candidate's output with the catalogue
-// program's, over the level-1 textures of both normal routes.
-void BenchRunner::checkVariant(ModelBFT& model, int level)
-{
-    for (int suSh = 1; suSh >= 0; --suSh) {
-        model.updateControlPoints(false, suSh == 0);
-        const long long differing = variant.countDifferences(model, level);
-        std::fprintf(report, "variant %s, SuSh %s: %lld pattern vertices differ from the catalogue program's\n",
-                     variant.getVertexFile().c_str(), onOff(suSh != 0), differing);
-    }
-}
-
-// Our frame with each pass bracketed by the pass timer (the passes of
-// ModelBFT::draw, called one by one).
-void BenchRunner::drawOursTimed(ModelBFT& model, int level, bool animate, bool suSh)
-{
-    const ViewSettings settings = surfaceSettings(level, suSh);
-    scene.drawFrame(*model.getBoundingBox(), [&] {
-        model.drawFrame(animate, &settings, BenchScene::lightingModel, BenchScene::smoothness,
-                        [&](FramePass pass, bool begin) {
-                            if (begin)
-                                passTimer.begin(pass);
-                            else
-                                passTimer.end(pass);
-                        });
-    });
-    passTimer.endFrame();
-}
-
-void BenchRunner::measurePasses(ModelBFT& model, OsdSurface& osd, SettingFigures& figures)
-{
-    passTimer.reset();
-    for (int f = 0; f < options.frames; ++f) {
-        nextTime(model, figures.animate);
-        drawOursTimed(model, figures.level, figures.animate, figures.suSh);
-    }
-    for (int p = 0; p < PassTimer::passCount; ++p) {
-        figures.passQueryMs[p] = passTimer.queryMs(FramePass(p));
-        figures.passFinishMs[p] = passTimer.finishMs(FramePass(p));
-        figures.passProcessMs[p] = passTimer.processMs(FramePass(p));
-    }
-    SkinningData* skinning = figures.animate ? model.getAnimation() : nullptr;
-    const BoundingBox& box = *model.getBoundingBox();
-    double updateMs = 0.0, drawMs = 0.0;
-    for (int f = 0; f < options.frames; ++f) {
-        nextTime(model, figures.animate);
-        glFinish();
-        const double start = nowMs();
-        if (skinning)
-            skinning->computeMatrices();
-        osd.update(skinning, figures.suSh);
-        glFinish();
-        updateMs += nowMs() - start;
-        scene.drawFrame(box, [&] {
-            glFinish();
-            const double drawStart = nowMs();
-            osd.draw(BenchScene::lightingModel, BenchScene::smoothness);
-            glFinish();
-            drawMs += nowMs() - drawStart;
-        });
-    }
-    figures.osdUpdateMs = updateMs / options.frames;
-    figures.osdDrawMs = drawMs / options.frames;
 }
 
 void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f) const

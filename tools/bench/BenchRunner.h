@@ -30,6 +30,11 @@ struct Spread {
     double high = 0.0;
 };
 
+// Median and range of values (zeros when there are none).
+Spread spreadOf(std::vector<double> values);
+// "on " or "off", for the aligned report lines.
+const char* onOff(bool value);
+
 struct SettingFigures {
     int level = 0;
     bool animate = false;
@@ -104,6 +109,8 @@ private:
                          const OsdGpuSurface& osdGpu, int level);
     void compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface& osd, OsdGpuSurface& osdGpu, int level);
     void printSetting(const std::string& mesh, const SettingFigures& figures) const;
+    // Our view at level with SuSh on or off, culling as the options say.
+    ViewSettings surfaceSettings(int level, bool suSh) const;
 
     const BenchOptions& options;
     FILE* report;

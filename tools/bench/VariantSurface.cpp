@@ -4,6 +4,7 @@
 #include "gpu/ProgramObject.h"
 #include "gpu/VertexShader.h"
 #include "models/ModelBFT.h"
+#include "models/ShaderDefinitions.h"
 #include "models/SurfaceCapture.h"
 
 #include <cstring>
@@ -31,8 +32,10 @@ bool VariantSurface::init(const std::string& file)
     vertexShader = new VertexShader();
     fragmentShader = new FragmentShader();
     program = new ProgramObject();
-    if (!vertexShader->loadFromFile(file.c_str())
-        || !fragmentShader->loadFromFile(SurfaceCapture::defaultFragmentFile))
+    const ShaderPrelude prelude = ShaderDefinitions::prelude();
+    if (!vertexShader->loadFromFile(file.c_str(), prelude)
+        || !fragmentShader->loadFromFile(ShaderDefinitions::shaderFile(SurfaceCapture::defaultFragmentFile).c_str(),
+                                         prelude))
         return false;
     program->attach(vertexShader);
     program->attach(fragmentShader);

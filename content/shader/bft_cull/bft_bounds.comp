@@ -1,4 +1,5 @@
 #version 430
+#pragma include "common/surface_vertex.glsl"
 // The bounds of every patch of the evaluated surface, for the culling before
 // the draw (bft_cull.comp): invocation p walks the triangles of patch p as the
 // pattern draws them and writes BOUNDS_TEXELS texels:
@@ -10,35 +11,26 @@
 // of them. cos a is lowered a little against rounding; CULL_NO_CONE when the
 // corner triangle has no normal.
 //
-// The walk finds each grid point's surface vertex by arithmetic from the
-// patch's draw record, read once (the numbering of common/surface_vertex.glsl
-// and SurfaceLayout::featureOf), so that a point costs one fetch.
+// The walk names each grid point by its pattern feature and index
+// (SurfaceLayout::featureOf) and finds its surface vertex through
+// surfaceVertex (common/surface_vertex.glsl), the numbering the draw uses.
 //
 // Inputs:
-//   DrawSampler, iSegments, iEdgeBase, iInsideBase  as common/surface_vertex.glsl
+//   DrawSampler, iSegments, iEdgeBase, iInsideBase  common/surface_vertex.glsl
 //   SurfaceSampler  SURFACE_FLOATS / 3 texels per surface vertex: position, normal
 //   iPatchCount     patches; invocations past them do nothing
 // Output: Bounds, BOUNDS_TEXELS vec4 per patch.
 
 layout(local_size_x = WORK_GROUP_SIZE) in;
 
-uniform usamplerBuffer DrawSampler;
 uniform samplerBuffer SurfaceSampler;
-uniform int iSegments;
-uniform int iEdgeBase;
-uniform int iInsideBase;
 uniform int iPatchCount;
 
 layout(std430, binding = 0) writeonly buffer Bounds {
     vec4 bounds[];
 };
 
-// The patch's corners, its edges' first surface vertex and direction, its
-// first inside vertex.
-int corners[3];
-int edgeFirst[3];
-bool edgeForward[3];
-int insideFirst;
+int patchNumber;
 // One row of grid points, at most 2^(LEVEL_COUNT - 1) + 1.
 vec3 row[(1 << (LEVEL_COUNT - 1)) + 1];
 vec3 low;
@@ -47,12 +39,6 @@ vec3 axis;
 // The least cos t |cos t| over the triangles, t the angle between a
 // triangle's normal and the axis: ordered as cos t, without a square root.
 float lowestSignedSquare = 1.0;
-
-// Point k of edge e counted from the edge's start corner.
-int edgeVertex(int e, int k)
-{
-    return edgeFirst[e] + (edgeForward[e] ? k : iSegments - 2 - k);
-}
 
 // Grid point (i, j), 0 <= i <= j <= m: barycentrics (1 - u - v, u, v) on the
 // corners with u = (j - i) / m, v = i / m. Edge 0 is i = 0, edge 1 j = m,
@@ -63,15 +49,17 @@ vec3 gridPoint(int i, int j)
     int m = iSegments;
     int vertex;
     if (i == 0)
-        vertex = j == 0 ? corners[0] : j == m ? corners[1] : edgeVertex(0, j - 1);
+        vertex = j == 0   ? surfaceVertex(patchNumber, FEATURE_CORNER0, 0)
+                 : j == m ? surfaceVertex(patchNumber, FEATURE_CORNER0 + 1, 0)
+                          : surfaceVertex(patchNumber, FEATURE_EDGE0, j - 1);
     else if (i == m)
-        vertex = corners[2];
+        vertex = surfaceVertex(patchNumber, FEATURE_CORNER0 + 2, 0);
     else if (j == m)
-        vertex = edgeVertex(1, i - 1);
+        vertex = surfaceVertex(patchNumber, FEATURE_EDGE0 + 1, i - 1);
     else if (i == j)
-        vertex = edgeVertex(2, m - i - 1);
+        vertex = surfaceVertex(patchNumber, FEATURE_EDGE0 + 2, m - i - 1);
     else
-        vertex = insideFirst + (i - 1) * (m - 1) - i * (i - 1) / 2 + (j - i - 1);
+        vertex = surfaceVertex(patchNumber, FEATURE_INSIDE, (i - 1) * (m - 1) - i * (i - 1) / 2 + (j - i - 1));
     vec3 point = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex).xyz;
     low = min(low, point);
     high = max(high, point);
@@ -92,18 +80,10 @@ void addTriangle(vec3 a, vec3 b, vec3 c)
 void main()
 {
     uint groupIndex = gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x;
-    int patchNumber = int(groupIndex * gl_WorkGroupSize.x + gl_LocalInvocationID.x);
+    patchNumber = int(groupIndex * gl_WorkGroupSize.x + gl_LocalInvocationID.x);
     if (patchNumber >= iPatchCount)
         return;
     int m = iSegments;
-    uvec4 record = texelFetch(DrawSampler, DRAW_RECORD_TEXELS * patchNumber);
-    uvec4 numbers = texelFetch(DrawSampler, DRAW_RECORD_TEXELS * patchNumber + 1);
-    for (int e = 0; e < 3; ++e) {
-        corners[e] = int(record[e]);
-        edgeFirst[e] = iEdgeBase + int(numbers[e]) * (m - 1);
-        edgeForward[e] = record[e] < record[e == 2 ? 0 : e + 1];
-    }
-    insideFirst = iInsideBase + patchNumber * ((m - 1) * (m - 2) / 2);
 
     low = vec3(3.0e38);
     high = vec3(-3.0e38);

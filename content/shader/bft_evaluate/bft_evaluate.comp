@@ -1,12 +1,11 @@
 #version 430
 #pragma include "common/patch_sum.glsl"
+#pragma include "common/surface_store.glsl"
 // Evaluates the vertices of the subdivision surface on patch corners and
 // edges once (bft_evaluate_inside.comp takes those inside the patches):
 // invocation i sums the weights of its job's table row times the patch's
 // control points, for the position and, with the same weights, the normal,
-// and stores both in
-// Surface (six floats per vertex: position, then normal, written as three
-// pairs: fewer stores, which cost more than the sums on a CPU driver).
+// and stores both in Surface (common/surface_store.glsl).
 //
 // Inputs:
 //   JobSampler      per surface vertex: patch << iJobRowBits | pattern row,
@@ -34,10 +33,6 @@ uniform samplerBuffer NormalsSampler;
 uniform int iVertexCount;
 uniform int iJobRowBits;
 uniform int bLimit;
-
-layout(std430, binding = 0) writeonly buffer Surface {
-    vec2 surface[];
-};
 
 uvec4 recordTexel(int texel)
 {
@@ -76,8 +71,5 @@ void main()
         else
             evaluate(owner, row);
     }
-    int at = (SURFACE_FLOATS / 2) * vertex;
-    surface[at] = sumPosition.xy;
-    surface[at + 1] = vec2(sumPosition.z, sumNormal.x);
-    surface[at + 2] = sumNormal.yz;
+    storeSurfaceVertex(vertex, sumPosition, sumNormal);
 }

@@ -1,4 +1,6 @@
 #version 430
+#pragma include "common/texel_addressing.glsl"
+#pragma include "common/surface_store.glsl"
 // The surface of level 0 from the level-1 vertices: at level 0 a patch's
 // pattern is its three corners, the surface vertices are the level-1 vertices
 // in their own order, and each row weighs its corner by 1 and every other
@@ -11,18 +13,13 @@
 //   VerticesSampler, NormalsSampler  level-1 positions and normals, vertex i
 //                   in texel i of the 2D textures, row by row
 //   iVertexCount    level-1 vertices; invocations past it do nothing
-// Output: Surface, SURFACE_FLOATS floats per vertex, written as three pairs
-// (as bft_evaluate.comp writes them).
+// Output: Surface (common/surface_store.glsl).
 
 layout(local_size_x = WORK_GROUP_SIZE) in;
 
 uniform sampler2D VerticesSampler;
 uniform sampler2D NormalsSampler;
 uniform int iVertexCount;
-
-layout(std430, binding = 0) writeonly buffer Surface {
-    vec2 surface[];
-};
 
 void main()
 {
@@ -31,12 +28,9 @@ void main()
     if (vertex >= iVertexCount)
         return;
     int width = textureSize(VerticesSampler, 0).x;
-    ivec2 texel = ivec2(vertex % width, vertex / width);
+    ivec2 texel = texelOf(vertex, width);
     // precise: the addition of +0 must stay (it is not an identity for -0).
     precise vec3 position = vec3(0.0) + texelFetch(VerticesSampler, texel, 0).xyz;
     precise vec3 normal = vec3(0.0) + texelFetch(NormalsSampler, texel, 0).xyz;
-    int at = (SURFACE_FLOATS / 2) * vertex;
-    surface[at] = position.xy;
-    surface[at + 1] = vec2(position.z, normal.x);
-    surface[at + 2] = normal.yz;
+    storeSurfaceVertex(vertex, position, normal);
 }

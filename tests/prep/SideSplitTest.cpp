@@ -8,6 +8,7 @@
 #include "mesh/ModelObj.h"
 #include "prep/LoopRefinement.h"
 #include "prep/SideSplit.h"
+#include "prep/SideFixtures.h"
 #include "prep/TestMeshes.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace SideFixtures;
+
 namespace {
 
 const float inf = SharpnessTags::infinite;
@@ -26,66 +29,6 @@ const float inf = SharpnessTags::infinite;
 void fillModel(const TestMesh& mesh, Model3D& model)
 {
     TestMeshes::fillModel(mesh, model);
-}
-
-// A unit cube of quads, n x n per face, each quad (a, b, c, d) held as
-// (a, b, c), (a, c, d); the rim of the top face (z = n) and, with allRims,
-// every edge of the cube infinitely sharp.
-TestMesh cube(int n, bool allRims)
-{
-    TestMesh mesh;
-    mesh.name = "cube " + std::to_string(n) + (allRims ? " all rims" : " top rim");
-    std::map<std::array<int, 3>, uint32_t> number;
-    const auto vertex = [&](int x, int y, int z) {
-        const std::array<int, 3> p = {x, y, z};
-        auto found = number.find(p);
-        if (found != number.end())
-            return found->second;
-        const uint32_t v = uint32_t(mesh.positions.size());
-        const float jitter = 0.01f * float((x * 7 + y * 3 + z * 5) % 4);
-        mesh.positions.push_back(Vec3(float(x) + jitter, float(y), float(z) - jitter));
-        number[p] = v;
-        return v;
-    };
-    // Each face: an origin and two axes whose cross product points outwards.
-    struct Face {
-        int o[3], u[3], v[3];
-    };
-    const Face faces[6] = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-                           {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                           {{1, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, -1, 0}, {0, 0, 1}}};
-    for (const Face& f : faces) {
-        const auto at = [&](int i, int j) {
-            int p[3];
-            for (int c = 0; c < 3; ++c)
-                p[c] = f.o[c] * n + f.u[c] * i + f.v[c] * j;
-            return vertex(p[0], p[1], p[2]);
-        };
-        for (int j = 0; j < n; ++j) {
-            for (int i = 0; i < n; ++i) {
-                const uint32_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-                mesh.indices.insert(mesh.indices.end(), {a, b, c, a, c, d});
-            }
-        }
-    }
-    // The cube's edges: pairs of grid neighbours on two faces' planes.
-    for (const auto& p : number) {
-        for (int axis = 0; axis < 3; ++axis) {
-            std::array<int, 3> q = p.first;
-            ++q[size_t(axis)];
-            const auto found = number.find(q);
-            if (found == number.end())
-                continue;
-            int extremes = 0;
-            for (int c = 0; c < 3; ++c)
-                if (c != axis && (q[size_t(c)] == 0 || q[size_t(c)] == n))
-                    ++extremes;
-            const bool top = axis != 2 && q[2] == n;
-            if (extremes == 2 && (allRims || top))
-                mesh.tags.edges.push_back({p.second, found->second, inf});
-        }
-    }
-    return mesh;
 }
 
 // Refines both meshes `levels` times and returns the largest distance
@@ -114,52 +57,6 @@ struct Case {
     bool sameSurface;          // false where the boundary's crease weights apply (valence above 7)
 };
 
-TestMesh gridWith(const std::string& name, const std::vector<SharpEdge>& edges,
-                  const std::vector<SharpCorner>& corners = {})
-{
-    TestMesh mesh = TestMeshes::grid(6, 6);
-    mesh.name += " " + name;
-    mesh.tags.edges = edges;
-    mesh.tags.corners = corners;
-    return mesh;
-}
-
-// Edges along row y of a 6 x 6 grid from column x0 to x1.
-std::vector<SharpEdge> row(int y, int x0, int x1, float s = inf)
-{
-    std::vector<SharpEdge> edges;
-    for (int x = x0; x < x1; ++x)
-        edges.push_back({TestMeshes::gridVertex(6, x, y), TestMeshes::gridVertex(6, x + 1, y), s});
-    return edges;
-}
-
-std::vector<SharpEdge> column(int x, int y0, int y1, float s = inf)
-{
-    std::vector<SharpEdge> edges;
-    for (int y = y0; y < y1; ++y)
-        edges.push_back({TestMeshes::gridVertex(6, x, y), TestMeshes::gridVertex(6, x, y + 1), s});
-    return edges;
-}
-
-std::vector<SharpEdge> join(std::vector<SharpEdge> a, const std::vector<SharpEdge>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// A crease through the centre of a closed-fan disc of k sectors, from the
-// boundary through ring 1, the centre and ring 1 again to the boundary: the
-// centre's two sides have k / 2 faces each.
-TestMesh discCrease(int k)
-{
-    TestMesh mesh = TestMeshes::disc(k, true);
-    const uint32_t r1a = 1, r1b = uint32_t(1 + k / 2);
-    const uint32_t r2a = uint32_t(1 + k), r2b = uint32_t(1 + k + k);
-    mesh.tags.edges = {{r2a, r1a, inf}, {r1a, 0, inf}, {0, r1b, inf}, {r1b, r2b, inf}};
-    mesh.name += " crease";
-    return mesh;
-}
-
 // The sorted vertex sharpness of the copies: the finite values, then the
 // infinite ones of the permanent corners, twoSided of them split in two and
 // threeSided in three. A crease that ends on the boundary ends in such a
@@ -178,29 +75,29 @@ std::vector<Case> cases()
     c.push_back({cube(1, true), 16, 0, std::vector<float>(24, inf), true});
     c.push_back({cube(2, true), 28, 0, std::vector<float>(24, inf), true});
     // Boundary to boundary along row 3: 5 interior vertices and both ends split in two.
-    c.push_back({gridWith("row", row(3, 0, 6)), 7, 0, ends(2), true});
+    c.push_back({grid("row", row(3, 0, 6)), 7, 0, ends(2), true});
     // Row ending in an interior dart: the chain closes from the dart back to the boundary.
-    c.push_back({gridWith("dart chain", row(3, 0, 4)), 0, 0, {}, true});
-    c.push_back({gridWith("interior chain", row(3, 1, 5)), 0, 0, {}, true});
+    c.push_back({grid("dart chain", row(3, 0, 4)), 0, 0, {}, true});
+    c.push_back({grid("interior chain", row(3, 1, 5)), 0, 0, {}, true});
     // The row and a dart chain from its middle: (3, 3) a permanent corner of
     // three infinitely sharp edges, two of them opened; the chain stays tagged.
-    c.push_back({gridWith("row and dart", join(row(3, 0, 6), column(3, 3, 5))), 7, 2, ends(3), true});
+    c.push_back({grid("row and dart", join(row(3, 0, 6), column(3, 3, 5))), 7, 2, ends(3), true});
     // The row and a column to the boundary: (3, 3) opens into three sides.
-    c.push_back({gridWith("T", join(row(3, 0, 6), column(3, 3, 6))), 7 + 1 + 3, 0, ends(3, 1), true});
+    c.push_back({grid("T", join(row(3, 0, 6), column(3, 3, 6))), 7 + 1 + 3, 0, ends(3, 1), true});
     // Semi-sharp edges at a split vertex: (2, 3) a corner for three steps
     // (2.5 on one side), (4, 3) for two (1.5 and 0.5 on either side).
-    c.push_back({gridWith("semi-sharp at crease",
+    c.push_back({grid("semi-sharp at crease",
                           join(row(3, 0, 6), {{TestMeshes::gridVertex(6, 2, 3), TestMeshes::gridVertex(6, 2, 4), 2.5f},
                                               {TestMeshes::gridVertex(6, 4, 3), TestMeshes::gridVertex(6, 4, 4), 1.5f},
                                               {TestMeshes::gridVertex(6, 4, 3), TestMeshes::gridVertex(6, 4, 2), 0.5f}})),
                  7, 3, ends(2, 0, {1.5f, 1.5f, 2.5f, 2.5f}), true});
     // A finite vertex sharpness on a split vertex is kept on both copies.
-    c.push_back({gridWith("sharp vertex on crease", row(3, 0, 6), {{TestMeshes::gridVertex(6, 3, 3), 1.7f}}), 7, 0,
+    c.push_back({grid("sharp vertex on crease", row(3, 0, 6), {{TestMeshes::gridVertex(6, 3, 3), 1.7f}}), 7, 0,
                  ends(2, 0, {1.7f, 1.7f}), true});
     // Centre sides of 3, 4 and 7 faces: copies of valence 4, 5 and 8; at 8 the
     // boundary's crease weights apply to the copies, the interior crease had none.
     for (int k : {6, 8, 14})
-        c.push_back({discCrease(k), 5, 0, ends(2), k / 2 + 1 <= 7});
+        c.push_back({discCrease(k, k / 2), 5, 0, ends(2), k / 2 + 1 <= 7});
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include "prep/LimitReference.h"
 
+#include "BfrReference.h"
 #include "OsdReference.h"
 #include "prep/LoopMasks.h"
 #include "prep/LoopRefinement.h"
@@ -159,14 +160,31 @@ std::vector<LimitPoint> openSubdivLimit(const std::vector<uint32_t>& indices, co
     const Refined ours = refineInDouble(indices, positions, SharpnessTags(), depth);
     const std::vector<uint32_t> numbers = ourNumbers(ours, *refiner);
     std::vector<LimitPoint> limit(count);
+    std::vector<bool> wideBoundary(count, false);
     for (size_t v = 0; v < count; ++v) {
         LimitPoint& p = limit[numbers[v]];
         p.position = Vec3(position[v].x, position[v].y, position[v].z);
         const Point t1{tangent1[v].x, tangent1[v].y, tangent1[v].z}, t2{tangent2[v].x, tangent2[v].y, tangent2[v].z};
         p.normal = unit(cross(t1, t2));
         const Sdc::Crease::Rule rule = last.GetVertexRule(Far::Index(v));
-        p.normalChecked = last.IsVertexBoundary(Far::Index(v))
-                          || (rule != Sdc::Crease::RULE_CREASE && rule != Sdc::Crease::RULE_CORNER);
+        const bool boundary = last.IsVertexBoundary(Far::Index(v));
+        p.normalChecked = boundary || (rule != Sdc::Crease::RULE_CREASE && rule != Sdc::Crease::RULE_CORNER);
+        wideBoundary[numbers[v]] = boundary && rule == Sdc::Crease::RULE_CREASE
+                                   && last.GetVertexFaces(Far::Index(v)).size() >= 4;
+    }
+    // OpenSubdiv's Limit takes its published cross tangent at a boundary
+    // vertex of four faces or more, which is not the eigenvector of the
+    // ring; there Bfr's normal (the limit of its faces' patches) stands in.
+    const BfrReference bfr(indices, positions, tags);
+    const std::vector<BfrFacePoint> at = refinedFacePoints(indices.size() / 3, depth);
+    const std::vector<uint32_t>& refinedIndices = ours.indices.back();
+    for (size_t c = 0; c < refinedIndices.size() && bfr.valid(); ++c) {
+        const uint32_t v = refinedIndices[c];
+        BfrPoint theirs;
+        if (!wideBoundary[v] || !bfr.evaluate(at[c].face, at[c].u, at[c].v, theirs) || !theirs.normalDefined)
+            continue;
+        limit[v].normal = theirs.normal;
+        wideBoundary[v] = false;
     }
     return limit;
 }

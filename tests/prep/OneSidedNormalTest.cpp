@@ -33,35 +33,6 @@ namespace {
 constexpr float normalDegrees = 0.01f;
 constexpr int deepestLevel = 2;
 
-// Where a corner of a refined triangle lies: the coarse face and (u, v) in it.
-struct FacePoint {
-    size_t face;
-    double u, v;
-};
-
-// The corners of the level-`level` triangles, in their order: triangle t
-// splits into (c0, e0, e2), (c1, e1, e0), (c2, e2, e1), (e0, e1, e2).
-std::vector<FacePoint> refinedCorners(size_t faceCount, int level)
-{
-    std::vector<FacePoint> corners;
-    for (size_t f = 0; f < faceCount; ++f)
-        corners.insert(corners.end(), {{f, 0.0, 0.0}, {f, 1.0, 0.0}, {f, 0.0, 1.0}});
-    for (int l = 0; l < level; ++l) {
-        std::vector<FacePoint> next;
-        for (size_t t = 0; t < corners.size(); t += 3) {
-            const FacePoint c[3] = {corners[t], corners[t + 1], corners[t + 2]};
-            FacePoint e[3];
-            for (int j = 0; j < 3; ++j) {
-                const FacePoint &a = c[j], &b = c[(j + 1) % 3];
-                e[j] = {a.face, 0.5 * (a.u + b.u), 0.5 * (a.v + b.v)};
-            }
-            next.insert(next.end(), {c[0], e[0], e[2], c[1], e[1], e[0], c[2], e[2], e[1], e[0], e[1], e[2]});
-        }
-        corners.swap(next);
-    }
-    return corners;
-}
-
 // What kind of vertex of the opened mesh a refined vertex descends from:
 // vertex points of coarse vertices by their rule and face count, the edge
 // points (regular, on a smooth or sharp line) together.
@@ -164,7 +135,7 @@ void compare(const std::string& name, const Model3D& mesh, std::map<std::string,
         ASSERT_TRUE(refineOnce(indices, positions, normals, true, &tags)) << name;
         const std::string levelFlags = flags + (semiSharpLeft(tags) ? " [semi-sharp left]" : "");
         const std::vector<LimitPoint> ours = ourLimit(opened.indices, opened.positions, opened.sharpness, L + 1);
-        const std::vector<FacePoint> at = refinedCorners(mesh.indices.size() / 3, L + 1);
+        const std::vector<BfrFacePoint> at = refinedFacePoints(mesh.indices.size() / 3, L + 1);
         ASSERT_EQ(at.size(), indices.size());
         for (size_t c = 0; c < indices.size(); ++c) {
             const uint32_t v = indices[c];
@@ -207,10 +178,6 @@ const KnownDifference knownDifferences[] = {
     {"boundary corner, 3 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},
     {"boundary corner, 4 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},
     {"interior corner", "an unsplit interior corner takes the normal of the smooth tangents"},
-    {"boundary, 2 faces", "OpenSubdiv's cross tangent of a boundary sector is not the exact eigenvector"},
-    {"boundary, 4 faces", "OpenSubdiv's cross tangent of a boundary sector is not the exact eigenvector"},
-    {"boundary, 5 faces", "OpenSubdiv's cross tangent of a boundary sector is not the exact eigenvector"},
-    {"boundary, 6 faces", "OpenSubdiv's cross tangent of a boundary sector is not the exact eigenvector"},
 };
 
 const char* knownDifference(const std::string& kind)

@@ -64,3 +64,25 @@ bool BfrReference::evaluate(size_t face, double u, double v, BfrPoint& out) cons
     out.normal = out.normalDefined ? Vec3(float(n[0] / length), float(n[1] / length), float(n[2] / length)) : Vec3();
     return true;
 }
+
+std::vector<BfrFacePoint> refinedFacePoints(size_t faceCount, int level)
+{
+    std::vector<BfrFacePoint> corners;
+    for (size_t f = 0; f < faceCount; ++f)
+        corners.insert(corners.end(), {{f, 0.0, 0.0}, {f, 1.0, 0.0}, {f, 0.0, 1.0}});
+    for (int l = 0; l < level; ++l) {
+        std::vector<BfrFacePoint> next;
+        next.reserve(4 * corners.size());
+        for (size_t t = 0; t < corners.size(); t += 3) {
+            const BfrFacePoint c[3] = {corners[t], corners[t + 1], corners[t + 2]};
+            BfrFacePoint e[3];
+            for (int j = 0; j < 3; ++j) {
+                const BfrFacePoint &a = c[j], &b = c[(j + 1) % 3];
+                e[j] = {a.face, 0.5 * (a.u + b.u), 0.5 * (a.v + b.v)};
+            }
+            next.insert(next.end(), {c[0], e[0], e[2], c[1], e[1], e[0], c[2], e[2], e[1], e[0], e[1], e[2]});
+        }
+        corners.swap(next);
+    }
+    return corners;
+}

@@ -52,3 +52,15 @@ private:
     size_t faceCount_ = 0;
     bool valid_ = false;
 };
+
+// Where a corner of a refined triangle lies: the coarse face and (u, v) in it.
+struct BfrFacePoint {
+    size_t face;
+    double u, v;
+};
+
+// The place of every corner of the triangles of a mesh of faceCount
+// triangles refined `level` times, in the order of our refinement
+// (LoopRefinement.h): triangle t splits into (c0, e0, e2), (c1, e1, e0),
+// (c2, e2, e1), (e0, e1, e2).
+std::vector<BfrFacePoint> refinedFacePoints(size_t faceCount, int level);

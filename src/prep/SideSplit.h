@@ -19,8 +19,8 @@
 //     others are numbered from the vertex count on, in order of first use.
 //
 // What the opened mesh keeps: the faces, in the same order with the same
-// corner order (so the level-1 patches and pattern rows of both meshes are
-// numbered alike and name the same points of the surface), positions (a copy
+// corner order (so the level-1 triangles of both meshes are numbered alike,
+// corner for corner), positions (a copy
 // at its vertex's place), bounding box, origin, face type, materials, user
 // value and factor and the crease method. Tags follow the rules:
 //   - a split vertex whose rule is a permanent corner (three or more
@@ -38,6 +38,14 @@
 // Normals: vertices that are not split keep theirs; each copy of a split
 // vertex gets the area-weighted normal of its side's faces
 // (Model3D::computeNormals restricted to the side).
+//
+// Patches: buildPatches puts a patch's first corner where its table block
+// needs it (TriangleTopology::normaliseCornerOrder), and a corner that turns
+// into a boundary corner can move it: the level-1 patch p of both meshes is
+// the same triangle, but its pattern row r names the same point only once
+// each patch's rotation (the place of controlPoints[0] in its triangle) is
+// undone. On the crease examples 132 of the block's 1536 patches and 36 of
+// the capsule's 864 are rotated differently.
 //
 // Where the surfaces differ: boundary vertices of valence above 7 take the
 // crease weights on their interior edges (usesCreaseWeights). A copy whose

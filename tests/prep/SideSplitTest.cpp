@@ -235,3 +235,4 @@ TEST(SideSplit, RefusesWhatCannotBeLinked)
 }
 
 } // namespace
+

@@ -222,16 +222,12 @@ void Opener::tagCopies(const std::vector<uint32_t>& indices, const std::vector<u
     for (const SharpCorner& c : mesh.sharpness.corners)
         if (c.vertex >= openedAt.size() || openedAt[c.vertex] == 0)
             tags.corners.push_back(c);
-    for (uint32_t v = 0; v < openedAt.size(); ++v) {
-        if (openedAt[v] == 0)
+    for (uint32_t copy = 0; copy < source.size(); ++copy) {
+        if (openedAt[source[copy]] == 0)
             continue;
-        for (uint32_t copy = 0; copy < source.size(); ++copy) {
-            if (source[copy] != v)
-                continue;
-            const float s = copySharpness(v, copy);
-            if (s > 0.0f)
-                tags.corners.push_back({copy, s});
-        }
+        const float s = copySharpness(source[copy], copy);
+        if (s > 0.0f)
+            tags.corners.push_back({copy, s});
     }
 }
 

@@ -54,7 +54,7 @@ struct Case {
     size_t extraVertices;      // copies beyond the mesh's vertex count (0: nothing opens)
     size_t taggedEdges;        // tags the opened mesh keeps
     std::vector<float> copyVertexSharpness;  // of every tagged vertex of the opened mesh, sorted
-    bool sameSurface;          // false where the boundary's crease weights apply (valence above 7)
+    int differsFrom;           // first level at which the surfaces differ, 0 for none (see SideSplit.h)
 };
 
 // The sorted vertex sharpness of the copies: the finite values, then the
@@ -70,34 +70,51 @@ std::vector<float> ends(int twoSided, int threeSided = 0, std::vector<float> fin
 std::vector<Case> cases()
 {
     std::vector<Case> c;
-    c.push_back({cube(1, false), 4, 0, {}, true});
-    c.push_back({cube(2, false), 8, 0, {}, true});
-    c.push_back({cube(1, true), 16, 0, std::vector<float>(24, inf), true});
-    c.push_back({cube(2, true), 28, 0, std::vector<float>(24, inf), true});
+    c.push_back({cube(1, false), 4, 0, {}, 0});
+    c.push_back({cube(2, false), 8, 0, {}, 0});
+    c.push_back({cube(1, true), 16, 0, std::vector<float>(24, inf), 0});
+    c.push_back({cube(2, true), 28, 0, std::vector<float>(24, inf), 0});
     // Boundary to boundary along row 3: 5 interior vertices and both ends split in two.
-    c.push_back({grid("row", row(3, 0, 6)), 7, 0, ends(2), true});
+    c.push_back({grid("row", row(3, 0, 6)), 7, 0, ends(2), 0});
     // Row ending in an interior dart: the chain closes from the dart back to the boundary.
-    c.push_back({grid("dart chain", row(3, 0, 4)), 0, 0, {}, true});
-    c.push_back({grid("interior chain", row(3, 1, 5)), 0, 0, {}, true});
+    c.push_back({grid("dart chain", row(3, 0, 4)), 0, 0, {}, 0});
+    c.push_back({grid("interior chain", row(3, 1, 5)), 0, 0, {}, 0});
     // The row and a dart chain from its middle: (3, 3) a permanent corner of
     // three infinitely sharp edges, two of them opened; the chain stays tagged.
-    c.push_back({grid("row and dart", join(row(3, 0, 6), column(3, 3, 5))), 7, 2, ends(3), true});
+    c.push_back({grid("row and dart", join(row(3, 0, 6), column(3, 3, 5))), 7, 2, ends(3), 0});
     // The row and a column to the boundary: (3, 3) opens into three sides.
-    c.push_back({grid("T", join(row(3, 0, 6), column(3, 3, 6))), 7 + 1 + 3, 0, ends(3, 1), true});
+    c.push_back({grid("T", join(row(3, 0, 6), column(3, 3, 6))), 7 + 1 + 3, 0, ends(3, 1), 0});
     // Semi-sharp edges at a split vertex: (2, 3) a corner for three steps
     // (2.5 on one side), (4, 3) for two (1.5 and 0.5 on either side).
     c.push_back({grid("semi-sharp at crease",
                           join(row(3, 0, 6), {{TestMeshes::gridVertex(6, 2, 3), TestMeshes::gridVertex(6, 2, 4), 2.5f},
                                               {TestMeshes::gridVertex(6, 4, 3), TestMeshes::gridVertex(6, 4, 4), 1.5f},
                                               {TestMeshes::gridVertex(6, 4, 3), TestMeshes::gridVertex(6, 4, 2), 0.5f}})),
-                 7, 3, ends(2, 0, {1.5f, 1.5f, 2.5f, 2.5f}), true});
+                 7, 3, ends(2, 0, {1.5f, 1.5f, 2.5f, 2.5f}), 0});
+    // The same under Chaikin's rule: the 1.5 edge at (4, 3) no longer sees the
+    // 0.5 edge across the opened crease, so its child sharpness differs.
+    {
+        TestMesh chaikin = grid("semi-sharp on both sides, chaikin",
+                                join(row(3, 0, 6), {{TestMeshes::gridVertex(6, 4, 3), TestMeshes::gridVertex(6, 4, 4), 1.5f},
+                                                    {TestMeshes::gridVertex(6, 4, 3), TestMeshes::gridVertex(6, 4, 2), 0.5f}}));
+        chaikin.tags.method = CreaseMethod::chaikin;
+        c.push_back({chaikin, 7, 2, ends(2, 0, {1.5f, 1.5f}), 2});
+    }
     // A finite vertex sharpness on a split vertex is kept on both copies.
     c.push_back({grid("sharp vertex on crease", row(3, 0, 6), {{TestMeshes::gridVertex(6, 3, 3), 1.7f}}), 7, 0,
-                 ends(2, 0, {1.7f, 1.7f}), true});
+                 ends(2, 0, {1.7f, 1.7f}), 0});
     // Centre sides of 3, 4 and 7 faces: copies of valence 4, 5 and 8; at 8 the
     // boundary's crease weights apply to the copies, the interior crease had none.
     for (int k : {6, 8, 14})
-        c.push_back({discCrease(k, k / 2), 5, 0, ends(2), k / 2 + 1 <= 7});
+        c.push_back({discCrease(k, k / 2), 5, 0, ends(2), k / 2 + 1 <= 7 ? 0 : 1});
+    // A boundary vertex of valence 10 (crease weights) split into sides of
+    // 4 and 5 faces, whose copies take the regular weights.
+    {
+        TestMesh fan = TestMeshes::disc(9, false);
+        fan.name += " cut through the fan";
+        fan.tags.edges = {{0, 5, inf}, {5, 19, inf}};
+        c.push_back({fan, 3, 0, ends(2), 1});
+    }
     return c;
 }
 
@@ -133,7 +150,7 @@ TEST(SideSplit, OpensTheEdgesAndTagsTheCopies)
         for (int level = 1; level <= 2; ++level) {
             const float d = largestDifference(mesh, *opened, level);
             const float tolerance = 1e-6f * TestMeshes::diagonal(mesh.positions);
-            if (c.sameSurface)
+            if (c.differsFrom == 0 || level < c.differsFrom)
                 EXPECT_LE(d, tolerance) << "level " << level;
             else
                 EXPECT_GT(d, tolerance) << "level " << level;

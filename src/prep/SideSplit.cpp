@@ -201,7 +201,7 @@ void Opener::tagCopies(const std::vector<uint32_t>& indices, const std::vector<u
     std::unordered_map<uint64_t, size_t> cornerOf;  // a tagged edge's first corner, running from a to b
     for (const SharpEdge& e : mesh.sharpness.edges)
         cornerOf.emplace(edgeKey(e.a, e.b), SIZE_MAX);
-    for (size_t c = 0; c < mesh.indices.size(); ++c) {
+    for (size_t c = 0; c < mesh.indices.size() / 3 * 3; ++c) {
         const auto found = cornerOf.find(edgeKey(mesh.indices[c], mesh.indices[c / 3 * 3 + (c + 1) % 3]));
         if (found != cornerOf.end() && found->second == SIZE_MAX)
             found->second = c;

@@ -76,9 +76,10 @@ struct Worst {
 // What sets a mesh apart from the exact one-sided limit, as a suffix of the
 // kinds: copies that take the boundary's crease weights (a side of seven
 // faces or more, or a split boundary vertex of valence above 7: the opened
-// surface differs), infinitely sharp edges that stay closed (dart chains),
-// semi-sharp tags still sharp at the level the limit masks are applied to
-// (which take them as infinitely sharp).
+// surface differs), infinitely sharp edges that stay closed (dart chains).
+// Levels where semi-sharp tags are still sharp at level L + 1 are reported
+// apart ("semi-sharp left"): their limit is that of the level where the
+// sharpness has run out (SettledLimit), held to the same tolerance.
 std::string meshFlags(const Model3D& mesh, const Model3D& opened, const std::vector<uint32_t>& source)
 {
     std::string flags;
@@ -173,7 +174,6 @@ struct KnownDifference {
 const KnownDifference knownDifferences[] = {
     {"[crease weights]", "copies of valence above 7 take the boundary's crease weights: another surface"},
     {"[sharp edges kept]", "a dart's smooth limit masks (OpenSubdiv's too) ignore the sharp edges of its chain"},
-    {"[semi-sharp left]", "the limit masks take what is still sharp at level L + 1 as infinitely sharp"},
     {"boundary corner, 2 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},
     {"boundary corner, 3 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},
     {"boundary corner, 4 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},

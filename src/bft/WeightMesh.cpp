@@ -3,6 +3,7 @@
 #include "prep/GpuLayout.h"
 #include "prep/LinkedTriangles.h"
 #include "prep/LoopRefinement.h"
+#include "prep/SettledLimit.h"
 #include "prep/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 
@@ -106,11 +107,11 @@ int WeightMeshOf<Weight>::extractRows(int gridSide, int rowStride, float* out) c
 namespace {
 
 // Writes the sum of the weight vectors of the mask's vertices, weighted, to row.
-template <typename Weight>
-void addMask(const std::vector<WeightedVertex>& mask, const std::vector<Weight>& weights, size_t width, float* row)
+template <typename Weight, typename Term>
+void addMask(const std::vector<Term>& mask, const std::vector<Weight>& weights, size_t width, float* row)
 {
     std::vector<Weight> sum(width, Weight(0));
-    for (const WeightedVertex& term : mask) {
+    for (const Term& term : mask) {
         const Weight* vector = &weights[term.vertex * width];
         for (size_t k = 0; k < width; ++k)
             sum[k] += vector[k] * Weight(term.weight);
@@ -134,6 +135,12 @@ int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loo
     if (!tags.empty())
         sharpness.reset(new SharpnessLevel(tags, triangles, vertexCount));
     const LoopMasks masks(loopWeights, sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    // Points whose sharpness has not run out take the limit of the level
+    // where it has (SettledLimit).
+    std::unique_ptr<SettledLimit> settled;
+    if (sharpness && !sharpness->empty())
+        settled.reset(new SettledLimit(indices, vertexCount, tags, loopWeights));
+    PreciseLimitMasks precise;
     // The triangle and corner of each grid point.
     std::vector<int64_t> cornerAt(size_t(gridSide) * size_t(gridSide), -1);
     for (size_t n = 0; n < grid.size(); ++n)
@@ -150,13 +157,21 @@ int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loo
         int i = 0;
         while (i < 2 && t.vertex[i] != indices[size_t(n)])
             ++i;
-        if (!masks.limitMasks(t, i, limit))
-            return -1;
         float* rows = out + size_t(points) * 3 * stride;
         std::fill(rows, rows + 3 * stride, 0.0f);
-        addMask(limit.position, weights, w, rows);
-        addMask(limit.tangent1, weights, w, rows + stride);
-        addMask(limit.tangent2, weights, w, rows + 2 * stride);
+        if (settled && settled->unsettled(t.vertex[i])) {
+            if (!settled->limitMasks(t.vertex[i], precise))
+                return -1;
+            addMask(precise.position, weights, w, rows);
+            addMask(precise.tangent1, weights, w, rows + stride);
+            addMask(precise.tangent2, weights, w, rows + 2 * stride);
+        } else {
+            if (!masks.limitMasks(t, i, limit))
+                return -1;
+            addMask(limit.position, weights, w, rows);
+            addMask(limit.tangent1, weights, w, rows + stride);
+            addMask(limit.tangent2, weights, w, rows + 2 * stride);
+        }
         ++points;
     }
     return points;

@@ -46,7 +46,8 @@ struct WeightMeshOf {
     // The limit of every grid point of the region, in grid order: three rows
     // of rowStride floats per point, the weight vectors of its limit position,
     // its first and its second limit tangent (LoopMasks::limitMasks over the
-    // mesh as it stands, with tags), rounded to floats. Returns the number of points, or -1,
+    // mesh as it stands, with tags; SettledLimit where semi-sharpness at the
+    // point remains), rounded to floats. Returns the number of points, or -1,
     // after the topology's message, when the mesh cannot be linked.
     int extractLimitRows(int gridSide, int rowStride, bool loopWeights, float* out) const;
 };

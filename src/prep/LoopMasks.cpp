@@ -320,8 +320,9 @@ void LoopMasks::smoothLimit(uint32_t v, const std::vector<uint32_t>& ring, Limit
 
 // Crease from the leading edge (ring[leading]) to the trailing one; the
 // sector between them, counter-clockwise, holds the faces tangent 2 points
-// into. A boundary vertex whose interior edges take the crease weights takes
-// the cross tangent of that rule.
+// into. Each sector's cross tangent is the exact one of its face count
+// (sectorCrossTangentMask); a boundary vertex whose interior edges take the
+// crease weights takes the one of that rule.
 void LoopMasks::creaseLimit(const MeshTriangle& t, int i, const std::vector<uint32_t>& ring, int leading,
                             int trailing, LimitMasks& masks) const
 {
@@ -333,7 +334,7 @@ void LoopMasks::creaseLimit(const MeshTriangle& t, int i, const std::vector<uint
     const bool boundarySector = leading == 0 && trailing + 1 == int(ring.size());
     const CrossTangentMask cross = boundarySector && usesCreaseWeights(t.cornerType[i], t.valence[i])
                                        ? creaseWeightCrossTangentMask(t.valence[i], loopWeights)
-                                       : crossTangentMask(interiorCount);
+                                       : sectorCrossTangentMask(interiorCount + 1);
     masks.tangent2 = {{cross.centre, v}, {cross.ends, a}, {cross.ends, b}};
     for (int n = 1; n <= interiorCount; ++n)
         masks.tangent2.push_back({cross.interior[size_t(n - 1)], ring[size_t(leading + n)]});
@@ -345,7 +346,7 @@ void LoopMasks::creaseLimit(const MeshTriangle& t, int i, const std::vector<uint
     // edge the ring starts at.
     const int k = int(ring.size());
     const int otherCount = k - 2 - interiorCount;
-    const CrossTangentMask other = crossTangentMask(otherCount);
+    const CrossTangentMask other = sectorCrossTangentMask(otherCount + 1);
     masks.tangent2.push_back({-other.centre, v});
     masks.tangent2.push_back({-other.ends, a});
     masks.tangent2.push_back({-other.ends, b});

@@ -230,8 +230,10 @@ constexpr float creaseTangentWeight = 1.5f;
 // which has interiorCount edges inside: weights of the vertex (centre), the
 // two crease neighbours (ends) and interior neighbour i = 1 .. interiorCount.
 // Sectors of 0, 1 and 2 interior edges take the regular masks; larger ones
-// take ends -3 sin(theta), interior -6 (cos(theta) - 1) sin(i theta),
-// theta = pi / (interiorCount + 1).
+// take OpenSubdiv's ends -3 sin(theta), interior -6 (cos(theta) - 1)
+// sin(i theta), theta = pi / (interiorCount + 1), which leave the vertex out
+// and are not an eigenvector of our rules there: the limit masks take
+// sectorCrossTangentMask below instead.
 struct CrossTangentMask {
     float centre;
     float ends;
@@ -262,40 +264,52 @@ inline CrossTangentMask crossTangentMask(int interiorCount)
     return mask;
 }
 
-// The same tangent at a boundary vertex of valence k above 7, whose interior
-// edges take the crease weights (usesCreaseWeights). With n = k - 1 faces,
-// the ring's subdivision matrix has the left eigenvector
-//   interior i: sin(i pi / n),  ends: e,  vertex: c,
-// for the eigenvalue lambda = far + cos(pi / n) / 4 (far = creaseWeightFar(k)):
-// the interior columns hold far s_i + (s_{i-1} + s_{i+1}) / 8 = lambda s_i;
-// the end columns (boundary edge point 1/2 + 1/2, boundary neighbour of the
-// vertex 1/8) give lambda e = e / 2 + (c + s_1) / 8; the vertex column (3/4
-// of itself, near of each interior edge point) gives
-// lambda c = 3/4 c + 2 e / 2 + near sum(s_i). Solved for c and e, and scaled
-// like the regular mask (interior weights -6 (cos - 1) sin(i theta)), it is
-// the exact cross tangent of this rule; the tangent along the boundary is
-// that of the B-spline above, as the boundary curve refines on its own.
-inline CrossTangentMask creaseWeightCrossTangentMask(int k, bool loopWeights = useLoopWeights)
+// The exact tangent across a boundary (or across an interior crease, one
+// sector at a time) for a sector of n faces whose interior edge points weigh
+// their end at the vertex `near` and their other end `far` (3/8 and 3/8, or
+// the crease weights). The ring's subdivision matrix has the left eigenvector
+//   interior i = 1 .. n - 1: sin(i pi / n),  ends: e,  vertex: c,
+// for the eigenvalue lambda = far + cos(pi / n) / 4: the interior columns
+// hold far s_i + (s_{i-1} + s_{i+1}) / 8 = lambda s_i (s_0 = s_n = 0); the
+// end columns (boundary edge point 1/2 + 1/2, the vertex's boundary
+// neighbour 1/8) give lambda e = e / 2 + (c + s_1) / 8; the vertex column
+// (3/4 of itself, 1/2 of both boundary edge points, near of each interior
+// edge point) gives lambda c = 3/4 c + e + near sum(s_i). The second gives
+// e = (lambda - 3/4) c - near sum, which in the first leaves
+//   c ((lambda - 1/2)(lambda - 3/4) - 1/8) = s_1 / 8 + (lambda - 1/2) near sum,
+// whose factor vanishes only at lambda = 1 or 1/4, for no whole n. Scaled
+// like the regular mask (interior weights -6 (cos - 1) sin(i theta)), the
+// vector is the exact cross tangent; the tangent along the boundary is that
+// of the B-spline above, as the boundary curve refines on its own. Sectors of
+// up to three faces keep the regular masks, which are these eigenvectors
+// (one face: the only one there is; two and three faces: scaled alike).
+inline CrossTangentMask sectorCrossTangentMask(int faces, double nearWeight = edgeEndWeight,
+                                               double farWeight = edgeEndWeight)
 {
-    const int n = k - 1;
-    const int interiorCount = n - 1;
-    const double theta = M_PI / double(n);
-    const double nearWeight = creaseWeightNear(k, loopWeights);
-    const double farWeight = creaseWeightFar(k, loopWeights);
+    const int interiorCount = faces - 1;
+    if (faces <= 3 && nearWeight == double(edgeEndWeight) && farWeight == double(edgeEndWeight))
+        return crossTangentMask(interiorCount);
+    const double theta = M_PI / double(faces);
     const double lambda = farWeight + 0.25 * std::cos(theta);
     double sum = 0.0;
     for (int i = 1; i <= interiorCount; ++i)
         sum += std::sin(double(i) * theta);
     const double s1 = std::sin(theta);
-    // e = (c + s1) a, a = 1 / (8 (lambda - 1/2)); c (lambda - 3/4) = e + near sum.
-    const double a = 1.0 / (8.0 * (lambda - 0.5));
-    const double c = (a * s1 + nearWeight * sum) / (lambda - 0.75 - a);
-    const double e = (c + s1) * a;
+    const double c = (s1 / 8.0 + (lambda - 0.5) * nearWeight * sum) / ((lambda - 0.5) * (lambda - 0.75) - 0.125);
+    const double e = (lambda - 0.75) * c - nearWeight * sum;
     const double scale = -6.0 * (std::cos(theta) - 1.0);
     CrossTangentMask mask{float(scale * c), float(scale * e), std::vector<float>(size_t(interiorCount))};
     for (int i = 1; i <= interiorCount; ++i)
         mask.interior[size_t(i - 1)] = float(scale * std::sin(double(i) * theta));
     return mask;
+}
+
+// The same at a boundary vertex of valence k above 7, whose interior edges
+// take the crease weights (usesCreaseWeights): k - 1 faces, near and far the
+// crease pair.
+inline CrossTangentMask creaseWeightCrossTangentMask(int k, bool loopWeights = useLoopWeights)
+{
+    return sectorCrossTangentMask(k - 1, creaseWeightNear(k, loopWeights), creaseWeightFar(k, loopWeights));
 }
 
 // Corner (a sharp vertex, or more than two sharp edges): the vertex is its

@@ -104,26 +104,31 @@ TEST(LimitMask, BoundaryCurveMasksHoldForEveryValence)
     }
 }
 
-// Above valence 7 the interior edges take the crease weights, and the cross
-// tangent is the ring's eigenvector of eigenvalue far + cos(pi / n) / 4; at
-// the regular valence 4 the regular mask is one too (eigenvalue 1/2).
-TEST(LimitMask, CrossTangentIsAnEigenvectorWhereTheRuleMakesOne)
+// The cross tangent of a boundary vertex of every valence is the ring's
+// eigenvector of eigenvalue far + cos(pi / n) / 4 over its n = k - 1 faces
+// (far 3/8, or the crease weight above valence 7); with one face (k = 2)
+// the regular mask of eigenvalue 1/4.
+TEST(LimitMask, CrossTangentIsAnEigenvectorAtEveryValence)
 {
     struct Case {
         int k;
         double lambda;
     };
-    std::vector<Case> cases = {{4, 0.5}};
-    for (int k = 8; k <= 18; ++k)
-        cases.push_back({k, creaseWeightFar(k) + 0.25 * std::cos(M_PI / (k - 1))});
+    std::vector<Case> cases = {{2, 0.25}};
+    for (int k = 3; k <= 18; ++k) {
+        const double far = usesCreaseWeights(CornerBoundary, k) ? creaseWeightFar(k) : edgeEndWeight;
+        cases.push_back({k, far + 0.25 * std::cos(M_PI / (k - 1))});
+    }
     for (const Case& c : cases) {
-        const CrossTangentMask cross = c.k > 7 ? creaseWeightCrossTangentMask(c.k) : crossTangentMask(c.k - 2);
+        const CrossTangentMask cross = c.k > 7 ? creaseWeightCrossTangentMask(c.k) : sectorCrossTangentMask(c.k - 1);
         std::vector<double> mask(size_t(c.k) + 1, 0.0);
         mask[0] = cross.centre;
         mask[1] = mask[size_t(c.k)] = cross.ends;
         for (int i = 1; i + 1 < c.k; ++i)
             mask[size_t(i) + 1] = cross.interior[size_t(i) - 1];
         EXPECT_LT(eigenResidual(boundaryRing(c.k), mask, c.lambda), tolerance) << "valence " << c.k;
+        if (c.k == 2)
+            continue;
         // Pointing into the faces: the interior weights are positive.
         EXPECT_GT(cross.interior[0], 0.0f) << "valence " << c.k;
     }

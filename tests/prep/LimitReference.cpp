@@ -1,8 +1,10 @@
 #include "prep/LimitReference.h"
 
+#include "BfrReference.h"
 #include "OsdReference.h"
 #include "prep/LoopMasks.h"
 #include "prep/LoopRefinement.h"
+#include "prep/SettledLimit.h"
 #include "prep/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 
@@ -28,8 +30,17 @@ struct Point {
         return *this;
     }
     Point operator*(float w) const { return Point{x * w, y * w, z * w}; }
+    Point operator*(double w) const { return Point{x * w, y * w, z * w}; }
     Vec3 vec() const { return Vec3(float(x), float(y), float(z)); }
 };
+
+Point applyMask(const std::vector<PreciseWeightedVertex>& mask, const std::vector<Point>& values)
+{
+    Point sum;
+    for (const PreciseWeightedVertex& p : mask)
+        sum += values[p.vertex] * p.weight;
+    return sum;
+}
 
 Point cross(const Point& a, const Point& b)
 {
@@ -121,12 +132,20 @@ std::vector<LimitPoint> ourLimit(const std::vector<uint32_t>& indices, const std
     if (!r.tags.empty())
         sharpness.reset(new SharpnessLevel(r.tags, triangles, r.points.size()));
     const LoopMasks masks(true, sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    const SettledLimit settled(r.indices.back(), r.points.size(), r.tags, true);
     std::vector<LimitPoint> limit(r.points.size());
     LimitMasks limitMasks;
+    PreciseLimitMasks precise;
     for (const MeshTriangle* t : triangles) {
         for (int i = 0; i < 3; ++i) {
-            EXPECT_TRUE(masks.limitMasks(*t, i, limitMasks));
             LimitPoint& p = limit[t->vertex[i]];
+            if (settled.unsettled(t->vertex[i])) {
+                EXPECT_TRUE(settled.limitMasks(t->vertex[i], precise));
+                p.position = applyMask(precise.position, r.points).vec();
+                p.normal = unit(cross(applyMask(precise.tangent1, r.points), applyMask(precise.tangent2, r.points)));
+                continue;
+            }
+            EXPECT_TRUE(masks.limitMasks(*t, i, limitMasks));
             p.position = applyMask(limitMasks.position, r.points).vec();
             p.normal = unit(cross(applyMask(limitMasks.tangent1, r.points), applyMask(limitMasks.tangent2, r.points)));
         }
@@ -156,17 +175,80 @@ std::vector<LimitPoint> openSubdivLimit(const std::vector<uint32_t>& indices, co
     const size_t count = size_t(last.GetNumVertices());
     std::vector<OsdPoint> position(count), tangent1(count), tangent2(count);
     Far::PrimvarRefiner(*refiner).Limit(source, position, tangent1, tangent2);
-    const Refined ours = refineInDouble(indices, positions, SharpnessTags(), depth);
+    const Refined ours = refineInDouble(indices, positions, tags, depth);
     const std::vector<uint32_t> numbers = ourNumbers(ours, *refiner);
     std::vector<LimitPoint> limit(count);
+    std::vector<bool> wideBoundary(count, false);
+    std::vector<bool> boundaryVertex(count, false);
     for (size_t v = 0; v < count; ++v) {
         LimitPoint& p = limit[numbers[v]];
         p.position = Vec3(position[v].x, position[v].y, position[v].z);
         const Point t1{tangent1[v].x, tangent1[v].y, tangent1[v].z}, t2{tangent2[v].x, tangent2[v].y, tangent2[v].z};
         p.normal = unit(cross(t1, t2));
         const Sdc::Crease::Rule rule = last.GetVertexRule(Far::Index(v));
-        p.normalChecked = last.IsVertexBoundary(Far::Index(v))
-                          || (rule != Sdc::Crease::RULE_CREASE && rule != Sdc::Crease::RULE_CORNER);
+        const bool boundary = last.IsVertexBoundary(Far::Index(v));
+        boundaryVertex[numbers[v]] = boundary;
+        p.normalChecked = boundary || (rule != Sdc::Crease::RULE_CREASE && rule != Sdc::Crease::RULE_CORNER);
+        wideBoundary[numbers[v]] = boundary && rule == Sdc::Crease::RULE_CREASE
+                                   && last.GetVertexFaces(Far::Index(v)).size() >= 4;
+    }
+    // OpenSubdiv's Limit takes its published cross tangent at a boundary
+    // vertex of four faces or more, which is not the eigenvector of the
+    // ring; there Bfr's normal (the limit of its faces' patches) stands in.
+    const BfrReference bfr(indices, positions, tags);
+    const std::vector<BfrFacePoint> at = refinedFacePoints(indices.size() / 3, depth);
+    const std::vector<uint32_t>& refinedIndices = ours.indices.back();
+    // Limit also applies the rules of the last level as if they held for
+    // good, where semi-sharpness at a vertex still has levels to run: there
+    // Bfr's limit stands in, its position and, where all faces at the vertex
+    // have the same normal (no sharp feature left), that normal. A vertex
+    // that is left a dart once its semi-sharpness has run out takes the
+    // smooth masks there, as OpenSubdiv's Limit does at a dart, which are not
+    // the dart's exact limit (Bfr's): it takes ours. So does every such
+    // vertex under Chaikin's method: where semi-sharp edges of different
+    // sharpness meet, Bfr's limit leaves that of Far's uniform refinement
+    // (which ours follows level by level) by up to 3e-3 of the diagonal.
+    const SettledLimit settled(refinedIndices, count, ours.tags, true);
+    std::vector<int> infiniteEdges(count, 0);
+    for (const SharpEdge& e : ours.tags.edges)
+        if (e.sharpness >= SharpnessTags::infinite) {
+            ++infiniteEdges[e.a];
+            ++infiniteEdges[e.b];
+        }
+    for (const SharpCorner& c : ours.tags.corners)
+        if (c.sharpness >= SharpnessTags::infinite)
+            infiniteEdges[c.vertex] += 3;
+    std::vector<LimitPoint> settledDarts;
+    std::vector<int> bfrFaces(count, 0);
+    for (size_t c = 0; c < refinedIndices.size() && bfr.valid(); ++c) {
+        const uint32_t v = refinedIndices[c];
+        BfrPoint theirs;
+        if (!(wideBoundary[v] || settled.unsettled(v)) || !bfr.evaluate(at[c].face, at[c].u, at[c].v, theirs))
+            continue;
+        const bool settledDart = infiniteEdges[v] == 1 && !boundaryVertex[v];
+        if (settled.unsettled(v) && (settledDart || tags.method == CreaseMethod::chaikin)) {
+            if (settledDarts.empty())
+                settledDarts = ourLimit(indices, positions, tags, depth);
+            limit[v] = settledDarts[v];
+            continue;
+        }
+        if (settled.unsettled(v)) {
+            LimitPoint& p = limit[v];
+            p.position = theirs.position;
+            if (!theirs.normalDefined)
+                continue;
+            if (bfrFaces[v]++ == 0) {
+                p.normal = theirs.normal;
+                p.normalChecked = true;
+            } else if (degreesBetween(p.normal, theirs.normal) > 1e-3f) {
+                p.normalChecked = false;
+            }
+            continue;
+        }
+        if (!theirs.normalDefined)
+            continue;
+        limit[v].normal = theirs.normal;
+        wideBoundary[v] = false;
     }
     return limit;
 }

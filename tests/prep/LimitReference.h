@@ -22,7 +22,9 @@ std::vector<LimitPoint> ourLimit(const std::vector<uint32_t>& indices, const std
                                  const SharpnessTags& tags, int depth);
 
 // OpenSubdiv's Far::PrimvarRefiner::Limit after its uniform Loop refinement,
-// the normal the normalised tangent 1 x tangent 2. Where an interior vertex
+// the normal the normalised tangent 1 x tangent 2; at boundary vertices of
+// four faces or more, whose cross tangent Far takes from a formula that is
+// not the ring's eigenvector, Bfr's normal of the faces there instead. Where an interior vertex
 // takes the crease or corner rule, OpenSubdiv's tangents describe one of its
 // sectors, chosen by where its ring starts, and ours both sides: that normal
 // is left unchecked (its position is checked).

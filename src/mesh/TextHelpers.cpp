@@ -129,6 +129,26 @@ bool exceedsOne(const char* p, const char* end, bool hex)
     return lead * (hex ? 4 : 1) + exponent > 0;
 }
 
+// The end of the hexadecimal number at p (after "0x"): digits with at most
+// one '.', then an exponent when a 'p', an optional sign and digits follow.
+// from_chars is given no more, as it takes "p+-1" for an exponent.
+const char* hexNumberEnd(const char* p, const char* end)
+{
+    bool point = false;
+    for (; p != end && (isHexDigit(*p) || (*p == '.' && !point)); ++p)
+        point = point || *p == '.';
+    if (p == end || lowerAscii(*p) != 'p')
+        return p;
+    const char* q = p + 1;
+    if (q != end && (*q == '+' || *q == '-'))
+        ++q;
+    if (q == end || !isDigit(*q))
+        return p;
+    while (q != end && isDigit(*q))
+        ++q;
+    return q;
+}
+
 // After a number without exponent, scanf has also consumed an exponent letter
 // (and a sign after it) that no digits followed.
 const char* skipBareExponent(const char* number, const char* next, const char* end, char letter)
@@ -161,14 +181,22 @@ const char* parseFloat(const char* p, const char* end, float& value, bool asScan
     const char* next = nullptr;
     const bool hex = end - p >= 2 && p[0] == '0' && lowerAscii(p[1]) == 'x';
     const char* digits = hex ? p + 2 : p;
-    const std::from_chars_result r =
-        std::from_chars(digits, end, v, hex ? std::chars_format::hex : std::chars_format::general);
-    if (r.ec == std::errc::invalid_argument) {
-        if (!hex || asScanf)
+    if (hex && !(digits != end && (isHexDigit(*digits) || (*digits == '.' && digits + 1 != end &&
+                                                            isHexDigit(digits[1]))))) {
+        // No hexadecimal digits: strtof reads the "0" alone; scanf reads
+        // "0x." as 0 and fails on anything else.
+        if (!asScanf)
+            next = p + 1;
+        else if (digits != end && *digits == '.')
+            next = digits + 1;
+        else
             return nullptr;
-        v = 0.0f;  // strtof reads the "0" of "0x" alone
-        next = p + 1;
     } else {
+        const std::from_chars_result r =
+            hex ? std::from_chars(digits, hexNumberEnd(digits, end), v, std::chars_format::hex)
+                : std::from_chars(digits, end, v, std::chars_format::general);
+        if (r.ec == std::errc::invalid_argument)
+            return nullptr;
         next = r.ptr;
         if (r.ec == std::errc::result_out_of_range)
             v = exceedsOne(digits, r.ptr, hex) ? std::numeric_limits<float>::infinity() : 0.0f;

@@ -236,7 +236,7 @@ const char* parseInteger(const char* p, const char* end, long long& value)
 
 TextScanner::TextScanner(const char* begin, const char* end) : p_(begin), end_(end)
 {
-    const void* zero = std::memchr(begin, '\0', size_t(end - begin));
+    const void* zero = begin == end ? nullptr : std::memchr(begin, '\0', size_t(end - begin));
     if (zero != nullptr)
         end_ = static_cast<const char*>(zero);
 }

@@ -27,30 +27,40 @@ void LineReader::fill(size_t count)
     }
 }
 
-int LineReader::next(char* buffer, int size)
+int LineReader::next(std::string_view& line, int size)
 {
+    line = std::string_view();
     if (size <= 0)
         return 0;
     // A piece of size - 1 characters and a CR LF after it.
     fill(size_t(size) + 1);
-    int used = 0;
-    int stored = 0;
     const char* text = block.data() + start;
     const size_t available = end - start;
-    while (stored < size - 1 && size_t(used) < available) {
-        const char c = text[used++];
-        if (c == '\n')
-            break;
-        if (c == '\r') {
-            // CR LF counts as one line end; a lone CR leaves the next character unread.
-            if (size_t(used) < available && text[used] == '\n')
-                ++used;
-            break;
-        }
-        buffer[stored++] = c;
+    const size_t limit = std::min(size_t(size - 1), available);
+    size_t stored = 0;
+    while (stored < limit && text[stored] != '\n' && text[stored] != '\r')
+        ++stored;
+    size_t used = stored;
+    if (stored < limit) {
+        // CR LF counts as one line end; a lone CR leaves the next character unread.
+        ++used;
+        if (text[stored] == '\r' && used < available && text[used] == '\n')
+            ++used;
     }
-    buffer[stored] = '\0';
-    start += size_t(used);
-    consumed += size_t(used);
+    line = std::string_view(text, stored);
+    start += used;
+    consumed += used;
+    return int(used);
+}
+
+int LineReader::next(char* buffer, int size)
+{
+    std::string_view line;
+    const int used = next(line, size);
+    if (size > 0) {
+        if (!line.empty())
+            std::memcpy(buffer, line.data(), line.size());
+        buffer[line.size()] = '\0';
+    }
     return used;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <string_view>
 #include <vector>
 
 class LineReader {
@@ -20,6 +21,9 @@ public:
     // buffer and returns the characters consumed, line end included; 0 at
     // the end of the stream (buffer then holds "").
     int next(char* buffer, int size);
+    // The same line without a copy: line views the reader's block and stays
+    // valid until the next call.
+    int next(std::string_view& line, int size);
     // Characters consumed so far.
     size_t offset() const { return consumed; }
 

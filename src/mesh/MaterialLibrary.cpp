@@ -1,5 +1,6 @@
 #include "mesh/MaterialLibrary.h"
 
+#include "mesh/LineReader.h"
 #include "mesh/TextHelpers.h"
 
 #include <cstdio>
@@ -15,19 +16,31 @@ bool startsWith(const char* line, const char* prefix)
     return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
+// The numbers of a line come after its key of keyLength characters.
+TextScanner afterKey(const char* line, size_t keyLength)
+{
+    return TextScanner(line + keyLength, line + std::strlen(line));
+}
+
+// The name is the first word after "newmtl", empty when there is none.
 void appendMaterial(const char* line, std::vector<NamedMaterial*>& list)
 {
-    char name[lineSize] = "";
-    std::sscanf(line, "newmtl %1023s", name);
-    list.push_back(new NamedMaterial(name, new Material()));
+    TextScanner scanner = afterKey(line, 6);
+    scanner.skipSpace();
+    const char* name = scanner.position();
+    scanner.skipWord();
+    list.push_back(new NamedMaterial(std::string(name, scanner.position()), new Material()));
 }
 
 // A colour line keeps the alpha of the last "\td" line read, even one that
-// belonged to an earlier material.
-void readColour(const char* line, const char* pattern, float alpha, Vec4& colour)
+// belonged to an earlier material; a missing or unreadable number and the
+// ones after it are 0.
+void readColour(const char* line, float alpha, Vec4& colour)
 {
     float r = 0.0f, g = 0.0f, b = 0.0f;
-    std::sscanf(line, pattern, &r, &g, &b);
+    TextScanner scanner = afterKey(line, 3);
+    if (scanner.readFloat(r) && scanner.readFloat(g))
+        scanner.readFloat(b);
     colour = Vec4(r, g, b, alpha);
 }
 
@@ -46,20 +59,23 @@ bool applyKey(const char* line, Material* current, float& alpha)
     if (current == nullptr)
         return false;
     if (startsWith(line, "\tNs")) {
-        int ns = 10;
-        std::sscanf(line, "\tNs %d", &ns);
+        // An integer as scanf's "%d" stores it: the digits before a '.', a
+        // value beyond int wrapped; 10 when there is none.
+        long long read = 10;
+        afterKey(line, 3).readInteger(read);
+        const int ns = static_cast<int>(read);
         current->shininess = static_cast<float>(ns) / 10.0f * 128.0f;
     } else if (startsWith(line, "\td")) {
-        std::sscanf(line, "\td %f", &alpha);
+        afterKey(line, 2).readFloat(alpha);
         current->ambient.w = alpha;
         current->diffuse.w = alpha;
         current->specular.w = alpha;
     } else if (startsWith(line, "\tKa")) {
-        readColour(line, "\tKa %f %f %f", alpha, current->ambient);
+        readColour(line, alpha, current->ambient);
     } else if (startsWith(line, "\tKd")) {
-        readColour(line, "\tKd %f %f %f", alpha, current->diffuse);
+        readColour(line, alpha, current->diffuse);
     } else if (startsWith(line, "\tKs")) {
-        readColour(line, "\tKs %f %f %f", alpha, current->specular);
+        readColour(line, alpha, current->specular);
     }
     return true;
 }
@@ -84,7 +100,8 @@ bool readMaterialLibrary(const std::string& path, std::vector<NamedMaterial*>& l
     Material* current = nullptr;
     float alpha = 1.0f;
     char line[lineSize];
-    while (readLine(in, line, lineSize) > 0) {
+    LineReader lines(in);
+    while (lines.next(line, lineSize) > 0) {
         if (startsWith(line, "newmtl")) {
             appendMaterial(line, list);
             current = list.back()->material;

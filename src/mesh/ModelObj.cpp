@@ -8,8 +8,8 @@
 #include "mesh/TextHelpers.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -22,21 +22,13 @@ struct FaceNumbers {
     int cornerCount = 0;
     bool hasTexture = false;
     bool hasNormal = false;
-    int index[4][3] = {};
+    long long index[4][3] = {};
 };
 
-int countChar(const char* line, char c)
-{
-    int n = 0;
-    for (const char* p = line; *p != '\0'; ++p)
-        n += (*p == c) ? 1 : 0;
-    return n;
-}
-
-void spreadNumbers(const int* numbers, int stride, FaceNumbers& face)
+void spreadNumbers(const long long* numbers, int stride, FaceNumbers& face)
 {
     for (int c = 0; c < face.cornerCount; ++c) {
-        const int* n = numbers + c * stride;
+        const long long* n = numbers + c * stride;
         face.index[c][0] = n[0];
         if (face.hasTexture)
             face.index[c][1] = n[1];
@@ -45,36 +37,66 @@ void spreadNumbers(const int* numbers, int stride, FaceNumbers& face)
     }
 }
 
+// Reads the keyword, then up to four corners of stride numbers each, the
+// numbers of a corner joined by separator ("/" or "//"), as scanf reads the
+// format "%s %d/%d %d/%d ...": whitespace may come before a number, never
+// before a separator, and the first number that fails ends the reading.
+// Returns the count of numbers read.
+int scanCorners(std::string_view line, int stride, const char* separator, long long* n)
+{
+    TextScanner scanner(line.data(), line.data() + line.size());
+    if (!scanner.skipWord())
+        return -1;
+    int read = 0;
+    for (int c = 0; c < 4; ++c) {
+        for (int k = 0; k < stride; ++k) {
+            if (k > 0) {
+                for (const char* s = separator; *s != '\0'; ++s) {
+                    if (!scanner.literal(*s))
+                        return read;
+                }
+            }
+            if (!scanner.readInteger(n[read]))
+                return read;
+            ++read;
+        }
+    }
+    return read;
+}
+
 // The form is chosen by the number of '/' on the line and whether it has "//".
 // Returns false for a form this reader does not know.
-bool parseFace(const char* line, FaceNumbers& face)
+bool parseFace(std::string_view line, FaceNumbers& face)
 {
-    char keyword[lineSize];
-    int n[12] = {};
-    const int slashes = countChar(line, '/');
+    long long n[12] = {};
+    int slashes = 0;
+    bool doubleSlash = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '/') {
+            ++slashes;
+            doubleSlash = doubleSlash || (i > 0 && line[i - 1] == '/');
+        }
+    }
     int stride = 1;
-    if (std::strstr(line, "//") != nullptr) {
+    if (doubleSlash) {
         face.hasNormal = true;
         stride = 2;
         face.cornerCount = (slashes == 6) ? 3 : 4;
-        std::sscanf(line, "%1023s %d//%d %d//%d %d//%d %d//%d", keyword, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5],
-                    &n[6], &n[7]);
+        scanCorners(line, 2, "//", n);
     } else if (slashes == 3 || slashes == 4) {
         face.hasTexture = true;
         stride = 2;
         face.cornerCount = (slashes == 3) ? 3 : 4;
-        std::sscanf(line, "%1023s %d/%d %d/%d %d/%d %d/%d", keyword, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6],
-                    &n[7]);
+        scanCorners(line, 2, "/", n);
     } else if (slashes == 6 || slashes == 8) {
         face.hasTexture = true;
         face.hasNormal = true;
         stride = 3;
         face.cornerCount = (slashes == 6) ? 3 : 4;
-        std::sscanf(line, "%1023s %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d", keyword, &n[0], &n[1], &n[2], &n[3], &n[4],
-                    &n[5], &n[6], &n[7], &n[8], &n[9], &n[10], &n[11]);
+        scanCorners(line, 3, "/", n);
     } else if (slashes == 0) {
-        const int items = std::sscanf(line, "%1023s %d %d %d %d", keyword, &n[0], &n[1], &n[2], &n[3]);
-        face.cornerCount = (items == 4) ? 3 : 4;
+        // Three numbers make a triangle, anything else a quad.
+        face.cornerCount = (scanCorners(line, 1, "", n) == 3) ? 3 : 4;
     } else {
         return false;
     }
@@ -83,8 +105,9 @@ bool parseFace(const char* line, FaceNumbers& face)
 }
 
 // 1-based index into a list of count elements read so far; negative values
-// count back from the end (-1 is the last). False for 0 and out-of-range values.
-bool resolveIndex(int written, size_t count, int& resolved)
+// count back from the end (-1 is the last). False for 0 and out-of-range
+// values, among them every number beyond the range of int.
+bool resolveIndex(long long written, size_t count, int& resolved)
 {
     const long long value = (written < 0) ? static_cast<long long>(count) + written + 1 : written;
     if (value < 1 || value > static_cast<long long>(count))
@@ -104,11 +127,10 @@ public:
     void resolveTags();
 
 private:
-    bool handleLine(const char* line);
-    void readPosition(const char* line);
-    void readNormal(const char* line);
-    void readLibrary(const char* line);
-    bool readFace(const char* line);
+    bool handleLine(std::string_view line);
+    void readVector(std::string_view line, std::vector<Vec3>& out);
+    void readLibrary(std::string_view line);
+    bool readFace(std::string_view line);
     bool resolveCorner(const FaceNumbers& face, int c, ObjCorner& corner) const;
     void smoothNormalsForCornersWithout();
 
@@ -130,7 +152,7 @@ bool ObjParser::readAll(std::istream& in)
     in.seekg(0, std::ios::end);
     const double size = double(in.tellg());
     in.seekg(0, std::ios::beg);
-    char line[lineSize];
+    std::string_view line;
     LineReader lines(in);
     while (lines.next(line, lineSize) > 0) {
         ++lineNumber_;
@@ -142,62 +164,65 @@ bool ObjParser::readAll(std::istream& in)
     return true;
 }
 
-bool ObjParser::handleLine(const char* line)
+// The keyword is what comes before the first space; a line ends at its first
+// '\0'.
+bool ObjParser::handleLine(std::string_view line)
 {
-    const char* space = std::strchr(line, ' ');
-    if (space == nullptr)
+    line = line.substr(0, line.find('\0'));
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos)
         return true;
-    const std::string keyword(line, space - line);
-    if (keyword == "v")
-        readPosition(line);
-    else if (keyword.compare(0, 6, "mtllib") == 0)
+    const std::string_view keyword = line.substr(0, space);
+    if (keyword == "v") {
+        readVector(line, rawPositions_);
+        model_.boundingBox->extend(rawPositions_.back());
+    } else if (keyword.compare(0, 6, "mtllib") == 0) {
         readLibrary(line);
-    else if (keyword.compare(0, 6, "usemtl") == 0)
+    } else if (keyword.compare(0, 6, "usemtl") == 0) {
         return true;
-    else if (keyword.compare(0, 2, "vt") == 0)
+    } else if (keyword.compare(0, 2, "vt") == 0) {
         ++rawTextureCount_;
-    else if (keyword[0] == 'f')
+    } else if (!keyword.empty() && keyword[0] == 'f') {
         return readFace(line);
-    else if (keyword == "vn")
-        readNormal(line);
-    else if (keyword == "t")
+    } else if (keyword == "vn") {
+        readVector(line, rawNormals_);
+    } else if (keyword == "t") {
         tags_.readLine(line, lineNumber_);
+    }
     return true;
 }
 
-void ObjParser::readPosition(const char* line)
+// The keyword and up to three numbers; a missing or unreadable number and
+// the ones after it are 0.
+void ObjParser::readVector(std::string_view line, std::vector<Vec3>& out)
 {
-    char keyword[lineSize];
-    Vec3 p;
-    std::sscanf(line, "%1023s %f %f %f", keyword, &p.x, &p.y, &p.z);
-    rawPositions_.push_back(p);
-    model_.boundingBox->extend(p);
-}
-
-void ObjParser::readNormal(const char* line)
-{
-    char keyword[lineSize];
-    Vec3 n;
-    std::sscanf(line, "%1023s %f %f %f", keyword, &n.x, &n.y, &n.z);
-    rawNormals_.push_back(n);
+    TextScanner scanner(line.data(), line.data() + line.size());
+    Vec3 v;
+    scanner.skipWord();
+    if (scanner.readFloat(v.x) && scanner.readFloat(v.y))
+        scanner.readFloat(v.z);
+    out.push_back(v);
 }
 
 // The library lies beside the OBJ file; its failures are reported by the
-// library reader and do not stop the mesh from loading.
-void ObjParser::readLibrary(const char* line)
+// library reader and do not stop the mesh from loading. Its name is the
+// first word after "mtllib".
+void ObjParser::readLibrary(std::string_view line)
 {
-    char name[lineSize];
-    if (std::sscanf(line, "mtllib %1023s", name) != 1)
+    TextScanner scanner(line.data() + 6, line.data() + line.size());
+    scanner.skipSpace();
+    const char* name = scanner.position();
+    if (!scanner.skipWord())
         return;
     std::string libraryPath;
     directoryOf(path_, libraryPath);
-    libraryPath += name;
+    libraryPath.append(name, scanner.position());
     readMaterialLibrary(libraryPath, model_.materials);
 }
 
 bool ObjParser::resolveCorner(const FaceNumbers& face, int c, ObjCorner& corner) const
 {
-    const int* written = face.index[c];
+    const long long* written = face.index[c];
     int texture = 0, normal = 0;
     if (!resolveIndex(written[0], rawPositions_.size(), corner.position))
         return false;
@@ -210,7 +235,7 @@ bool ObjParser::resolveCorner(const FaceNumbers& face, int c, ObjCorner& corner)
     return true;
 }
 
-bool ObjParser::readFace(const char* line)
+bool ObjParser::readFace(std::string_view line)
 {
     FaceNumbers face;
     if (!parseFace(line, face)) {
@@ -239,6 +264,9 @@ bool ObjParser::readFace(const char* line)
 void ObjParser::transferVertices()
 {
     const std::vector<ObjCorner>& corners = welder_.corners();
+    model_.positions.reserve(corners.size());
+    if (!rawNormals_.empty())
+        model_.normals.reserve(corners.size());
     for (const ObjCorner& corner : corners) {
         model_.positions.push_back(rawPositions_[corner.position - 1]);
         if (!rawNormals_.empty())

@@ -9,11 +9,15 @@
 // corner that names no normal (forms "v", "v/t") gets the computed smooth
 // normal of the faces that use it.
 //
+// Numbers are read as the C library's scanf reads "%f" and "%d" (see
+// TextScanner): a number that cannot be read ends the line's numbers, and it
+// and the ones after it are 0.
+//
 // Face indices are 1-based; negative ones count back from the last element
 // read so far (-1 is the last). A face index of 0 (also what a number missing
-// from a face line yields), one beyond the elements read so far, or a face
-// form other than v, v/t, v//n and v/t/n rejects the file with a message that
-// names the file and line.
+// from a face line yields), one beyond the elements read so far or beyond the
+// range of int, or a face form other than v, v/t, v//n and v/t/n rejects the
+// file with a message that names the file and line.
 //
 // Sharpness tags ("t crease", "t corner", "t creasemethod", see ObjTagReader)
 // fill `sharpness` in the model's vertex numbers; a bad tag is reported and

@@ -3,15 +3,18 @@
 // per vertex line, one "3 a b c" line per face (0-based indices). Normals are
 // always computed. A face with another corner count, a face index outside
 // the vertices read, or a count line without three non-negative numbers
-// rejects the file. A file that ends before its counts keeps what was read.
+// (each within the range of int) rejects the file. A file that ends before
+// its counts keeps what was read.
 #include "mesh/Model3D.h"
+
+class LineReader;
 
 class ModelOff : public Model3D {
 public:
     bool load(const std::string& path) override;
 
 private:
-    bool readCounts(std::istream& in, const std::string& path, int& vertexCount, int& faceCount);
-    void readPositions(std::istream& in, int vertexCount);
-    bool readFaces(std::istream& in, const std::string& path, int faceCount);
+    bool readCounts(LineReader& lines, const std::string& path, size_t fileBytes, int& vertexCount, int& faceCount);
+    void readPositions(LineReader& lines, int vertexCount);
+    bool readFaces(LineReader& lines, const std::string& path, int faceCount);
 };

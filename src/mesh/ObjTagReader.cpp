@@ -1,11 +1,10 @@
 #include "mesh/ObjTagReader.h"
 
+#include "mesh/TextHelpers.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 namespace {
@@ -13,51 +12,48 @@ namespace {
 // Counts above this cannot fit a line of the reader's buffer anyway.
 const long kMaxCount = 100000;
 
-std::vector<std::string> splitWords(const char* line)
+// The words of a line split at spaces and tabs; the line ends at its first '\0'.
+std::vector<std::string_view> splitWords(std::string_view line)
 {
-    std::vector<std::string> words;
-    const char* p = line;
-    while (*p != '\0') {
-        while (*p == ' ' || *p == '\t')
+    line = line.substr(0, line.find('\0'));
+    std::vector<std::string_view> words;
+    size_t p = 0;
+    while (p < line.size()) {
+        while (p < line.size() && (line[p] == ' ' || line[p] == '\t'))
             ++p;
-        const char* start = p;
-        while (*p != '\0' && *p != ' ' && *p != '\t')
+        const size_t start = p;
+        while (p < line.size() && line[p] != ' ' && line[p] != '\t')
             ++p;
         if (p > start)
-            words.emplace_back(start, p - start);
+            words.push_back(line.substr(start, p - start));
     }
     return words;
 }
 
-// A whole word as a number; strtol and friends alone accept trailing text.
-bool parseCount(const std::string& word, int& value)
+// A whole word of decimal digits, no sign, no space.
+bool parseCount(std::string_view word, int& value)
 {
-    if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != std::string::npos)
+    if (word.empty() || word.size() > 6 || word.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
-    const long v = std::strtol(word.c_str(), nullptr, 10);
+    long long v = 0;
+    readWholeInteger(word.data(), word.data() + word.size(), v);
     if (v > kMaxCount)
         return false;
     value = static_cast<int>(v);
     return true;
 }
 
-bool parseInteger(const std::string& word, long long& value)
+// A whole word as strtoll reads it; a value beyond long long is saturated,
+// which puts it outside every file.
+bool parseInteger(std::string_view word, long long& value)
 {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(word.c_str(), &end, 10);
-    if (end == word.c_str() || *end != '\0')
-        return false;
-    if (errno == ERANGE)
-        value = (value < 0) ? LLONG_MIN : LLONG_MAX;  // outside every file, reported as such
-    return true;
+    return readWholeInteger(word.data(), word.data() + word.size(), value);
 }
 
-bool parseFloat(const std::string& word, float& value)
+// A whole word as strtof reads it.
+bool parseFloat(std::string_view word, float& value)
 {
-    char* end = nullptr;
-    value = std::strtof(word.c_str(), &end);
-    return end != word.c_str() && *end == '\0';
+    return readWholeFloat(word.data(), word.data() + word.size(), value);
 }
 
 uint64_t edgeKey(uint32_t a, uint32_t b)
@@ -119,18 +115,18 @@ void ObjTagReader::reportSkipped(int line, const std::string& reason) const
     std::printf("Skipped tag in file %s, line %d: %s!\n", path_.c_str(), line, reason.c_str());
 }
 
-void ObjTagReader::readLine(const char* text, int line)
+void ObjTagReader::readLine(std::string_view text, int line)
 {
-    const std::vector<std::string> words = splitWords(text);
+    const std::vector<std::string_view> words = splitWords(text);
     if (words.size() < 2) {
         reportSkipped(line, "the line is cut short before the tag name");
         return;
     }
-    const std::string& name = words[1];
+    const std::string_view name = words[1];
     if (name != "crease" && name != "corner" && name != "creasemethod") {
-        if (reportedNames_.insert(name).second)
+        if (reportedNames_.insert(std::string(name)).second)
             std::printf("Ignored tag %s in file %s, line %d: only crease, corner and creasemethod tags are read!\n",
-                        name.c_str(), path_.c_str(), line);
+                        std::string(name).c_str(), path_.c_str(), line);
         return;
     }
     int counts[3] = {};
@@ -146,18 +142,19 @@ void ObjTagReader::readLine(const char* text, int line)
     (name == "crease" ? creases_ : corners_).push_back(std::move(tag));
 }
 
-bool ObjTagReader::readCounts(const std::vector<std::string>& words, int line, int counts[3]) const
+bool ObjTagReader::readCounts(const std::vector<std::string_view>& words, int line, int counts[3]) const
 {
     if (words.size() < 3) {
         reportSkipped(line, "the line is cut short before the counts");
         return false;
     }
-    const std::string& text = words[2];
+    const std::string text(words[2]);
     const size_t first = text.find('/');
     const size_t second = first == std::string::npos ? first : text.find('/', first + 1);
-    if (second == std::string::npos || !parseCount(text.substr(0, first), counts[0]) ||
-        !parseCount(text.substr(first + 1, second - first - 1), counts[1]) ||
-        !parseCount(text.substr(second + 1), counts[2])) {
+    const std::string_view view = words[2];
+    if (second == std::string::npos || !parseCount(view.substr(0, first), counts[0]) ||
+        !parseCount(view.substr(first + 1, second - first - 1), counts[1]) ||
+        !parseCount(view.substr(second + 1), counts[2])) {
         reportSkipped(line, "counts '" + text + "' are not of the form integers/floats/strings");
         return false;
     }
@@ -177,7 +174,7 @@ bool ObjTagReader::readCounts(const std::vector<std::string>& words, int line, i
 
 // The shapes of the three tags: crease pairs with one sharpness or one per
 // pair, corners with one or one per vertex, a method with one string.
-bool ObjTagReader::fitsCounts(const std::string& name, const int counts[3], int line) const
+bool ObjTagReader::fitsCounts(std::string_view name, const int counts[3], int line) const
 {
     const int ints = counts[0], floats = counts[1], strings = counts[2];
     bool fits = false;
@@ -193,17 +190,17 @@ bool ObjTagReader::fitsCounts(const std::string& name, const int counts[3], int 
         need = "one method name";
     }
     if (!fits)
-        reportSkipped(line, "a " + name + " tag needs " + need + ", not counts " + countsText(counts));
+        reportSkipped(line, "a " + std::string(name) + " tag needs " + need + ", not counts " + countsText(counts));
     return fits;
 }
 
-bool ObjTagReader::readValues(const std::vector<std::string>& words, const int counts[3], int line, Tag& tag) const
+bool ObjTagReader::readValues(const std::vector<std::string_view>& words, const int counts[3], int line, Tag& tag) const
 {
     const size_t firstFloat = 3 + size_t(counts[0]);
     for (size_t i = 3; i < firstFloat; ++i) {
         long long v = 0;
         if (!parseInteger(words[i], v)) {
-            reportSkipped(line, "vertex '" + words[i] + "' is not an integer");
+            reportSkipped(line, "vertex '" + std::string(words[i]) + "' is not an integer");
             return false;
         }
         tag.vertices.push_back(v);
@@ -211,15 +208,15 @@ bool ObjTagReader::readValues(const std::vector<std::string>& words, const int c
     for (size_t i = firstFloat; i < firstFloat + size_t(counts[1]); ++i) {
         float s = 0.0f;
         if (!parseFloat(words[i], s)) {
-            reportSkipped(line, "sharpness '" + words[i] + "' is not a number");
+            reportSkipped(line, "sharpness '" + std::string(words[i]) + "' is not a number");
             return false;
         }
         if (!std::isfinite(s)) {
-            reportSkipped(line, "sharpness " + words[i] + " is not a finite number");
+            reportSkipped(line, "sharpness " + std::string(words[i]) + " is not a finite number");
             return false;
         }
         if (s < 0.0f) {
-            reportSkipped(line, "sharpness " + words[i] + " is negative");
+            reportSkipped(line, "sharpness " + std::string(words[i]) + " is negative");
             return false;
         }
         tag.sharpness.push_back(s);
@@ -227,14 +224,14 @@ bool ObjTagReader::readValues(const std::vector<std::string>& words, const int c
     return true;
 }
 
-void ObjTagReader::readMethod(const std::string& word, int line)
+void ObjTagReader::readMethod(std::string_view word, int line)
 {
     if (word == "chaikin")
         method_ = CreaseMethod::chaikin;
     else if (word == "uniform" || word == "normal")
         method_ = CreaseMethod::uniform;
     else
-        reportSkipped(line, "crease method '" + word + "' is neither chaikin nor uniform");
+        reportSkipped(line, "crease method '" + std::string(word) + "' is neither chaikin nor uniform");
 }
 
 void ObjTagReader::resolve(size_t fileVertexCount, VertexCopies copies, const std::vector<uint32_t>& indices,

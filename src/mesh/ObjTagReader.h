@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -33,7 +34,7 @@ public:
 
     // Reads one line whose keyword is "t". Tags whose vertices can only be
     // checked against the whole file are kept for resolve().
-    void readLine(const char* line, int lineNumber);
+    void readLine(std::string_view line, int lineNumber);
 
     // Where the file's positions went: vertex copies[i].second of the mesh
     // is a copy of "v" line copies[i].first (0-based); a position may have
@@ -56,10 +57,10 @@ private:
         std::vector<float> sharpness;  // one, or one per pair (crease) or vertex (corner)
     };
 
-    bool readCounts(const std::vector<std::string>& words, int line, int counts[3]) const;
-    bool readValues(const std::vector<std::string>& words, const int counts[3], int line, Tag& tag) const;
-    bool fitsCounts(const std::string& name, const int counts[3], int line) const;
-    void readMethod(const std::string& word, int line);
+    bool readCounts(const std::vector<std::string_view>& words, int line, int counts[3]) const;
+    bool readValues(const std::vector<std::string_view>& words, const int counts[3], int line, Tag& tag) const;
+    bool fitsCounts(std::string_view name, const int counts[3], int line) const;
+    void readMethod(std::string_view word, int line);
     void reportSkipped(int line, const std::string& reason) const;
 
     bool resolveCrease(const Tag& tag, size_t fileVertexCount, const VertexCopies& copies,

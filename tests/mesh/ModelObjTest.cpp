@@ -271,6 +271,11 @@ TEST_F(ObjReader, BadFacesRejectTheFile)
         {"vt 0 0\nf 1/1 2/1 3/2\n", ", line 5!\n"},            // beyond the texture coordinates
         {"vt 0 0\nf 1/1 2/1/ 3/1\n", ", line 5!\n"},          // a stray slash leaves numbers unread
         {"f 1 2 3\nf 3 2 1 9\n", ", line 5!\n"},              // a later face
+        // Numbers beyond int name no element; cut to 32 bits they would.
+        {"f 4294967297 2 3\n", ", line 4!\n"},                 // 1 in 32 bits
+        {"f -4294967295 2 3\n", ", line 4!\n"},                // 1 in 32 bits
+        {"f 1 2 3 99999999999999999999\n", ", line 4!\n"},     // -1 (the last) in 32 bits
+        {"vn 0 0 1\nf 1//4294967297 2//1 3//1\n", ", line 5!\n"},
     };
     for (const Case& c : cases) {
         ModelObj bad;

@@ -78,9 +78,13 @@ TEST_F(OffReader, RefusesBadFiles)
         {"OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n", "Invalid face index in Off file @, line 6!\n"},
         {"OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 -1 2\n", "Invalid face index in Off file @, line 6!\n"},
         {"OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1\n", "Invalid face index in Off file @, line 6!\n"},
+        // Numbers beyond int, which cut to 32 bits would be 0 and 3.
+        {"OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 4294967296\n", "Invalid face index in Off file @, line 6!\n"},
+        {"OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n4294967299 0 1 2\n", ""},
         // The count line needs three non-negative numbers.
         {"OFF\n3 1\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", "Invalid counts in Off file @!\n"},
         {"OFF\n3 -1 0\n", "Invalid counts in Off file @!\n"},
+        {"OFF\n4294967299 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", "Invalid counts in Off file @!\n"},
         {"OFF\n# comment\n3 1 0\n", "Invalid counts in Off file @!\n"},
         {"OFF\n", "Invalid counts in Off file @!\n"},
     };

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -40,6 +45,11 @@ std::vector<std::pair<int, std::string>> readAllLinesInBlocks(const std::string&
 }
 
 using Lines = std::vector<std::pair<int, std::string>>;
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 }  // namespace
 
@@ -116,4 +126,128 @@ TEST_F(FileExists, TellsReadableFilesFromMissingOnes)
     EXPECT_TRUE(fileExists(path.c_str()));
     EXPECT_FALSE(fileExists(pathOf("absent.txt")));
     EXPECT_FALSE(fileExists(static_cast<const char*>(nullptr)));
+}
+
+// The C library's scanf is the reference: signs, exponent letters without
+// digits, "inf" and "nan" spellings, hexadecimal floats, values beyond the
+// float range and numbers run together must come out as it reads them: the
+// same values, bit for bit, and the same count before the first failure.
+TEST(TextScanner, ReadsFloatsAsScanfDoes)
+{
+    const char* const lines[] = {
+        "1 2 3",          "+1.5 -2 .5",       "5. -0 +0",          "1e 5 6",          "1e+ 5 6",
+        "1E-x 5 6",       "1ex 5 6",          "1.5.3 2",           "1e5e 2 3",        "1,5 2 3",
+        "inf -INFINITY nan", "Infinity+1 2",  "infin 1 2",         "infx 1 2",        "nan(1) 2 3",
+        "-nan 1 2",       "0x1p3 0x.8 0X1P-1", "0x1p 5 6",         "0x1.8p+-1 2",     "0x 1 2",
+        "0x. 1 2",        "0xg 1 2",          "-0x1 1 2",          "1e39 -1e39 1e-46", "-1e-46 7e-46 8e-46",
+        "3.4028236e38 3.40282347e38 1e-45",   "1e400 1e-400 -1e400", "00000000000000000000000000000000000001e-39",
+        "0.000000000000000000000000000000000000000000000000000001 1 2",
+        "340282356779733661637539395458142568448 1 2", "123456789012345678901234567890e-20 1 2",
+        "\v1\f2\t3",    "- 1 2",            "+-1 2 3",           "e5 1 2",          ". 1 2",
+        "",               "   ",              "1",                 "1 2",             "1 2 3 4",
+    };
+    for (const char* line : lines) {
+        float expected[3] = {-7.0f, -7.0f, -7.0f};
+        int expectedCount = std::sscanf(line, "%f %f %f", &expected[0], &expected[1], &expected[2]);
+        expectedCount = expectedCount < 0 ? 0 : expectedCount;
+        float read[3] = {-7.0f, -7.0f, -7.0f};
+        TextScanner scanner(line, line + std::strlen(line));
+        int count = 0;
+        while (count < 3 && scanner.readFloat(read[count]))
+            ++count;
+        EXPECT_EQ(count, expectedCount) << "'" << line << "'";
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(sameBits(read[i], expected[i])) << "'" << line << "' number " << i << ": " << read[i]
+                                                        << " instead of " << expected[i];
+    }
+}
+
+// Within the range of int, "%d/%d %d//%d" as scanf reads it: signs,
+// whitespace before a number but not before a '/', digits run into letters.
+TEST(TextScanner, ReadsIntegersAndSeparatorsAsScanfDoes)
+{
+    const char* const lines[] = {
+        "1/2 3//4",    "+5/-3 7//8",  "1 /2 3//4",   "1/ 2 3// 4",  "1/2 3/ /4",  "5x/2 3//4",
+        "-/2 3//4",    "+-5/2 3//4",  "007/0010 -0//+0", "2147483647/-2147483648 1//2", "\t1/2\v3//4",
+        "1/2 3//",     "",            "/1/2",
+    };
+    for (const char* line : lines) {
+        int expected[4] = {-7, -7, -7, -7};
+        int expectedCount = std::sscanf(line, "%d/%d %d//%d", &expected[0], &expected[1], &expected[2], &expected[3]);
+        expectedCount = expectedCount < 0 ? 0 : expectedCount;
+        long long read[4] = {-7, -7, -7, -7};
+        TextScanner scanner(line, line + std::strlen(line));
+        int count = 0;
+        if (scanner.readInteger(read[0]) && ++count && scanner.literal('/') && scanner.readInteger(read[1]) &&
+            ++count && scanner.readInteger(read[2]) && ++count && scanner.literal('/') && scanner.literal('/') &&
+            scanner.readInteger(read[3]))
+            ++count;
+        EXPECT_EQ(count, expectedCount) << "'" << line << "'";
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(read[i], expected[i]) << "'" << line << "' number " << i;
+    }
+}
+
+// Beyond int the value is kept (scanf would wrap it), beyond long long it
+// is saturated, so that such an index can never name a vertex.
+TEST(TextScanner, KeepsIntegersBeyondIntAndSaturatesBeyondLongLong)
+{
+    const std::pair<const char*, long long> cases[] = {
+        {"4294967297", 4294967297LL},         {"-2147483649", -2147483649LL},
+        {"9223372036854775807", LLONG_MAX},   {"99999999999999999999", LLONG_MAX},
+        {"-9223372036854775808", LLONG_MIN},  {"-99999999999999999999", LLONG_MIN},
+    };
+    for (const auto& c : cases) {
+        long long value = 0;
+        TextScanner scanner(c.first, c.first + std::strlen(c.first));
+        EXPECT_TRUE(scanner.readInteger(value)) << c.first;
+        EXPECT_EQ(value, c.second) << c.first;
+        EXPECT_TRUE(scanner.atEnd()) << c.first;
+    }
+}
+
+// A line ends at its first '\0', as it does for the C string functions.
+TEST(TextScanner, StopsAtTheFirstZeroCharacter)
+{
+    const char line[] = "1 2\0 3";
+    TextScanner scanner(line, line + sizeof line - 1);
+    float x = 0, y = 0, z = -7;
+    EXPECT_TRUE(scanner.readFloat(x) && scanner.readFloat(y));
+    EXPECT_FALSE(scanner.readFloat(z));
+    EXPECT_EQ(z, -7.0f);
+    EXPECT_FALSE(scanner.skipWord());
+}
+
+// Whole words as strtoll and strtof (the references) take them: every
+// character must belong to the number.
+TEST(ReadWholeNumber, TakesWholeWordsAsStrtollAndStrtofDo)
+{
+    const char* const words[] = {
+        "5",    "+5",     "-5",     " 5",     "\v5",   "5x",     "5 ",     "",         "+",         "-",
+        "+-5",  "0x10",   "007",    "1.5",    "1e",     "1e3",    "+1.5",   ".5",       "5.",        "inf",
+        "-Infinity", "infin", "nan", "nan(2)", "nan(", "0x1p3",  "0x1p",   "0x",       "-0x1.8",    "0x.",
+        "1e39", "-1e39",  "1e-46",  "7e-46",  "8e-46",  "99999999999999999999", "-99999999999999999999",
+        "1,5",  "e5",     ".",
+    };
+    for (const char* word : words) {
+        char* end = nullptr;
+        errno = 0;
+        const long long integer = std::strtoll(word, &end, 10);
+        const bool wholeInteger = end != word && *end == '\0';
+        long long readInteger = -7;
+        EXPECT_EQ(readWholeInteger(word, word + std::strlen(word), readInteger), wholeInteger) << "'" << word << "'";
+        if (wholeInteger) {
+            EXPECT_EQ(readInteger, integer) << "'" << word << "'";
+        }
+
+        const float number = std::strtof(word, &end);
+        const bool wholeFloat = end != word && *end == '\0';
+        float readFloat = -7.0f;
+        EXPECT_EQ(readWholeFloat(word, word + std::strlen(word), readFloat), wholeFloat) << "'" << word << "'";
+        if (wholeFloat && number == number) {
+            EXPECT_TRUE(sameBits(readFloat, number)) << "'" << word << "': " << readFloat << " instead of " << number;
+        } else if (wholeFloat) {
+            EXPECT_NE(readFloat, readFloat) << "'" << word << "'";
+        }
+    }
 }

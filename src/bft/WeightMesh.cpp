@@ -3,6 +3,7 @@
 #include "prep/GpuLayout.h"
 #include "prep/LinkedTriangles.h"
 #include "prep/LoopRefinement.h"
+#include "prep/LoopScheme.h"
 #include "prep/SettledLimit.h"
 #include "prep/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
@@ -138,7 +139,12 @@ int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loo
     // Points whose sharpness has not run out take the limit of the level
     // where it has (SettledLimit).
     std::unique_ptr<SettledLimit> settled;
-    if (sharpness && !sharpness->empty())
+    bool semiSharp = false;
+    for (const SharpEdge& e : tags.edges)
+        semiSharp = semiSharp || isSemiSharp(e.sharpness);
+    for (const SharpCorner& c : tags.corners)
+        semiSharp = semiSharp || isSemiSharp(c.sharpness);
+    if (semiSharp)
         settled.reset(new SettledLimit(indices, vertexCount, tags, loopWeights));
     PreciseLimitMasks precise;
     // The triangle and corner of each grid point.

@@ -57,6 +57,13 @@ public:
     // (the cross tangents of the two sectors subtracted), a corner's that of
     // the smooth tangents; OpenSubdiv's picks one sector.
     bool limitMasks(const MeshTriangle& t, int i, LimitMasks& masks) const;
+    // The limit masks of corner i of t as seen from t: at a corner that
+    // stays a corner for good (an infinite sharpness of its own, or three
+    // infinitely sharp edges or more, boundary edges counting), the vertex
+    // itself and two tangents whose cross product is t's own normal there
+    // (see sectorCornerFaceTangents in LoopScheme.h); everywhere else the
+    // masks of limitMasks, unchanged. False as limitMasks.
+    bool faceCornerLimitMasks(const MeshTriangle& t, int i, LimitMasks& masks) const;
 
 private:
     void smoothLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const;

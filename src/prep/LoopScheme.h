@@ -316,3 +316,128 @@ inline CrossTangentMask creaseWeightCrossTangentMask(int k, bool loopWeights = u
 // own limit; the tangents run along its first two edges in
 // counter-clockwise order, 3 (neighbour - vertex) each.
 constexpr float cornerTangentWeight = 3.0f;
+
+// Per-face tangents at a corner (a vertex that stays where it is: an
+// infinite sharpness of its own, or three infinitely sharp edges or more,
+// boundary edges counting). Each face meets the corner with a tangent plane
+// of its own; these masks give, for one face, two tangents whose cross
+// product is that face's normal at the corner.
+//
+// Write d_p = r_p - v for the ring vertices r_p. The corner stays, so every
+// step maps the d_p linearly to the next level's (edge point minus v): an
+// infinitely sharp edge takes the midpoint, d' = d / 2; an edge inside a
+// sector takes near v + far r_p + (r_{p-1} + r_{p+1}) / 8, and as near + far
+// + 1/4 = 1, d_p' = far d_p + (d_{p-1} + d_{p+1}) / 8. After K steps
+//   d_p(K) = sum over the modes m of lambda_m^K R_pm X_m,
+// X_m the left eigenvectors applied to the ring (masks) and R the right
+// ones. The face between d_p and d_{p+1} has the normal direction of
+// d_p(K) x d_{p+1}(K) for large K, the sum over pairs of modes of
+//   (lambda_a lambda_b)^K (R_pa R_{p+1,b} - R_pb R_{p+1,a}) X_a x X_b,
+// led by the pair of largest lambda_a lambda_b whose factor does not vanish.
+// Both edges of a face converge in direction to the dominant mode; the
+// normal is the dominant mode crossed with the difference of the face's two
+// edges in the next mode.
+struct FaceCornerTangents {
+    // Weights of the vertex (index 0) and of ring position p (index p + 1).
+    std::vector<double> first, second;
+};
+
+// A corner without sharp edges, ring r_0 .. r_{k-1} counter-clockwise, the
+// face between r_j and r_{j+1}. The ring map is circulant: mode m (Fourier)
+// has lambda_m = 3/8 + cos(2 pi m / k) / 4. The dominant m = 0 (5/8) moves
+// every d_p alike along X_0 = mean(r) - v; next come m = +-1, the pair
+// X_c = sum cos(2 pi p / k) d_p, X_s = sum sin(2 pi p / k) d_p, with R_p =
+// (cos, sin)(2 pi p / k). The leading term is X_0 x (Y_{j+1} - Y_j), Y_p =
+// cos(2 pi p / k) X_c + sin(2 pi p / k) X_s, whose weight of r_m is
+// cos(2 pi (m - j - 1) / k) - cos(2 pi (m - j) / k) (the vertex 0: the
+// cosines of a whole turn sum to 0).
+inline FaceCornerTangents interiorCornerFaceTangents(int k, int j)
+{
+    FaceCornerTangents t{std::vector<double>(size_t(k) + 1, 0.0), std::vector<double>(size_t(k) + 1, 0.0)};
+    t.first[0] = -1.0;
+    for (int m = 0; m < k; ++m) {
+        t.first[size_t(m) + 1] = 1.0 / double(k);
+        t.second[size_t(m) + 1] = std::cos(2.0 * M_PI * double(m - j - 1) / double(k))
+                                  - std::cos(2.0 * M_PI * double(m - j) / double(k));
+    }
+    return t;
+}
+
+// A sector of n faces between two infinitely sharp edges d_0 and d_n (the
+// leading and trailing one counter-clockwise; the same edge when the corner
+// has only one), far the weight of a ring vertex in the edge points inside
+// (3/8, or the crease weights' far one); face i lies between d_i and
+// d_{i+1}. The ends keep lambda = 1/2 (d_0 and d_n are left eigenvectors
+// themselves); inside, mode m = 1 .. n - 1 has lambda_m = far + cos(m pi /
+// n) / 4, R_pm = sin(p m pi / n) inside and 0 at the ends, and the left
+// eigenvector X_m = sum sin(p m pi / n) d_p + e_m (d_0 + (-1)^(m+1) d_n),
+// e_m = sin(m pi / n) / (8 (lambda_m - 1/2)) (the end columns: lambda e =
+// e / 2 + s_1 / 8). The ends' modes reach the inside as the response
+// H_p = alpha_p d_0 + alpha_{n-p} d_n, alpha solving
+// (1/2 - far) alpha_p = (alpha_{p-1} + alpha_{p+1}) / 8, alpha_0 = 1,
+// alpha_n = 0. By the order of lambda_1, lambda_2 and 1/2:
+//   - lambda_1 <= 1/2 (n <= 3 with 3/8): the ends lead, every face has the
+//     normal d_0 x d_n (at lambda_1 = 1/2, n = 3, a Jordan block adds
+//     K 2^-K (d_0 + d_n) inside, which changes no face's direction);
+//   - else the first face is d_0 x X_1 and the last X_1 x d_n; inside,
+//     - lambda_2 > 1/2 (n >= 7 with 3/8): X_2 x X_1 (the factor
+//       2 sin a sin b (cos b - cos a), a = i pi / n, b = a + pi / n, is
+//       negative);
+//     - lambda_2 = 1/2 (n = 6 with 3/8, every n with the crease weights): a
+//       Jordan block, mode 2 gains K 2^-K (d_0 - d_n), which leads:
+//       (d_0 - d_n) x X_1;
+//     - lambda_2 < 1/2: X_1 x (sin(i pi / n) H_{i+1} - sin((i + 1) pi / n) H_i).
+inline FaceCornerTangents sectorCornerFaceTangents(int n, int i, double farWeight = edgeEndWeight)
+{
+    const size_t size = size_t(n) + 2;
+    FaceCornerTangents t{std::vector<double>(size, 0.0), std::vector<double>(size, 0.0)};
+    auto edge = [&](std::vector<double>& w, int p, double x) {
+        w[size_t(p) + 1] += x;
+        w[0] -= x;
+    };
+    auto mode = [&](std::vector<double>& w, int m, double scale) {
+        const double lambda = farWeight + 0.25 * std::cos(double(m) * M_PI / double(n));
+        for (int p = 1; p < n; ++p)
+            edge(w, p, scale * std::sin(double(p * m) * M_PI / double(n)));
+        const double end = std::sin(double(m) * M_PI / double(n)) / (8.0 * (lambda - 0.5));
+        edge(w, 0, scale * end);
+        edge(w, n, scale * (m % 2 == 1 ? end : -end));
+    };
+    constexpr double tie = 1e-9;
+    const double lambda1 = farWeight + 0.25 * std::cos(M_PI / double(n));
+    const double lambda2 = farWeight + 0.25 * std::cos(2.0 * M_PI / double(n));
+    if (n < 2 || lambda1 <= 0.5 + tie) {
+        edge(t.first, 0, 1.0);
+        edge(t.second, n, 1.0);
+    } else if (i == 0) {
+        edge(t.first, 0, 1.0);
+        mode(t.second, 1, 1.0);
+    } else if (i == n - 1) {
+        mode(t.first, 1, 1.0);
+        edge(t.second, n, 1.0);
+    } else if (lambda2 > 0.5 + tie) {
+        mode(t.first, 2, 1.0);
+        mode(t.second, 1, 1.0);
+    } else if (lambda2 >= 0.5 - tie) {
+        edge(t.first, 0, 1.0);
+        edge(t.first, n, -1.0);
+        mode(t.second, 1, 1.0);
+    } else {
+        mode(t.first, 1, 1.0);
+        // alpha = a + x b with a = (1, 0, ...), b = (0, 1, ...) under the
+        // recurrence, x chosen so that alpha_n = 0.
+        std::vector<double> a(size_t(n) + 1), b(size_t(n) + 1);
+        a[0] = 1.0, a[1] = 0.0, b[0] = 0.0, b[1] = 1.0;
+        const double c = 8.0 * (0.5 - farWeight);
+        for (int p = 1; p < n; ++p) {
+            a[size_t(p) + 1] = c * a[size_t(p)] - a[size_t(p) - 1];
+            b[size_t(p) + 1] = c * b[size_t(p)] - b[size_t(p) - 1];
+        }
+        const double x = -a[size_t(n)] / b[size_t(n)];
+        auto alpha = [&](int p) { return a[size_t(p)] + x * b[size_t(p)]; };
+        const double si = std::sin(double(i) * M_PI / double(n)), sj = std::sin(double(i + 1) * M_PI / double(n));
+        edge(t.second, 0, si * alpha(i + 1) - sj * alpha(i));
+        edge(t.second, n, si * alpha(n - i - 1) - sj * alpha(n - i));
+    }
+    return t;
+}

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -152,6 +153,121 @@ std::vector<LimitPoint> ourLimit(const std::vector<uint32_t>& indices, const std
     }
     TriangleTopology::deleteTriangles(triangles);
     return limit;
+}
+
+std::vector<LimitPoint> ourFaceCornerLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
+                                           const SharpnessTags& tags, int depth)
+{
+    const Refined r = refineInDouble(indices, positions, tags, depth);
+    TriangleTopology topology;
+    std::vector<MeshTriangle*> triangles;
+    EXPECT_TRUE(topology.buildTopology(r.indices.back(), triangles));
+    std::unique_ptr<SharpnessLevel> sharpness;
+    if (!r.tags.empty())
+        sharpness.reset(new SharpnessLevel(r.tags, triangles, r.points.size()));
+    const LoopMasks masks(true, sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    std::vector<LimitPoint> limit(3 * triangles.size());
+    LimitMasks limitMasks;
+    for (size_t n = 0; n < triangles.size(); ++n) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(masks.faceCornerLimitMasks(*triangles[n], i, limitMasks));
+            LimitPoint& p = limit[3 * n + size_t(i)];
+            p.position = applyMask(limitMasks.position, r.points).vec();
+            const Point t1 = applyMask(limitMasks.tangent1, r.points), t2 = applyMask(limitMasks.tangent2, r.points);
+            const Point n12 = cross(t1, t2);
+            const double sine = std::sqrt((n12.x * n12.x + n12.y * n12.y + n12.z * n12.z)
+                                          / ((t1.x * t1.x + t1.y * t1.y + t1.z * t1.z) * (t2.x * t2.x + t2.y * t2.y + t2.z * t2.z)));
+            p.normalChecked = sine > 1e-6;
+            p.normal = p.normalChecked ? unit(n12) : Vec3(0, 0, 0);
+        }
+    }
+    TriangleTopology::deleteTriangles(triangles);
+    return limit;
+}
+
+std::vector<Vec3> cornerTriangleNormals(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
+                                        const SharpnessTags& tags, size_t triangle, int corner,
+                                        const std::vector<int>& levels, std::vector<double>* edgeDegrees)
+{
+    std::vector<Vec3> normals;
+    if (edgeDegrees)
+        edgeDegrees->clear();
+    std::vector<uint32_t> mesh = indices;
+    SharpnessTags meshTags = tags;
+    uint32_t v = indices[3 * triangle + size_t(corner)];
+    std::vector<Point> points;
+    for (const Vec3& p : positions)
+        points.push_back(Point{double(p.x) - positions[v].x, double(p.y) - positions[v].y, double(p.z) - positions[v].z});
+    size_t t = triangle;
+    int c = corner;
+    auto record = [&]() {
+        const Point a = points[mesh[3 * t + 1]], b = points[mesh[3 * t + 2]], o = points[mesh[3 * t]];
+        const Point e1{a.x - o.x, a.y - o.y, a.z - o.z}, e2{b.x - o.x, b.y - o.y, b.z - o.z};
+        const Point n = cross(e1, e2);
+        if (edgeDegrees) {
+            const double sine = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+            edgeDegrees->push_back(std::atan2(sine, e1.x * e2.x + e1.y * e2.y + e1.z * e2.z) * 180.0 / M_PI);
+        }
+        normals.push_back(unit(n));
+    };
+    const int deepest = levels.empty() ? 0 : *std::max_element(levels.begin(), levels.end());
+    for (int step = 0; step <= deepest; ++step) {
+        if (std::find(levels.begin(), levels.end(), step) != levels.end())
+            record();
+        if (step == deepest)
+            break;
+        DoublePoints target(points);
+        std::vector<uint32_t> refined;
+        SharpnessTags refinedTags;
+        EXPECT_TRUE(loopStep(mesh, points.size(), true, target, refined, &meshTags, &refinedTags));
+        refinedTags.method = meshTags.method;
+        t = 4 * t + size_t(c);
+        c = 0;
+        // Keep the triangles that touch v or a neighbour of v.
+        std::vector<bool> near(target.out.size(), false);
+        for (size_t n = 0; n < refined.size(); n += 3)
+            if (refined[n] == v || refined[n + 1] == v || refined[n + 2] == v)
+                near[refined[n]] = near[refined[n + 1]] = near[refined[n + 2]] = true;
+        mesh.clear();
+        size_t kept = 0, newT = 0;
+        for (size_t n = 0; n < refined.size(); n += 3) {
+            if (!near[refined[n]] && !near[refined[n + 1]] && !near[refined[n + 2]])
+                continue;
+            if (n / 3 == t)
+                newT = kept;
+            mesh.insert(mesh.end(), &refined[n], &refined[n] + 3);
+            ++kept;
+        }
+        t = newT;
+        // Number the vertices left anew, in their order.
+        std::vector<int64_t> number(target.out.size(), -1);
+        points.clear();
+        for (uint32_t u : mesh)
+            if (number[u] < 0) {
+                number[u] = 0;
+            }
+        for (size_t u = 0; u < number.size(); ++u)
+            if (number[u] == 0) {
+                number[u] = int64_t(points.size());
+                points.push_back(target.out[u]);
+            }
+        for (uint32_t& u : mesh)
+            u = uint32_t(number[u]);
+        v = uint32_t(number[v]);
+        meshTags.edges.clear();
+        meshTags.corners.clear();
+        for (const SharpEdge& e : refinedTags.edges)
+            if (number[e.a] >= 0 && number[e.b] >= 0)
+                meshTags.edges.push_back({uint32_t(number[e.a]), uint32_t(number[e.b]), e.sharpness});
+        for (const SharpCorner& k : refinedTags.corners)
+            if (number[k.vertex] >= 0)
+                meshTags.corners.push_back({uint32_t(number[k.vertex]), k.sharpness});
+        const Point& e = points[mesh[3 * t + 1]];
+        const double scale = 1.0 / std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+        for (Point& p : points)
+            p = p * scale;
+    }
+    return normals;
 }
 
 std::vector<LimitPoint> openSubdivLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,

@@ -7,6 +7,7 @@
 #include "framework/Vec3.h"
 #include "mesh/SharpnessTags.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,26 @@ struct LimitPoint {
 // double precision, so that the reference adds no rounding worth comparing.
 std::vector<LimitPoint> ourLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
                                  const SharpnessTags& tags, int depth);
+
+// The same per corner of every triangle of the refined mesh (in the order of
+// its indices), through LoopMasks::faceCornerLimitMasks: at a corner vertex
+// the normal of that triangle's side, left unchecked where the two tangents
+// are parallel (a side whose sharp edges run straight on, whose leading
+// term vanishes).
+std::vector<LimitPoint> ourFaceCornerLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
+                                           const SharpnessTags& tags, int depth);
+
+// The unit normals of the triangle at corner `corner` of triangle `triangle`
+// after each of `levels` of our Loop steps in double precision: the
+// neighbourhood of the corner's vertex (the triangles that touch it or a
+// neighbour of it) refined step by step, the child at that corner followed.
+// The vertex must stay where it is (a corner); the neighbourhood is rescaled
+// about it after every step, so that hundreds of steps keep their digits.
+// edgeDegrees, when given, receives the angle between the triangle's two
+// edges at the corner at each of those levels.
+std::vector<Vec3> cornerTriangleNormals(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
+                                        const SharpnessTags& tags, size_t triangle, int corner,
+                                        const std::vector<int>& levels, std::vector<double>* edgeDegrees = nullptr);
 
 // OpenSubdiv's Far::PrimvarRefiner::Limit after its uniform Loop refinement,
 // the normal the normalised tangent 1 x tangent 2; at boundary vertices of

@@ -1,5 +1,5 @@
 // The one-sided normals of the opened mesh (SideSplit) against OpenSubdiv's
-// Bfr: at every corner of every triangle of level L + 1 (L = 0 .. 2), the
+// Bfr: at every corner of every triangle of level L + 1 (L = 0 .. 3), the
 // limit normal of the opened mesh there (our CPU refinement to level L + 1,
 // then our limit masks, as the limit rows take them) must be within 0.01
 // degrees of Bfr's normal Du x Dv of the original mesh's face at the same
@@ -31,7 +31,7 @@
 namespace {
 
 constexpr float normalDegrees = 0.01f;
-constexpr int deepestLevel = 2;
+constexpr int deepestLevel = 3;
 
 // What kind of vertex of the opened mesh a refined vertex descends from:
 // vertex points of coarse vertices by their rule and face count, the edge
@@ -115,7 +115,7 @@ bool semiSharpLeft(const SharpnessTags& tags)
     return false;
 }
 
-// Levels 0 .. 2 of one mesh; the largest deviation per kind of vertex.
+// Levels 0 .. 3 of one mesh; the largest deviation per kind of vertex.
 void compare(const std::string& name, const Model3D& mesh, std::map<std::string, Worst>& worst)
 {
     std::vector<uint32_t> source;

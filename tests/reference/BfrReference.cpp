@@ -17,7 +17,7 @@ struct BfrReference::Faces {
 };
 
 BfrReference::BfrReference(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
-                           const SharpnessTags& tags)
+                           const SharpnessTags& tags, int level)
     : faces(new Faces())
 {
     const std::unique_ptr<Far::TopologyRefiner> refiner(createLoopRefiner(indices, positions.size(), 0, &tags));
@@ -26,8 +26,8 @@ BfrReference::BfrReference(const std::vector<uint32_t>& indices, const std::vect
         return;
     }
     Bfr::SurfaceFactory::Options options;
-    options.SetApproxLevelSmooth(approximationLevel);
-    options.SetApproxLevelSharp(approximationLevel);
+    options.SetApproxLevelSmooth(level);
+    options.SetApproxLevelSharp(level);
     const Bfr::RefinerSurfaceFactory<> factory(*refiner, options);
     std::vector<double> meshPoints;
     for (const Vec3& p : positions)

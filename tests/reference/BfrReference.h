@@ -30,8 +30,9 @@ public:
 
     // Prints the reason and leaves valid() false when OpenSubdiv refuses the
     // topology. indices hold three vertices per face.
+    // level: the approximation level of irregular faces (1 to 10).
     BfrReference(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
-                 const SharpnessTags& tags);
+                 const SharpnessTags& tags, int level = approximationLevel);
     ~BfrReference();
     BfrReference(const BfrReference&) = delete;
     BfrReference& operator=(const BfrReference&) = delete;

@@ -15,6 +15,7 @@
 #include "gpu/GLExtensions.h"
 #include "gpu/TextureCapabilities.h"
 #include "mesh/ModelLoader.h"
+#include "app/SurfaceOptions.h"
 #include "models/ModelBFT.h"
 #include "models/ModelCoarse.h"
 #include "models/ShaderPool.h"
@@ -219,7 +220,7 @@ void OGLApp::printInformation() const
     std::printf("evaluated over instanced tessellation patterns, level 0 to 4.\n");
     std::printf("Coarse mesh on the left, subdivision surface on the right.\n");
     std::printf("Surface route\t\t: %s\n",
-                ModelBFT::activeRoute() == ModelBFT::routeEvaluated
+                ModelBFT::availableRoute(surfaceOptions().route) == ModelBFT::routeEvaluated
                     ? "evaluated (compute shader, once per change)"
                     : "instanced (table sums per pattern vertex)");
     std::printf("%s", kSeparator);
@@ -322,7 +323,7 @@ bool OGLApp::loadCatalogue()
 void OGLApp::loadEntry(int i)
 {
     const char* path = cataloguePath(i);
-    std::unique_ptr<ModelBFT> bft(new ModelBFT());
+    std::unique_ptr<ModelBFT> bft(new ModelBFT(surfaceOptions()));
     if (bft->load(path)) {
         bft->initAnimation();
     } else {

@@ -4,6 +4,7 @@
 #include "app/OGLApp.h"
 
 #include "app/PngFile.h"
+#include "app/SurfaceOptions.h"
 #include "app/TriangleBudget.h"
 #include "framework/GLError.h"
 #include "models/ModelBFT.h"
@@ -26,7 +27,7 @@ OGLApp::OGLApp(const StartOptions& options) : OGLApp()
 // holds an entry that shows nothing.
 void OGLApp::loadMeshFile(const std::string& path)
 {
-    std::unique_ptr<ModelBFT> bft(new ModelBFT());
+    std::unique_ptr<ModelBFT> bft(new ModelBFT(surfaceOptions()));
     std::unique_ptr<ModelCoarse> coarse(new ModelCoarse());
     bool loaded = bft->load(path.c_str());
     if (!loaded) {

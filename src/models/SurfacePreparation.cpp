@@ -26,13 +26,14 @@ bool SurfacePreparation::read(const char* path)
     return adopt(std::unique_ptr<Model3D>(ModelLoader::instance()->createModel(path)));
 }
 
-bool SurfacePreparation::adopt(std::unique_ptr<Model3D> readMesh)
+bool SurfacePreparation::adopt(std::unique_ptr<Model3D> readMesh, bool centre)
 {
     mesh = std::move(readMesh);
     if (!mesh)
         return false;
     // Everything drawn and computed is relative to the centre of the mesh.
-    mesh->centreOnExtent();
+    if (centre)
+        mesh->centreOnExtent();
     return true;
 }
 

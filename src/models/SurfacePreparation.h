@@ -28,8 +28,9 @@ public:
     bool read(const char* path);
     // Takes a mesh read (and perhaps given sharpness tags) elsewhere and
     // moves it so that its extent is centred on 0 (its origin keeps the
-    // shift), as read does; false for null.
-    bool adopt(std::unique_ptr<Model3D> readMesh);
+    // shift), as read does, unless centre is false (a mesh made from one
+    // centred already keeps its positions bit for bit); false for null.
+    bool adopt(std::unique_ptr<Model3D> readMesh, bool centre = true);
     // Takes the structure of one Loop step of the mesh read (with Loop's
     // weights, or Warren's when loopWeights is false) and builds the patches
     // and the layout; false,

@@ -11,6 +11,7 @@
 #include "ModelGLTestSupport.h"
 #include "bft/BFTPool.h"
 #include "mesh/Model3D.h"
+#include "models/ControlPoints.h"
 #include "models/ModelBFT.h"
 #include "models/SurfaceCapture.h"
 #include "prep/LimitReference.h"
@@ -77,8 +78,8 @@ TEST_P(LimitSurfaceGLTest, EmittedVerticesAreTheLimitOfRefinement)
         SCOPED_TRACE(c.mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
         ASSERT_TRUE(model);
-        model->captureControlMesh();
-        model->firstStepSuSh();
+        model->getControlPoints()->capture(true);
+        model->getControlPoints()->stepSuSh();
         const Model3D& coarse = *model->getMesh();
         CpuMesh level1 = copyOf(coarse);
         ASSERT_TRUE(refine(level1, 1));

@@ -11,24 +11,33 @@
 // (feature, index): corner c is FEATURE_CORNER0 + c, edge e (from corner e to
 // corner e + 1 mod 3, index counted from its start) FEATURE_EDGE0 + e,
 // FEATURE_INSIDE inside (index in pattern row order).
+//
+// surfaceVertexOf numbers the vertex the same way in another surface of the
+// same patches (the mesh opened along its sharp edges: same patches, its own
+// level-1 vertices and edges), given that surface's draw records and bases.
 
 uniform usamplerBuffer DrawSampler;
 uniform int iSegments;
 uniform int iEdgeBase;
 uniform int iInsideBase;
 
-int surfaceVertex(int patchNumber, int feature, int index)
+int surfaceVertexOf(usamplerBuffer records, int edgeBase, int insideBase, int patchNumber, int feature, int index)
 {
     int m = iSegments;
     // Most pattern vertices lie inside their patch and need no record.
     if (feature == FEATURE_INSIDE)
-        return iInsideBase + patchNumber * ((m - 1) * (m - 2) / 2) + index;
-    uvec4 corners = texelFetch(DrawSampler, DRAW_RECORD_TEXELS * patchNumber);
+        return insideBase + patchNumber * ((m - 1) * (m - 2) / 2) + index;
+    uvec4 corners = texelFetch(records, DRAW_RECORD_TEXELS * patchNumber);
     if (feature < FEATURE_EDGE0)
         return int(corners[feature - FEATURE_CORNER0]);
     int edge = feature - FEATURE_EDGE0;
     uint start = corners[edge];
     uint end = corners[edge == 2 ? 0 : edge + 1];
-    int number = int(texelFetch(DrawSampler, DRAW_RECORD_TEXELS * patchNumber + 1)[edge]);
-    return iEdgeBase + number * (m - 1) + (start < end ? index : m - 2 - index);
+    int number = int(texelFetch(records, DRAW_RECORD_TEXELS * patchNumber + 1)[edge]);
+    return edgeBase + number * (m - 1) + (start < end ? index : m - 2 - index);
+}
+
+int surfaceVertex(int patchNumber, int feature, int index)
+{
+    return surfaceVertexOf(DrawSampler, iEdgeBase, iInsideBase, patchNumber, feature, index);
 }

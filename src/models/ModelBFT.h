@@ -59,7 +59,7 @@ public:
         // Where creases apply, the normals of each side of an infinitely
         // sharp edge from a side surface (KeptSurface.h) on the evaluated
         // route; off: one normal per surface vertex.
-        bool sideNormals = false;
+        bool sideNormals = true;
     };
     // "instanced" names the instanced route; anything else (null too) the evaluated one.
     static SurfaceRoute routeNamed(const char* name);

@@ -145,9 +145,11 @@ void drawKeptBatches(ProgramObject* program, const SurfaceResources::PatternBatc
 
 }  // namespace
 
-void EvaluatedSurface::setSides(EvaluatedSurface* sides_)
+void EvaluatedSurface::setSides(EvaluatedSurface* sides_, std::vector<uint8_t> turns)
 {
     sides = sides_;
+    sideTurnValues = std::move(turns);
+    sideTurns.reset();
 }
 
 bool EvaluatedSurface::copiesLevel1(int level) const
@@ -454,7 +456,7 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     else
         drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);
     program->unuse();
-    for (int unit = 3; unit >= 0; --unit) {
+    for (int unit = 4; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }
@@ -465,17 +467,24 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
 // Without a side surface the side samplers share the units of the surface's
 // own (samplers of two types on one unit would fail the draw) and the
 // program takes the surface's normals.
-void EvaluatedSurface::bindSides(ProgramObject* program, int level) const
+void EvaluatedSurface::bindSides(ProgramObject* program, int level)
 {
     const Level* side = sides ? &sides->levels[level] : nullptr;
-    const bool on = side && side->surface && sides->drawRecords;
+    if (side && !sideTurns && sideTurnValues.size() == preparation.getPatches().size()) {
+        sideTurns.reset(new BufferTexture());
+        if (!sideTurns->create(GL_R8UI, sideTurnValues.size(), sideTurnValues.data()))
+            sideTurns.reset();
+    }
+    const bool on = side && side->surface && sides->drawRecords && sideTurns;
     program->setUniform1i("bSideNormals", on ? 1 : 0);
     program->setUniform1i("SideDrawSampler", on ? 2 : 0);
     program->setUniform1i("SideSurfaceSampler", on ? 3 : 1);
+    program->setUniform1i("SideTurnSampler", on ? 4 : 0);
     if (!on)
         return;
     sides->drawRecords->bind(2);
     side->surface->bind(3);
+    sideTurns->bind(4);
     program->setUniform1i("iSideEdgeBase", sides->preparation.getLevel1VertexCount());
     program->setUniform1i("iSideInsideBase", int(sides->preparation.getLayout().getInsideBase(level)));
 }
@@ -490,5 +499,7 @@ size_t EvaluatedSurface::getBytes() const
         for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
             if (buffer)
                 bytes += buffer->getBytes();
+    if (sideTurns)
+        bytes += sideTurns->getBytes();
     return bytes + culling.getBytes();
 }

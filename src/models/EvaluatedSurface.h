@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class BufferTexture;
 class ControlPoints;
@@ -55,7 +56,9 @@ public:
     // The side surface (KeptSurface.h) whose normals the draws take, the
     // same mesh opened along its infinitely sharp edges; null: the surface's
     // own normals. prepare prepares it with the surface.
-    void setSides(EvaluatedSurface* sides);
+    // turns: per patch, how far the side surface's patch corners are turned
+    // against this surface's (SurfacePreparation::patchTurns of each).
+    void setSides(EvaluatedSurface* sides, std::vector<uint8_t> turns);
 
 private:
     // One level's own buffers.
@@ -89,7 +92,7 @@ private:
     const BufferTexture* keptPatches(int level, const SurfaceView& view);
     // Binds the side surface's buffers and numbering for the draw of the
     // level (bSideNormals 0 without one).
-    void bindSides(ProgramObject* program, int level) const;
+    void bindSides(ProgramObject* program, int level);
 
     const SurfacePreparation& preparation;
     const ControlPoints& points;
@@ -102,6 +105,8 @@ private:
     bool limit = false;
     const bool level0FromLevel1;
     EvaluatedSurface* sides = nullptr;
+    std::vector<uint8_t> sideTurnValues;
+    std::unique_ptr<BufferTexture> sideTurns;  // R8UI per patch, made at the first draw
     unsigned levelsChecked = 0, levelsRefused = 0;  // bit per level: levelNumbered
     Level levels[GpuLayout::levelCount];
     PatchCulling culling;

@@ -41,10 +41,10 @@ KeptSurface::KeptSurface(const SurfacePreparation& preparation, ControlPoints& p
     evaluated.reset(new EvaluatedSurface(preparation, points, *inputs, resources, options));
     instanced.reset(new InstancedSurface(preparation, points, *inputs));
     instanced->setLimit(settings.limit);
-    if (sides.preparation && sides.points) {
+    if (sides.preparation && sides.points && sides.turns) {
         sideInputs.reset(new PatchInputs(*sides.preparation, resources, true));
         sideEvaluated.reset(new EvaluatedSurface(*sides.preparation, *sides.points, *sideInputs, resources, options));
-        evaluated->setSides(sideEvaluated.get());
+        evaluated->setSides(sideEvaluated.get(), *sides.turns);
     }
 }
 

@@ -14,7 +14,9 @@
 #include "models/FramePass.h"
 #include "models/SurfaceSettings.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class ControlPoints;
 class EvaluatedSurface;
@@ -56,6 +58,8 @@ public:
     struct Sides {
         const SurfacePreparation* preparation = nullptr;
         ControlPoints* points = nullptr;
+        // EvaluatedSurface::setSides.
+        const std::vector<uint8_t>* turns = nullptr;
     };
     // level0FromLevel1: EvaluatedSurface's option. sides: null or incomplete
     // for a surface without side surface.

@@ -89,6 +89,7 @@ void ModelBFT::releaseSurfaces()
     sideStencil.reset();
     sidePreparation.reset();
     sideSource.clear();
+    sideTurns.clear();
     sidesTried = false;
 }
 
@@ -179,6 +180,14 @@ bool ModelBFT::prepareSides()
                     name.c_str());
         return false;
     }
+    // Patch corners are turned by their types and numbers, which differ in
+    // the opened mesh: the draw turns each pattern vertex by the difference.
+    const std::vector<uint8_t> turns = preparation->patchTurns();
+    sideTurns = sides->patchTurns();
+    if (turns.size() != sideTurns.size())
+        return false;
+    for (size_t p = 0; p < turns.size(); ++p)
+        sideTurns[p] = uint8_t((sideTurns[p] + 3 - turns[p]) % 3);
     sideStencil = buildStencil(*sides->getMesh(), true);
     if (!sideStencil)
         return false;
@@ -228,6 +237,7 @@ KeptSurface* ModelBFT::getSurface(const SurfaceSettings& settings)
     if (held->getSidePoints()) {
         sides.preparation = sidePreparation.get();
         sides.points = held->getSidePoints();
+        sides.turns = &sideTurns;
     }
     std::unique_ptr<KeptSurface>& kept = surfaces[key];
     kept.reset(new KeptSurface(*preparation, held->getPoints(), *SurfaceResources::instance(), key,

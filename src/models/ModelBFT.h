@@ -209,6 +209,7 @@ private:
     bool sidesTried = false;
     std::unique_ptr<SurfacePreparation> sidePreparation;
     std::vector<uint32_t> sideSource;
+    std::vector<uint8_t> sideTurns;  // EvaluatedSurface::setSides
     std::shared_ptr<const SubdivisionStencil> sideStencil;
     // Kept per SurfaceSettings::controlPointKey and per key; the surfaces
     // read the points and go first.

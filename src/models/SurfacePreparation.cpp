@@ -62,6 +62,18 @@ bool SurfacePreparation::takeLevel1Indices() const
     return true;
 }
 
+std::vector<uint8_t> SurfacePreparation::patchTurns() const
+{
+    if (data.level1Indices.empty() && !takeLevel1Indices())
+        return std::vector<uint8_t>();
+    std::vector<uint8_t> turns(data.patches.size(), 0);
+    for (size_t p = 0; p < turns.size(); ++p)
+        for (uint8_t k = 0; k < 3; ++k)
+            if (data.patches[p].controlPoints[0] == data.level1Indices[3 * p + k])
+                turns[p] = k;
+    return turns;
+}
+
 ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness, bool limit) const
 {
     ModelRows rows;

@@ -8,6 +8,7 @@
 #include "prep/BFTModelData.h"
 #include "prep/SurfaceLayout.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +52,11 @@ public:
     // those of the mesh without its tags; empty (after a message) when they
     // cannot be built. limit builds the limit rows (ModelRows::build).
     ModelRows buildModelRows(int level, int maxValence, bool followSharpness, bool limit = false) const;
+
+    // Per patch, how far its corners were turned from those of its level-1
+    // triangle: corner c of patch p is corner (c + turn) mod 3 of level-1
+    // triangle p. Empty when the Loop step cannot be taken again.
+    std::vector<uint8_t> patchTurns() const;
 
 private:
     // The Loop step of the mesh again, for its level-1 triangles; false when

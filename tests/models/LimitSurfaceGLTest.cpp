@@ -74,9 +74,14 @@ INSTANTIATE_TEST_SUITE_P(Routes, LimitSurfaceGLTest,
 TEST_P(LimitSurfaceGLTest, EmittedVerticesAreTheLimitOfRefinement)
 {
     int checkedNormals = 0;
+    // One normal per vertex (every copy of a vertex the same bits, checked
+    // below): the side normals of infinitely sharp edges are
+    // SideNormalsGLTest's.
+    ModelBFT::Options oneNormal;
+    oneNormal.sideNormals = false;
     for (const LimitCase& c : limitCases()) {
         SCOPED_TRACE(c.mesh.name);
-        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
+        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh, oneNormal);
         ASSERT_TRUE(model);
         model->getControlPoints()->capture(true);
         model->getControlPoints()->stepSuSh();

@@ -422,7 +422,11 @@ TEST(SurfaceRoutesGLTest, RoutesAgree)
     ASSERT_TRUE(instanced.init(ModelBFT::routeInstanced));
     for (const SurfaceCase& c : surfaceCases()) {
         SCOPED_TRACE(c.mesh.name);
-        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
+        // The instanced route keeps one normal per vertex along infinitely
+        // sharp edges: the routes are compared with that on both.
+        ModelBFT::Options oneNormal;
+        oneNormal.sideNormals = false;
+        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh, oneNormal);
         ASSERT_TRUE(model);
         for (bool withoutSuSh : {false, true}) {
             model->updateControlPoints(false, withoutSuSh);

@@ -24,6 +24,8 @@
 //                   same patch and pattern vertex; 0: the surface's own
 //   SideDrawSampler, SideSurfaceSampler, iSideEdgeBase, iSideInsideBase
 //                   the side surface's draw records, surface and bases
+//   SideTurnSampler per patch, how its corners in the side surface are turned
+//                   against the surface's (surfaceVertexTurned)
 // Surface vertices: common/surface_vertex.glsl.
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag.
 
@@ -36,6 +38,7 @@ uniform usamplerBuffer SideDrawSampler;
 uniform samplerBuffer SideSurfaceSampler;
 uniform int iSideEdgeBase;
 uniform int iSideInsideBase;
+uniform usamplerBuffer SideTurnSampler;
 
 out vec3 vEyePosition;
 out vec3 vEyeNormal;
@@ -49,8 +52,9 @@ void main()
     vec3 position = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex).xyz;
     vec3 normal = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex + 1).xyz;
     if (bSideNormals != 0) {
-        int side = surfaceVertexOf(SideDrawSampler, iSideEdgeBase, iSideInsideBase, patchNumber,
-                                   int(gl_Vertex.x), int(gl_Vertex.y));
+        int turn = int(texelFetch(SideTurnSampler, patchNumber).x);
+        int side = surfaceVertexTurned(SideDrawSampler, iSideEdgeBase, iSideInsideBase, turn, patchNumber,
+                                       int(gl_Vertex.x), int(gl_Vertex.y));
         normal = texelFetch(SideSurfaceSampler, (SURFACE_FLOATS / 3) * side + 1).xyz;
     }
 

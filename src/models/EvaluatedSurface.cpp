@@ -15,7 +15,6 @@
 #include "gpu/ProgramObject.h"
 #include "mesh/Model3D.h"
 
-
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -23,7 +22,6 @@
 #include <vector>
 
 namespace {
-
 
 // Copies an RGB float texture into the buffer of a buffer texture of the same
 // texel count, on the GPU (a pixel pack into the buffer).
@@ -149,7 +147,6 @@ void EvaluatedSurface::setSides(EvaluatedSurface* sides_, std::vector<uint8_t> t
 {
     sides = sides_;
     sideTurnValues = std::move(turns);
-    sideTurns.reset();
 }
 
 bool EvaluatedSurface::copiesLevel1(int level) const
@@ -499,7 +496,5 @@ size_t EvaluatedSurface::getBytes() const
         for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
             if (buffer)
                 bytes += buffer->getBytes();
-    if (sideTurns)
-        bytes += sideTurns->getBytes();
-    return bytes + culling.getBytes();
+    return bytes + (sideTurns ? sideTurns->getBytes() : 0) + culling.getBytes();
 }

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+class BackgroundStencilRows;
 class ControlPoints;
 class DataAsTexture;
 class KeptSurface;
@@ -204,7 +205,7 @@ private:
     // shared by the control points of both SuSh settings.
     std::shared_ptr<const SubdivisionStencil> stencils[2];
     // The stencil rows of the first stencil, built beside the preparation.
-    std::unique_ptr<class BackgroundStencilRows> stencilRows;
+    std::unique_ptr<BackgroundStencilRows> stencilRows;
     // The opened mesh (SideSplit) and, per of its vertices, the vertex it copies.
     bool sidesTried = false;
     std::unique_ptr<SurfacePreparation> sidePreparation;

@@ -3,6 +3,7 @@
 #include "app/ModelList.h"
 
 #include "app/CommandLine.h"
+#include "app/SurfaceOptions.h"
 #include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
 #include "mesh/TextHelpers.h"
@@ -37,7 +38,7 @@ std::unique_ptr<Model3D> ModelList::read(const char* path) const
 // the progress names the mesh by its file name.
 std::unique_ptr<ModelBFT> ModelList::loadSurface(const char* path) const
 {
-    std::unique_ptr<ModelBFT> surface(new ModelBFT());
+    std::unique_ptr<ModelBFT> surface(new ModelBFT(surfaceOptions()));
     const std::string name(path);
     LoadProgress::beginMesh(name.substr(name.find_last_of('/') + 1));
     LoadProgress::report("reading", 0.0);

@@ -7,6 +7,7 @@
 #include "app/LoadingScreen.h"
 #include "app/MaterialPresets.h"
 #include "app/PointLight.h"
+#include "app/SurfaceOptions.h"
 #include "bft/BFTPool.h"
 #include "framework/FrameStats.h"
 #include "framework/LoadProgress.h"
@@ -172,7 +173,7 @@ void OGLApp::printInformation() const
     std::printf("evaluated over instanced tessellation patterns, level 0 to 4.\n");
     std::printf("Coarse mesh on the left, subdivision surface on the right.\n");
     std::printf("Surface route\t\t: %s\n",
-                ModelBFT::activeRoute() == ModelBFT::routeEvaluated
+                ModelBFT::availableRoute(surfaceOptions().route) == ModelBFT::routeEvaluated
                     ? "evaluated (compute shader, once per change)"
                     : "instanced (table sums per pattern vertex)");
     std::printf("%s", kSeparator);

@@ -1,6 +1,5 @@
 #include "models/ControlPoints.h"
 
-#include "models/BackgroundStencilRows.h"
 #include "models/ModelResources.h"
 #include "models/ShaderPool.h"
 #include "models/SkinningData.h"
@@ -11,11 +10,11 @@
 #include "gpu/ProgramObject.h"
 #include "mesh/Model3D.h"
 #include "prep/BFTModelData.h"
-#include "prep/StencilRows.h"
 #include "prep/SubdivisionStencil.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -51,32 +50,21 @@ bool skinnedCaptureUsable(int slot)
     return true;
 }
 
-// The step's stencil for the mesh, with its sharpness tags or, when
-// followSharpness is false, as if it had none; null when it cannot be built.
-std::unique_ptr<SubdivisionStencil> buildStencil(const Model3D& mesh, bool followSharpness)
-{
-    StencilRows rows;
-    if (!buildStencilRows(mesh.indices, mesh.positions.size(), rows, followSharpness ? &mesh.sharpness : nullptr))
-        return nullptr;
-    return std::unique_ptr<SubdivisionStencil>(uploadSubdivisionStencil(rows));
-}
-
 }  // namespace
 
 ControlPoints::ControlPoints() = default;
 ControlPoints::~ControlPoints() = default;
 
-bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* name,
-                           BackgroundStencilRows& stencilRows, bool followSharpness_)
+bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* name, const StencilSource& source)
 {
     level0VertexCount = int(mesh.positions.size());
     level1VertexCount = level1Vertices;
-    followSharpness = followSharpness_;
     LoadProgress::report("vertex textures", 0.0);
     if (!createTextures(mesh, name))
         return false;
     LoadProgress::report("stencil tables", 0.0);
-    if (!createStencil(stencilRows))
+    stencil = source();
+    if (!stencil)
         return false;
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     pointBuffer.reset(createBuffer(GL_ARRAY_BUFFER, 1, sizeof(origin), origin, GL_FLOAT));
@@ -110,26 +98,54 @@ bool ControlPoints::createTextures(const Model3D& mesh, const char* name)
         && skinnedCaptureUsable(ShaderPool::slotBuffersToTextureSkinnedSingle);
 }
 
-// Waits for the rows built beside the preparation and uploads them as the
-// stencil of the setting in use.
-bool ControlPoints::createStencil(BackgroundStencilRows& stencilRows)
+void ControlPoints::setSkinningSource(std::vector<uint32_t> sourceVertex)
 {
-    if (!stencilRows.finish())
-        return false;
-    // The rows are freed once uploaded, before the surface's own buffers are made.
-    StencilRows rows = std::move(stencilRows.getRows());
-    stencils[followSharpness].reset(uploadSubdivisionStencil(rows));
-    return stencils[followSharpness] != nullptr;
+    skinningSource = std::move(sourceVertex);
+    for (std::vector<float>& array : sourcedSkinning)
+        array.clear();
 }
 
-bool ControlPoints::useStencil(const Model3D& mesh, bool on)
+// The animation's per-vertex arrays (weights, bones, bone counts, vertex
+// numbers), or with a skinning source copies in which vertex i has the
+// weights, bones and count of its source vertex and its own number i. The
+// copies are made once: the binding does not change with time.
+const float* const* ControlPoints::skinningArrays(const SkinningData& animation)
 {
-    std::unique_ptr<SubdivisionStencil>& wanted = stencils[on];
-    if (!wanted)
-        wanted = buildStencil(mesh, on);
-    if (!wanted)
+    const float* own[4] = {animation.getWeights(), animation.getBoneIndices(), animation.getBoneCounts(),
+                           animation.getVertexIds()};
+    if (skinningSource.empty()) {
+        std::copy(own, own + 4, sourcedArrays);
+        return sourcedArrays;
+    }
+    if (sourcedSkinning[0].empty()) {
+        const size_t sizes[3] = {4, 4, 1};
+        for (int a = 0; a < 3; ++a)
+            for (uint32_t source : skinningSource)
+                sourcedSkinning[a].insert(sourcedSkinning[a].end(), own[a] + sizes[a] * source,
+                                          own[a] + sizes[a] * (source + 1));
+        for (size_t v = 0; v < skinningSource.size(); ++v)
+            sourcedSkinning[3].push_back(float(v));
+    }
+    for (int a = 0; a < 4; ++a)
+        sourcedArrays[a] = sourcedSkinning[a].data();
+    return sourcedArrays;
+}
+
+ControlPoints::Inputs ControlPoints::inputsOf(bool skinned, const SkinningData* animation)
+{
+    Inputs inputs;
+    inputs.skinned = skinned && animation != nullptr;
+    inputs.time = inputs.skinned ? animation->getTime() : 0.0f;
+    const ShaderPool* pool = ShaderPool::getInstance();
+    inputs.programs = pool ? pool->getLoadCount() : 0;
+    return inputs;
+}
+
+bool ControlPoints::bringUpToDate(bool skinned, SkinningData* animation, bool suSh, const PassObserver& observer)
+{
+    if (lastUpdateGeneration == generation && lastInputs == inputsOf(skinned, animation))
         return false;
-    followSharpness = on;
+    update(skinned, animation, !suSh, observer);
     return true;
 }
 
@@ -155,6 +171,8 @@ void ControlPoints::update(bool skinned, SkinningData* animation, bool firstStep
     }
     if (observer)
         observer(FramePass::step, false);
+    lastInputs = inputsOf(skinned, animation);
+    lastUpdateGeneration = generation;
 }
 
 // Vertex i of the buffers goes to texel i: the identity element buffer makes
@@ -188,8 +206,7 @@ void ControlPoints::captureSkinned(SkinningData* animation, bool withNormals)
     if (!program)
         return;
     const int sizes[4] = {4, 4, 1, 1};
-    const float* arrays[4] = {animation->getWeights(), animation->getBoneIndices(),
-                              animation->getBoneCounts(), animation->getVertexIds()};
+    const float* const* arrays = skinningArrays(*animation);
     GLint locations[4];
     for (int a = 0; a < 4; ++a) {
         locations[a] = program->getAttribLocation(kSkinningAttributes[a]);

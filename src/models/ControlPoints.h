@@ -3,13 +3,20 @@
 // while the animation runs) captured into float textures, and one GPU Loop
 // step 0 -> 1 that writes the level-1 vertices the surface is evaluated from.
 // Vertex i lives in texel i (row-major) of every vertex texture. Owns its
-// buffers, textures and stencil; needs the GL context.
+// buffers and textures and shares the stencil of its crease setting; needs
+// the GL context.
+//
+// The passes run again only when their inputs changed (bringUpToDate): a
+// still frame, a second view of the same surface and the wireframe pass reuse
+// the control points.
 
 #include "models/FramePass.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
-class BackgroundStencilRows;
 class BufferObject;
 class DataAsTexture;
 class Model3D;
@@ -23,19 +30,24 @@ public:
     ControlPoints(const ControlPoints&) = delete;
     ControlPoints& operator=(const ControlPoints&) = delete;
 
+    using StencilSource = std::function<std::shared_ptr<const SubdivisionStencil>()>;
     // The buffers of the mesh's level-0 vertices, the four vertex textures
-    // and the stencil of the step to level1VertexCount vertices, uploaded
-    // from stencilRows (started on mesh already, following its sharpness
-    // tags or not as followSharpness says: they are waited for only once the
-    // textures are made). False, with a message naming name where a texture
-    // cannot be made, on any failure.
-    bool create(const Model3D& mesh, int level1VertexCount, const char* name,
-                BackgroundStencilRows& stencilRows, bool followSharpness = true);
-    // Makes the step use the stencil of the mesh with or without its
-    // sharpness tags, built when first asked for and kept, so switching back
-    // costs nothing; the level-1 vertices follow at the next step. False, the
-    // stencil in use kept, when it cannot be built.
-    bool useStencil(const Model3D& mesh, bool followSharpness);
+    // and the stencil of the step to level1VertexCount vertices, asked of
+    // stencil once the textures are made (so rows built on another thread
+    // are waited for last). False, with a message naming name where a
+    // texture cannot be made, on any failure.
+    bool create(const Model3D& mesh, int level1VertexCount, const char* name, const StencilSource& stencil);
+    // Vertex i of the mesh takes the skinning of vertex sourceVertex[i] of the
+    // mesh the animation was bound to (a mesh whose vertices were copied);
+    // its vertex number stays i. Empty: the animation's own numbering.
+    void setSkinningSource(std::vector<uint32_t> sourceVertex);
+
+    // Runs update (suSh: the step subdivides the normals) unless the control
+    // points hold what it would compute already: the last update had the same
+    // skinned pose (skinned with an animation, at its time) and shader
+    // programs, and no pass ran since. True when the passes ran.
+    bool bringUpToDate(bool skinned, SkinningData* animation, bool suSh,
+                       const PassObserver& observer = PassObserver());
 
     // --- The passes. Each returns silently when its program or data is missing.
     // Level-0 capture: vertex i of the buffers to texel i of positions0 (and
@@ -62,11 +74,12 @@ public:
     const DataAsTexture* getNormals0() const { return normals0.get(); }
     const DataAsTexture* getPositions1() const { return positions1.get(); }
     const DataAsTexture* getNormals1() const { return normals1.get(); }
-    const SubdivisionStencil* getStencil() const { return stencils[followSharpness].get(); }
+    const SubdivisionStencil* getStencil() const { return stencil.get(); }
 
 private:
     bool createTextures(const Model3D& mesh, const char* name);
-    bool createStencil(BackgroundStencilRows& stencilRows);
+    // The skinning arrays in the mesh's numbering (skinningSource).
+    const float* const* skinningArrays(const SkinningData& animation);
     void bindMeshArrays(bool withNormals) const;
     void unbindMeshArrays() const;
     void step(int programSlot, bool suSh);
@@ -75,6 +88,24 @@ private:
     int level0VertexCount = 0;
     int level1VertexCount = 0;
     unsigned generation = 0;
+    // What an update computes from, besides the mesh and the stencil.
+    struct Inputs {
+        bool skinned = false;
+        float time = 0.0f;
+        int programs = 0;
+        bool operator==(const Inputs& other) const
+        {
+            return skinned == other.skinned && time == other.time && programs == other.programs;
+        }
+    };
+    static Inputs inputsOf(bool skinned, const SkinningData* animation);
+    // The inputs of the last update, valid while the generation it ended
+    // with is the current one.
+    Inputs lastInputs;
+    unsigned lastUpdateGeneration = ~0u;
+    std::vector<uint32_t> skinningSource;
+    std::vector<float> sourcedSkinning[4];
+    const float* sourcedArrays[4] = {};
     std::unique_ptr<BufferObject> positionBuffer;
     std::unique_ptr<BufferObject> normalBuffer;
     std::unique_ptr<BufferObject> identityIndices;
@@ -83,8 +114,5 @@ private:
     std::unique_ptr<DataAsTexture> normals0;
     std::unique_ptr<DataAsTexture> positions1;
     std::unique_ptr<DataAsTexture> normals1;
-    // The step's stencils without ([0]) and with ([1]) the sharpness tags;
-    // the one in use is stencils[followSharpness].
-    std::unique_ptr<SubdivisionStencil> stencils[2];
-    bool followSharpness = true;
+    std::shared_ptr<const SubdivisionStencil> stencil;
 };

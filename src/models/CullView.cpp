@@ -59,12 +59,11 @@ float determinant3(const float* m)
 
 }  // namespace
 
-CullView CullView::fromGL(int surfaceSide)
+CullView CullView::of(const SurfaceView& surfaceView, int surfaceSide)
 {
     CullView view;
-    float modelview[16], projection[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const float* modelview = surfaceView.modelview;
+    const float* projection = surfaceView.projection;
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row) {
             float sum = 0.0f;
@@ -77,12 +76,9 @@ CullView CullView::fromGL(int surfaceSide)
         && projection[15] == 0.0f;
     if (!perspective || !pointToOrigin(modelview, view.eye))
         return view;
-    GLint cullMode = GL_BACK, frontFace = GL_CCW;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    glGetIntegerv(GL_FRONT_FACE, &frontFace);
-    view.hiddenSide = hiddenSideFor(glIsEnabled(GL_CULL_FACE) == GL_TRUE, GLenum(cullMode), GLenum(frontFace),
-                                    determinant3(modelview) < 0.0f, glIsEnabled(GL_DEPTH_TEST) == GL_TRUE,
-                                    surfaceSide, view.nearCheck);
+    view.hiddenSide = hiddenSideFor(surfaceView.cullFaceOn, surfaceView.cullFaceMode, surfaceView.frontFace,
+                                    determinant3(modelview) < 0.0f, surfaceView.depthTestOn, surfaceSide,
+                                    view.nearCheck);
     return view;
 }
 

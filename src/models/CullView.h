@@ -13,6 +13,17 @@
 
 #include <GL/glew.h>
 
+// The transforms and face state a surface is drawn with, as values: the
+// caller reads them once per draw (or sets them) and hands them down.
+struct SurfaceView {
+    float modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};   // column after column
+    float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column after column
+    bool cullFaceOn = false;
+    GLenum cullFaceMode = GL_BACK;
+    GLenum frontFace = GL_CCW;
+    bool depthTestOn = false;
+};
+
 class CullView {
 public:
     float clip[16] = {};  // object to clip space, column after column
@@ -30,9 +41,9 @@ public:
     // it is open.
     static int hiddenSideFor(bool cullFaceOn, GLenum cullFaceMode, GLenum frontFace, bool mirrored,
                              bool depthTestOn, int surfaceSide, bool& nearCheck);
-    // The view of the current GL matrices and state; culling off (or a
+    // The culling view of a surface drawn with view; culling off (or a
     // projection that is not a perspective) leaves only the frustum test.
-    static CullView fromGL(int surfaceSide);
+    static CullView of(const SurfaceView& view, int surfaceSide);
 
     bool operator==(const CullView& other) const;
     bool operator!=(const CullView& other) const { return !(*this == other); }

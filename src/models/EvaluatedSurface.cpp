@@ -15,7 +15,6 @@
 #include "gpu/ProgramObject.h"
 #include "mesh/Model3D.h"
 
-
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -23,7 +22,6 @@
 #include <vector>
 
 namespace {
-
 
 // Copies an RGB float texture into the buffer of a buffer texture of the same
 // texel count, on the GPU (a pixel pack into the buffer).
@@ -143,13 +141,12 @@ void drawKeptBatches(ProgramObject* program, const SurfaceResources::PatternBatc
     unbindBatch();
 }
 
-bool level0FromLevel1 = true;
-
 }  // namespace
 
-void EvaluatedSurface::setLevel0FromLevel1(bool on)
+void EvaluatedSurface::setSides(EvaluatedSurface* sides_, std::vector<uint8_t> turns)
 {
-    level0FromLevel1 = on;
+    sides = sides_;
+    sideTurnValues = std::move(turns);
 }
 
 bool EvaluatedSurface::copiesLevel1(int level) const
@@ -158,8 +155,9 @@ bool EvaluatedSurface::copiesLevel1(int level) const
 }
 
 EvaluatedSurface::EvaluatedSurface(const SurfacePreparation& preparation_, const ControlPoints& points_,
-                                   PatchInputs& inputs_, SurfaceResources& resources_)
-    : preparation(preparation_), points(points_), inputs(inputs_), resources(resources_)
+                                   PatchInputs& inputs_, SurfaceResources& resources_, const Options& options)
+    : preparation(preparation_), points(points_), inputs(inputs_), resources(resources_), limit(options.limit),
+      level0FromLevel1(options.level0FromLevel1)
 {
 }
 
@@ -272,6 +270,8 @@ bool EvaluatedSurface::prepare(int level)
 {
     if (level < 0 || level >= GpuLayout::levelCount || !preparation.getMesh())
         return false;
+    if (sides && !sides->prepare(level))
+        return false;
     if (!resources.programs() || !createLevel(level))
         return false;
     Level& held = levels[level];
@@ -297,6 +297,8 @@ bool EvaluatedSurface::prepare(int level)
 bool EvaluatedSurface::setLimit(bool on)
 {
     limit = on;
+    if (sides)
+        sides->setLimit(on);
     return true;
 }
 
@@ -402,7 +404,7 @@ void EvaluatedSurface::writeBounds(int level)
         culling.release(level);
 }
 
-const BufferTexture* EvaluatedSurface::keptPatches(int level)
+const BufferTexture* EvaluatedSurface::keptPatches(int level, const SurfaceView& view)
 {
     const SurfaceResources::Programs* programs = resources.programs();
     if (!programs)
@@ -418,7 +420,7 @@ const BufferTexture* EvaluatedSurface::keptPatches(int level)
         levels[level].boundsCurrent = true;
     }
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
-    return culling.cull(programs->cull, level, CullView::fromGL(surfaceSide), batch.copies,
+    return culling.cull(programs->cull, level, CullView::of(view, surfaceSide), batch.copies,
                         batch.strip->getCount());
 }
 
@@ -430,8 +432,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
-    const bool culled = look.culling && !asPoints && level >= PatchCulling::firstLevel;
-    const BufferTexture* kept = culled ? keptPatches(level) : nullptr;
+    const bool culled = look.culling && look.view && !asPoints && level >= PatchCulling::firstLevel;
+    const BufferTexture* kept = culled ? keptPatches(level, *look.view) : nullptr;
 
     program->use();
     drawRecords->bind(0);
@@ -445,17 +447,43 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
     program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
+    bindSides(program, level);
     if (kept && firstPatchAttribute(program) >= 0)
         drawKeptBatches(program, batch, *kept);
     else
         drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);
     program->unuse();
-    for (int unit = 1; unit >= 0; --unit) {
+    for (int unit = 4; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }
     VELTRIA_CHECK_GL();
     return true;
+}
+
+// Without a side surface the side samplers share the units of the surface's
+// own (samplers of two types on one unit would fail the draw) and the
+// program takes the surface's normals.
+void EvaluatedSurface::bindSides(ProgramObject* program, int level)
+{
+    const Level* side = sides ? &sides->levels[level] : nullptr;
+    if (side && !sideTurns && sideTurnValues.size() == preparation.getPatches().size()) {
+        sideTurns.reset(new BufferTexture());
+        if (!sideTurns->create(GL_R8UI, sideTurnValues.size(), sideTurnValues.data()))
+            sideTurns.reset();
+    }
+    const bool on = side && side->surface && sides->drawRecords && sideTurns;
+    program->setUniform1i("bSideNormals", on ? 1 : 0);
+    program->setUniform1i("SideDrawSampler", on ? 2 : 0);
+    program->setUniform1i("SideSurfaceSampler", on ? 3 : 1);
+    program->setUniform1i("SideTurnSampler", on ? 4 : 0);
+    if (!on)
+        return;
+    sides->drawRecords->bind(2);
+    side->surface->bind(3);
+    sideTurns->bind(4);
+    program->setUniform1i("iSideEdgeBase", sides->preparation.getLevel1VertexCount());
+    program->setUniform1i("iSideInsideBase", int(sides->preparation.getLayout().getInsideBase(level)));
 }
 
 size_t EvaluatedSurface::getBytes() const
@@ -468,5 +496,5 @@ size_t EvaluatedSurface::getBytes() const
         for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
             if (buffer)
                 bytes += buffer->getBytes();
-    return bytes + culling.getBytes();
+    return bytes + (sideTurns ? sideTurns->getBytes() : 0) + culling.getBytes();
 }

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class BufferTexture;
 class ControlPoints;
@@ -31,8 +32,15 @@ class SurfaceResources;
 
 class EvaluatedSurface : public SurfaceRenderer {
 public:
+    struct Options {
+        // Level 0 without the limit copied from the level-1 vertices (else
+        // evaluated like every other level, for comparing the two).
+        bool level0FromLevel1 = true;
+        // The limit surface (setLimit).
+        bool limit = false;
+    };
     EvaluatedSurface(const SurfacePreparation& preparation, const ControlPoints& points, PatchInputs& inputs,
-                     SurfaceResources& resources);
+                     SurfaceResources& resources, const Options& options);
     ~EvaluatedSurface() override;
 
     // One compute pass per change of the control points (or of the programs).
@@ -45,10 +53,12 @@ public:
     // Patches in the batches the level's last culled draw took (a read-back);
     // -1 when none was culled.
     int keptPatchCount(int level) const { return culling.keptCount(level); }
-    // Whether level 0 without the limit is copied from the level-1 vertices
-    // (on at start) or evaluated like every other level, for comparing the
-    // two. Process-wide; takes effect at the next prepare.
-    static void setLevel0FromLevel1(bool on);
+    // The side surface (KeptSurface.h) whose normals the draws take, the
+    // same mesh opened along its infinitely sharp edges; null: the surface's
+    // own normals. prepare prepares it with the surface.
+    // turns: per patch, how far the side surface's patch corners are turned
+    // against this surface's (SurfacePreparation::patchTurns of each).
+    void setSides(EvaluatedSurface* sides, std::vector<uint8_t> turns);
 
 private:
     // One level's own buffers.
@@ -77,9 +87,12 @@ private:
     void copyLevel1(int level);
     void evaluate(int level);
     void writeBounds(int level);
-    // The list of the patches kept for a draw of the level in the current
-    // view; null when culling is not possible (the draw takes every patch).
-    const BufferTexture* keptPatches(int level);
+    // The list of the patches kept for a draw of the level in view; null
+    // when culling is not possible (the draw takes every patch).
+    const BufferTexture* keptPatches(int level, const SurfaceView& view);
+    // Binds the side surface's buffers and numbering for the draw of the
+    // level (bSideNormals 0 without one).
+    void bindSides(ProgramObject* program, int level);
 
     const SurfacePreparation& preparation;
     const ControlPoints& points;
@@ -90,6 +103,10 @@ private:
     unsigned level1Generation = ~0u;                  // control points the copies hold
     unsigned clock = 0;
     bool limit = false;
+    const bool level0FromLevel1;
+    EvaluatedSurface* sides = nullptr;
+    std::vector<uint8_t> sideTurnValues;
+    std::unique_ptr<BufferTexture> sideTurns;  // R8UI per patch, made at the first draw
     unsigned levelsChecked = 0, levelsRefused = 0;  // bit per level: levelNumbered
     Level levels[GpuLayout::levelCount];
     PatchCulling culling;

@@ -3,66 +3,94 @@
 #include "models/AnimationRegistry.h"
 #include "models/BackgroundStencilRows.h"
 #include "models/ControlPoints.h"
+#include "models/CullView.h"
 #include "models/EvaluatedSurface.h"
 #include "models/InstancedSurface.h"
-#include "models/PatchInputs.h"
-#include "models/ShaderPool.h"
+#include "models/KeptSurface.h"
 #include "models/SkinningData.h"
 #include "models/SurfacePreparation.h"
 #include "models/SurfaceResources.h"
 #include "models/ViewSettings.h"
 #include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
+#include "prep/SideSplit.h"
+#include "prep/StencilRows.h"
+#include "prep/SubdivisionStencil.h"
 
-#include <cstdlib>
+#include <GL/glew.h>
+
+#include <cstdio>
 #include <cstring>
-#include <string>
 #include <utility>
 
 namespace {
 
-ModelBFT::SurfaceRoute routeFromEnvironment()
+// The transforms and face state of the current GL state, read once per draw.
+SurfaceView currentView()
 {
-    const char* asked = std::getenv("VELTRIA_SURFACE_ROUTE");
-    return asked != nullptr && std::strcmp(asked, "instanced") == 0 ? ModelBFT::routeInstanced
-                                                                     : ModelBFT::routeEvaluated;
+    SurfaceView view;
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
+    GLint cullMode = GL_BACK, frontFace = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    view.cullFaceOn = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    view.cullFaceMode = GLenum(cullMode);
+    view.frontFace = GLenum(frontFace);
+    view.depthTestOn = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    return view;
 }
 
-ModelBFT::SurfaceRoute& preferredRoute()
+// The step's stencil of the mesh, following its tags or not; null when it
+// cannot be built.
+std::shared_ptr<const SubdivisionStencil> buildStencil(const Model3D& mesh, bool followSharpness)
 {
-    static ModelBFT::SurfaceRoute route = routeFromEnvironment();
-    return route;
+    StencilRows rows;
+    if (!buildStencilRows(mesh.indices, mesh.positions.size(), rows, followSharpness ? &mesh.sharpness : nullptr))
+        return nullptr;
+    return std::shared_ptr<const SubdivisionStencil>(uploadSubdivisionStencil(rows));
 }
 
 }  // namespace
 
-ModelBFT::SurfaceRoute ModelBFT::getPreferredRoute()
+ModelBFT::SurfaceRoute ModelBFT::routeNamed(const char* routeName)
 {
-    return preferredRoute();
+    return routeName != nullptr && std::strcmp(routeName, "instanced") == 0 ? routeInstanced : routeEvaluated;
 }
 
-void ModelBFT::setPreferredRoute(SurfaceRoute route)
+ModelBFT::SurfaceRoute ModelBFT::availableRoute(SurfaceRoute preferred)
 {
-    preferredRoute() = route;
-}
-
-ModelBFT::SurfaceRoute ModelBFT::activeRoute()
-{
-    if (preferredRoute() == routeEvaluated && SurfaceResources::instance()->programs())
+    if (preferred == routeEvaluated && SurfaceResources::instance()->programs())
         return routeEvaluated;
     return routeInstanced;
 }
 
-ModelBFT::ModelBFT() : preparation(new SurfacePreparation())
+ModelBFT::ModelBFT() : ModelBFT(Options())
 {
 }
 
-// The routes and inputs refer to the preparation and the control points:
-// they go first.
+ModelBFT::ModelBFT(const Options& options_) : options(options_), preparation(new SurfacePreparation())
+{
+}
+
 ModelBFT::~ModelBFT()
 {
-    releaseRoutes();
-    points.reset();
+    releaseSurfaces();
+}
+
+// The surfaces refer to the control points, both to the preparations.
+void ModelBFT::releaseSurfaces()
+{
+    surfaces.clear();
+    points.clear();
+    stencils[0].reset();
+    stencils[1].reset();
+    stencilRows.reset();
+    sideStencil.reset();
+    sidePreparation.reset();
+    sideSource.clear();
+    sideTurns.clear();
+    sidesTried = false;
 }
 
 // ---------------------------------------------------------------- loading
@@ -70,93 +98,151 @@ ModelBFT::~ModelBFT()
 bool ModelBFT::load(const char* path)
 {
     loopWeights = true;
-    const std::string name(path);
-    LoadProgress::beginMesh(name.substr(name.find_last_of('/') + 1));
+    const std::string fileName(path);
+    LoadProgress::beginMesh(fileName.substr(fileName.find_last_of('/') + 1));
     LoadProgress::report("reading", 0.0);
     const bool ready = preparation->read(path) && prepareGpuData(path);
     LoadProgress::endMesh();
     return ready;
 }
 
-bool ModelBFT::adopt(Model3D* readMesh, const char* name)
+bool ModelBFT::adopt(Model3D* readMesh, const char* meshName)
 {
     loopWeights = true;
-    return preparation->adopt(std::unique_ptr<Model3D>(readMesh)) && prepareGpuData(name);
+    return preparation->adopt(std::unique_ptr<Model3D>(readMesh)) && prepareGpuData(meshName);
 }
 
 bool ModelBFT::prepareGpuData(const char* path)
 {
     const Model3D* mesh = preparation->getMesh();
-    releaseRoutes();
+    releaseSurfaces();
     if (!mesh)
         return false;
+    name = path;
     // The stencil rows of the GPU step need only the coarse mesh: the second
     // core builds them while this one builds the level-1 patches and layout.
     // They start once the mesh has passed the Loop step, so a refused mesh is
     // reported once, and share the step's linked triangles.
-    BackgroundStencilRows stencilRows;
-    if (!preparation->prepare(loopWeights,
-                              [&] { stencilRows.start(*mesh, creasesEnabled, preparation->getCoarseTriangles()); }))
+    const SurfaceSettings first = keyOf(toolSettings);
+    stencilRows.reset(new BackgroundStencilRows());
+    if (!preparation->prepare(loopWeights, [&] {
+            stencilRows->start(*mesh, first.creases && !mesh->sharpness.empty(),
+                               preparation->getCoarseTriangles());
+        }))
         return false;
-    points.reset(new ControlPoints());
-    if (!points->create(*mesh, preparation->getLevel1VertexCount(), path, stencilRows, creasesEnabled))
+    return getSurface(first) != nullptr;
+}
+
+SurfaceSettings ModelBFT::keyOf(const SurfaceSettings& settings) const
+{
+    SurfaceSettings key = settings;
+    const Model3D* mesh = preparation->getMesh();
+    if (mesh && mesh->sharpness.empty())
+        key.creases = true;  // without tags both settings give the same surface
+    return key;
+}
+
+std::shared_ptr<const SubdivisionStencil> ModelBFT::stencilFor(bool creases)
+{
+    std::shared_ptr<const SubdivisionStencil>& held = stencils[creases ? 1 : 0];
+    if (held)
+        return held;
+    const Model3D& mesh = *preparation->getMesh();
+    if (stencilRows) {
+        // The rows built beside the preparation are those of the first
+        // surface asked for; they are freed once uploaded.
+        if (stencilRows->finish())
+            held.reset(uploadSubdivisionStencil(stencilRows->getRows()));
+        stencilRows.reset();
+        return held;
+    }
+    held = buildStencil(mesh, creases && !mesh.sharpness.empty());
+    return held;
+}
+
+// The opened mesh is prepared like the mesh, from the same centred
+// positions (copied bit for bit), with its own stencil.
+bool ModelBFT::prepareSides()
+{
+    if (sidesTried)
+        return sidePreparation != nullptr;
+    sidesTried = true;
+    const Model3D& mesh = *preparation->getMesh();
+    if (mesh.sharpness.edges.empty())
         return false;
-    createRoutes();
+    std::unique_ptr<Model3D> opened = SideSplit::open(mesh, &sideSource);
+    if (!opened)
+        return false;
+    std::unique_ptr<SurfacePreparation> sides(new SurfacePreparation());
+    if (!sides->adopt(std::move(opened), false) || !sides->prepare(loopWeights)
+        || sides->getPatches().size() != preparation->getPatches().size()) {
+        std::printf("The sides of the sharp edges of %s keep one normal: the opened mesh cannot be prepared\n",
+                    name.c_str());
+        return false;
+    }
+    // Patch corners are turned by their types and numbers, which differ in
+    // the opened mesh: the draw turns each pattern vertex by the difference.
+    const std::vector<uint8_t> turns = preparation->patchTurns();
+    sideTurns = sides->patchTurns();
+    if (turns.size() != sideTurns.size())
+        return false;
+    for (size_t p = 0; p < turns.size(); ++p)
+        sideTurns[p] = uint8_t((sideTurns[p] + 3 - turns[p]) % 3);
+    sideStencil = buildStencil(*sides->getMesh(), true);
+    if (!sideStencil)
+        return false;
+    sidePreparation = std::move(sides);
     return true;
 }
 
-void ModelBFT::createRoutes()
+std::unique_ptr<SurfacePoints> ModelBFT::createPoints(const SurfaceSettings& key)
 {
-    SurfaceResources& resources = *SurfaceResources::instance();
-    inputs.reset(new PatchInputs(*preparation, resources, creasesEnabled));
-    evaluated.reset(new EvaluatedSurface(*preparation, *points, *inputs, resources));
-    instanced.reset(new InstancedSurface(*preparation, *points, *inputs));
-    applyLimit();
-}
-
-void ModelBFT::setLimit(bool on)
-{
-    limit = on;
-    applyLimit();
-}
-
-void ModelBFT::applyLimit()
-{
-    SurfaceRenderer* const routes[4] = {evaluated.get(), otherEvaluated.get(), instanced.get(), otherInstanced.get()};
-    for (SurfaceRenderer* route : routes)
-        if (route)
-            route->setLimit(limit);
-}
-
-void ModelBFT::releaseRoutes()
-{
-    instanced.reset();
-    otherInstanced.reset();
-    evaluated.reset();
-    otherEvaluated.reset();
-    inputs.reset();
-    otherInputs.reset();
-}
-
-// The stencil and the routes of the setting shown change places with those
-// of the other setting (made when first shown); the control points follow
-// at the next update.
-void ModelBFT::setCreasesEnabled(bool on)
-{
-    if (on == creasesEnabled)
-        return;
-    const Model3D* mesh = preparation->getMesh();
-    if (points && mesh && !mesh->sharpness.empty()) {
-        if (!points->useStencil(*mesh, on))
-            return;
-        std::swap(inputs, otherInputs);
-        std::swap(evaluated, otherEvaluated);
-        std::swap(instanced, otherInstanced);
+    std::unique_ptr<ControlPoints> own(new ControlPoints());
+    if (!own->create(*preparation->getMesh(), preparation->getLevel1VertexCount(), name.c_str(),
+                     [&] { return stencilFor(key.creases); }))
+        return nullptr;
+    std::unique_ptr<ControlPoints> side;
+    if (key.creases && options.sideNormals && prepareSides()) {
+        side.reset(new ControlPoints());
+        side->setSkinningSource(sideSource);
+        if (!side->create(*sidePreparation->getMesh(), sidePreparation->getLevel1VertexCount(), name.c_str(),
+                          [&] { return sideStencil; }))
+            side.reset();  // one normal per vertex along the sharp edges
     }
-    creasesEnabled = on;
-    if (points && !inputs)
-        createRoutes();
-    passRun();
+    return std::unique_ptr<SurfacePoints>(new SurfacePoints(std::move(own), std::move(side), key.suSh));
+}
+
+// A key whose control points failed is kept as null: it is not tried again.
+SurfacePoints* ModelBFT::getSurfacePoints(const SurfaceSettings& settings)
+{
+    if (!preparation->getMesh())
+        return nullptr;
+    const SurfaceSettings key = keyOf(settings).controlPointKey();
+    auto found = points.find(key);
+    if (found == points.end())
+        found = points.emplace(key, createPoints(key)).first;
+    return found->second.get();
+}
+
+KeptSurface* ModelBFT::getSurface(const SurfaceSettings& settings)
+{
+    const SurfaceSettings key = keyOf(settings);
+    auto found = surfaces.find(key);
+    if (found != surfaces.end())
+        return found->second.get();
+    SurfacePoints* held = getSurfacePoints(key);
+    if (!held)
+        return nullptr;
+    KeptSurface::Sides sides;
+    if (held->getSidePoints()) {
+        sides.preparation = sidePreparation.get();
+        sides.points = held->getSidePoints();
+        sides.turns = &sideTurns;
+    }
+    std::unique_ptr<KeptSurface>& kept = surfaces[key];
+    kept.reset(new KeptSurface(*preparation, held->getPoints(), *SurfaceResources::instance(), key,
+                               options.level0FromLevel1, sides));
+    return kept.get();
 }
 
 // ---------------------------------------------------------------- IModel
@@ -208,53 +294,41 @@ void ModelBFT::draw(float, bool animate, int lightingModel, float smoothness, bo
 {
     if (!preparation->getMesh() || !settings)
         return;
-    setCreasesEnabled(settings->creases);
+    SurfacePoints* held = getSurfacePoints(SurfaceSettings::of(*settings));
+    if (!held)
+        return;
     // The control points change only with their inputs: a still frame, the
-    // second view of the same model and the wireframe pass reuse them.
-    if (!overlayPass) {
-        const ControlInputs inputs = currentInputs(animate, settings->firstStepWithoutSuSh);
-        if (!(inputs == lastInputs)) {
-            updateControlPoints(animate, settings->firstStepWithoutSuSh);
-            lastInputs = inputs;
-        }
-    }
+    // second view of the same surface and the wireframe pass reuse them.
+    if (!overlayPass)
+        held->bringUpToDate(animate, animation);
     drawUniform(settings->getLevel(), settings, lightingModel, smoothness);
-}
-
-ModelBFT::ControlInputs ModelBFT::currentInputs(bool animate, bool withoutSuSh) const
-{
-    ControlInputs inputs;
-    inputs.valid = true;
-    inputs.animate = animate && animation != nullptr;
-    inputs.withoutSuSh = withoutSuSh;
-    inputs.time = inputs.animate ? animation->getTime() : 0.0f;
-    ShaderPool* pool = ShaderPool::getInstance();
-    inputs.programs = pool ? pool->getLoadCount() : 0;
-    return inputs;
 }
 
 void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lightingModel, float smoothness,
                            const PassObserver& observer)
 {
-    if (!settings || !evaluated)
+    KeptSurface* surface = settings ? getSurface(SurfaceSettings::of(*settings)) : nullptr;
+    if (!surface)
         return;
-    if (settings->limit != limit)
-        setLimit(settings->limit);
+    const SurfaceView view = currentView();
     SurfaceLook look;
     look.showNormals = settings->showNormals;
     look.lightingModel = lightingModel;
     look.smoothness = smoothness;
     look.culling = settings->culling;
+    look.view = &view;
+    EvaluatedSurface& evaluated = surface->getEvaluated();
+    InstancedSurface& instanced = surface->getInstanced();
     if (observer)
         observer(FramePass::evaluation, true);
-    const bool evaluatedRoute = activeRoute() == routeEvaluated && evaluated->prepare(level);
+    const bool evaluatedRoute = getActiveRoute() == routeEvaluated && evaluated.prepare(level);
     if (observer) {
         observer(FramePass::evaluation, false);
         observer(FramePass::surface, true);
     }
-    if (!(evaluatedRoute && evaluated->draw(evaluated->drawingProgram(), level, look, false))
-        && instanced->prepare(level))
-        instanced->draw(instanced->drawingProgram(), level, look, false);
+    if (!(evaluatedRoute && evaluated.draw(evaluated.drawingProgram(), level, look, false))
+        && instanced.prepare(level))
+        instanced.draw(instanced.drawingProgram(), level, look, false);
     if (observer)
         observer(FramePass::surface, false);
 }
@@ -262,55 +336,68 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
 void ModelBFT::drawFrame(bool animate, const ViewSettings* settings, int lightingModel, float smoothness,
                          const PassObserver& observer)
 {
-    if (!preparation->getMesh() || !settings)
+    SurfacePoints* held = settings ? getSurfacePoints(SurfaceSettings::of(*settings)) : nullptr;
+    if (!held)
         return;
-    setCreasesEnabled(settings->creases);
-    updateControlPoints(animate, settings->firstStepWithoutSuSh, observer);
+    held->update(animate, animation, observer);
     drawUniform(settings->getLevel(), settings, lightingModel, smoothness, observer);
 }
 
-// ---------------------------------------------------------------- routes
+// ---------------------------------------------------------------- tool settings
+
+ControlPoints* ModelBFT::getControlPoints()
+{
+    SurfacePoints* held = getSurfacePoints(toolSettings);
+    return held ? &held->getPoints() : nullptr;
+}
+
+void ModelBFT::updateControlPoints(bool animate, bool firstStepWithoutSuSh, const PassObserver& observer)
+{
+    toolSettings.suSh = !firstStepWithoutSuSh;
+    if (SurfacePoints* held = getSurfacePoints(toolSettings))
+        held->update(animate, animation, observer);
+}
 
 bool ModelBFT::evaluateSurface(int level)
 {
-    return evaluated && evaluated->prepare(level);
+    KeptSurface* surface = getSurface(toolSettings);
+    return surface && surface->getEvaluated().prepare(level);
 }
 
 bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel,
                              float smoothness, bool asPoints)
 {
     const SurfaceLook look{showNormals, lightingModel, smoothness};
-    return evaluated && evaluated->draw(program, level, look, asPoints);
+    KeptSurface* surface = getSurface(toolSettings);
+    return surface && surface->getEvaluated().draw(program, level, look, asPoints);
 }
 
 bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, int lightingModel,
                            float smoothness, bool asPoints)
 {
     const SurfaceLook look{showNormals, lightingModel, smoothness};
-    return instanced && program && instanced->prepare(level) && instanced->draw(program, level, look, asPoints);
+    KeptSurface* surface = getSurface(toolSettings);
+    return surface && program && surface->getInstanced().prepare(level)
+        && surface->getInstanced().draw(program, level, look, asPoints);
 }
 
-int ModelBFT::getKeptPatchCount(int level) const
+int ModelBFT::getKeptPatchCount(int level, const ViewSettings* settings)
 {
-    return evaluated ? evaluated->keptPatchCount(level) : -1;
+    KeptSurface* surface = getSurface(settings ? SurfaceSettings::of(*settings) : toolSettings);
+    return surface ? surface->getEvaluated().keptPatchCount(level) : -1;
 }
 
 void ModelBFT::releaseEvaluation()
 {
-    for (EvaluatedSurface* route : {evaluated.get(), otherEvaluated.get()})
-        if (route)
-            route->release();
+    for (auto& kept : surfaces)
+        kept.second->release();
 }
 
 size_t ModelBFT::getEvaluationBytes() const
 {
     size_t bytes = 0;
-    for (const EvaluatedSurface* route : {evaluated.get(), otherEvaluated.get()})
-        if (route)
-            bytes += route->getBytes();
-    for (const PatchInputs* held : {inputs.get(), otherInputs.get()})
-        if (held)
-            bytes += held->getBytes();
+    for (const auto& kept : surfaces)
+        bytes += kept.second->getBytes();
     return bytes;
 }
 
@@ -319,79 +406,28 @@ const SurfaceLayout& ModelBFT::getSurfaceLayout() const
     return preparation->getLayout();
 }
 
-unsigned ModelBFT::getControlPointGeneration() const
-{
-    return points ? points->getGeneration() : 0;
-}
-
-// ---------------------------------------------------------------- passes
-
-void ModelBFT::passRun()
-{
-    lastInputs.valid = false;
-}
-
-void ModelBFT::captureControlMesh()
-{
-    if (points)
-        points->capture(true);
-    passRun();
-}
-
-void ModelBFT::captureControlPositions()
-{
-    if (points)
-        points->capture(false);
-    passRun();
-}
-
-void ModelBFT::captureSkinnedControlMesh()
-{
-    if (points)
-        points->captureSkinned(animation, true);
-    passRun();
-}
-
-void ModelBFT::captureSkinnedControlPositions()
-{
-    if (points)
-        points->captureSkinned(animation, false);
-    passRun();
-}
-
-void ModelBFT::firstStepSuSh()
-{
-    if (points)
-        points->stepSuSh();
-    passRun();
-}
-
-void ModelBFT::firstStepPositions()
-{
-    if (points)
-        points->stepPositions();
-    passRun();
-}
-
-void ModelBFT::firstStepNormals()
-{
-    if (points)
-        points->stepNormals();
-    passRun();
-}
-
-void ModelBFT::updateControlPoints(bool animate, bool firstStepWithoutSuSh, const PassObserver& observer)
-{
-    if (points)
-        points->update(animate, animation, firstStepWithoutSuSh, observer);
-    passRun();
-}
-
 // ---------------------------------------------------------------- read access
+
+const ControlPoints* ModelBFT::findToolPoints() const
+{
+    const auto found = points.find(keyOf(toolSettings).controlPointKey());
+    return found != points.end() && found->second ? &found->second->getPoints() : nullptr;
+}
+
+const KeptSurface* ModelBFT::findToolSurface() const
+{
+    const auto found = surfaces.find(keyOf(toolSettings));
+    return found != surfaces.end() ? found->second.get() : nullptr;
+}
 
 const Model3D* ModelBFT::getMesh() const
 {
     return preparation->getMesh();
+}
+
+const Model3D* ModelBFT::getSideMesh() const
+{
+    return sidePreparation ? sidePreparation->getMesh() : nullptr;
 }
 
 const PatchList& ModelBFT::getPatches() const
@@ -401,32 +437,38 @@ const PatchList& ModelBFT::getPatches() const
 
 const SubdivisionStencil* ModelBFT::getStencil() const
 {
-    return points ? points->getStencil() : nullptr;
+    const ControlPoints* held = findToolPoints();
+    return held ? held->getStencil() : nullptr;
 }
 
 const DataAsTexture* ModelBFT::getPositions0() const
 {
-    return points ? points->getPositions0() : nullptr;
+    const ControlPoints* held = findToolPoints();
+    return held ? held->getPositions0() : nullptr;
 }
 
 const DataAsTexture* ModelBFT::getNormals0() const
 {
-    return points ? points->getNormals0() : nullptr;
+    const ControlPoints* held = findToolPoints();
+    return held ? held->getNormals0() : nullptr;
 }
 
 const DataAsTexture* ModelBFT::getPositions1() const
 {
-    return points ? points->getPositions1() : nullptr;
+    const ControlPoints* held = findToolPoints();
+    return held ? held->getPositions1() : nullptr;
 }
 
 const DataAsTexture* ModelBFT::getNormals1() const
 {
-    return points ? points->getNormals1() : nullptr;
+    const ControlPoints* held = findToolPoints();
+    return held ? held->getNormals1() : nullptr;
 }
 
 const DataAsTexture* ModelBFT::getSeamTexture() const
 {
-    return instanced ? instanced->getSeamTexture() : nullptr;
+    const KeptSurface* surface = findToolSurface();
+    return surface ? surface->getInstanced().getSeamTexture() : nullptr;
 }
 
 int ModelBFT::getLevel0VertexCount() const

@@ -7,33 +7,42 @@
 // the level-1 topology, from which one patch per level-1 triangle and the
 // numbering of the surface's vertices are built.
 //
-// When an input changed (animation time, SuSh setting, shaders), the control
-// points are brought up to date (ControlPoints): the level-0 vertices
-// (skinned while the animation runs) are captured into float textures and one
-// GPU Loop step writes the level-1 vertices.
+// The model keeps a surface per SurfaceSettings key (creases, limit, SuSh),
+// built when a draw first names it (KeptSurface): two views with different
+// settings each draw their own, and a draw changes nothing another view
+// draws. Each kept surface reads control points kept per crease and SuSh
+// setting (SurfacePoints), brought up to date (ControlPoints) only when their
+// inputs changed (animation time, shader programs): the level-0 vertices
+// (skinned while the animation runs) are captured into float textures and
+// one GPU Loop step writes the level-1 vertices.
 //
 // The surface itself takes one of two routes (SurfaceRenderer.h): evaluated
-// where the driver runs compute shaders, instanced otherwise. Both read the
-// same patch inputs (PatchInputs) and the shared tables (SurfaceResources).
+// where the driver runs compute shaders and the model's options ask for it,
+// instanced otherwise. Both read the same patch inputs (PatchInputs) and the
+// shared tables (SurfaceResources).
 
 #include "models/FramePass.h"
 #include "models/IModel.h"
+#include "models/SurfaceSettings.h"
 #include "prep/GpuLayout.h"
 #include "prep/PatchList.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+class BackgroundStencilRows;
 class ControlPoints;
 class DataAsTexture;
-class EvaluatedSurface;
-class InstancedSurface;
+class KeptSurface;
 class Model3D;
-class PatchInputs;
 class ProgramObject;
 class SkinningData;
 class SubdivisionStencil;
 class SurfaceLayout;
+class SurfacePoints;
 class SurfacePreparation;
 
 class ModelBFT : public IModel {
@@ -41,17 +50,31 @@ public:
     enum SurfaceRoute { routeEvaluated, routeInstanced };
     static constexpr int levelCount = GpuLayout::levelCount;
 
-    // The route asked for (evaluated unless the environment variable
-    // VELTRIA_SURFACE_ROUTE is "instanced"; tests and tools may change it),
-    // and the route drawing takes: evaluated only where compute shaders run.
-    static SurfaceRoute getPreferredRoute();
-    static void setPreferredRoute(SurfaceRoute route);
-    static SurfaceRoute activeRoute();
+    // Fixed for the model's life.
+    struct Options {
+        // The route asked for; drawing takes it where it runs (availableRoute).
+        SurfaceRoute route = routeEvaluated;
+        // Level 0 without the limit copied from the level-1 vertices (else
+        // evaluated like every other level, for comparing the two).
+        bool level0FromLevel1 = true;
+        // Where creases apply, the normals of each side of an infinitely
+        // sharp edge from a side surface (KeptSurface.h) on the evaluated
+        // route; off: one normal per surface vertex.
+        bool sideNormals = true;
+    };
+    // "instanced" names the instanced route; anything else (null too) the evaluated one.
+    static SurfaceRoute routeNamed(const char* name);
+    // The preferred route where it runs: the evaluated route only where compute shaders run.
+    static SurfaceRoute availableRoute(SurfaceRoute preferred);
 
     ModelBFT();
+    explicit ModelBFT(const Options& options);
     ~ModelBFT() override;
     ModelBFT(const ModelBFT&) = delete;
     ModelBFT& operator=(const ModelBFT&) = delete;
+
+    // The route this model's surfaces take.
+    SurfaceRoute getActiveRoute() const { return availableRoute(options.route); }
 
     // --- Loading: prints "File does not exist" for a missing file, the readers'
     // and the topology's messages otherwise; false on any failure.
@@ -63,15 +86,17 @@ public:
     // The preparation and GPU data of the mesh read; path names it in messages.
     bool prepareGpuData(const char* path);
 
-    // Whether the surface follows the mesh's sharpness tags (on at start;
-    // draw and drawFrame take it from the view's settings). The first GPU
-    // step and the levels of each setting are built when first drawn and
-    // kept, so views with different settings switch without rebuilding; the
-    // next draw recomputes the control points and the surface.
-    void setCreasesEnabled(bool on);
-    bool getCreasesEnabled() const { return creasesEnabled; }
+    // --- The surfaces kept. The surface of the settings, built when first
+    // asked for and kept (with its control points) until the model goes;
+    // null before a load or when it cannot be built. A mesh without tags has
+    // one surface for both crease settings.
+    KeptSurface* getSurface(const SurfaceSettings& settings);
+    SurfacePoints* getSurfacePoints(const SurfaceSettings& settings);
+    size_t getSurfaceCount() const { return surfaces.size(); }
 
-    // --- IModel.
+    // --- IModel. draw draws the surface its settings name, its control
+    // points brought up to date first (not in the overlay pass), and leaves
+    // the model as it was.
     void draw(float time, bool animate, int lightingModel, float smoothness, bool overlayPass,
               const ViewSettings* settings) override;
     const BoundingBox* getBoundingBox() const override;
@@ -83,39 +108,32 @@ public:
     bool initAnimation() override;
     bool updateAnimation(float time) override;
 
-    // --- The render-to-texture passes (ControlPoints). Each returns silently
-    // when its program, the frame buffer package or its data is missing.
-    // Level-0 capture: vertex i of the buffers to texel i of positions0/normals0.
-    void captureControlMesh();
-    void captureControlPositions();
-    void captureSkinnedControlMesh();
-    void captureSkinnedControlPositions();
-    // GPU Loop step 0 -> 1: positions and subdivided normals in one pass ...
-    void firstStepSuSh();
-    // ... or positions, then normals recomputed from the level-1 positions.
-    void firstStepPositions();
-    void firstStepNormals();
-    // The passes that bring the control points up to date: the level-0
-    // capture (skinned when animate is set; with normals unless the step
-    // recomputes them) and the GPU step 0 -> 1.
-    void updateControlPoints(bool animate, bool firstStepWithoutSuSh,
-                             const PassObserver& observer = PassObserver());
-    // Draws the surface at the level on the active route: on the evaluated
-    // route the evaluation (when the control points changed) and the draw,
-    // each inside the observer's calls when one is given.
+    // Draws the surface of the settings at the level on the active route
+    // from its control points as they are: on the evaluated route the
+    // evaluation (when the control points changed) and the draw, each inside
+    // the observer's calls when one is given.
     void drawUniform(int level, const ViewSettings* settings, int lightingModel, float smoothness,
                      const PassObserver& observer = PassObserver());
-    // Every pass of a frame whatever changed: the control points brought up
-    // to date (animate as in draw), then drawUniform.
+    // Every pass of a frame whatever changed: the control points of the
+    // settings computed (animate as in draw), then drawUniform.
     void drawFrame(bool animate, const ViewSettings* settings, int lightingModel, float smoothness,
                    const PassObserver& observer = PassObserver());
 
-    // Whether the surface is evaluated at its limit (every vertex at its limit
-    // position, with the exact limit normal) or at level L + 1, on both
-    // routes; draw takes it from the view's settings, the route calls below
-    // from here.
-    void setLimit(bool on);
-
+    // --- The calls below take no view settings (tools and tests): they work
+    // on the surface of the tool settings (creases on, limit off, SuSh off at
+    // start). Setting them changes nothing a draw shows.
+    void setToolSettings(const SurfaceSettings& settings) { toolSettings = settings; }
+    const SurfaceSettings& getToolSettings() const { return toolSettings; }
+    void setCreasesEnabled(bool on) { toolSettings.creases = on; }
+    bool getCreasesEnabled() const { return toolSettings.creases; }
+    void setLimit(bool on) { toolSettings.limit = on; }
+    // The control points (the passes, for tests) of the tool settings; null before a load.
+    ControlPoints* getControlPoints();
+    // Runs the capture (skinned when animate is set; with normals unless the
+    // step recomputes them) and the GPU step 0 -> 1 of the tool settings
+    // with SuSh set as firstStepWithoutSuSh says.
+    void updateControlPoints(bool animate, bool firstStepWithoutSuSh,
+                             const PassObserver& observer = PassObserver());
     // --- Evaluated route: brings the level's surface buffer up to date with
     // the current control points (one compute dispatch when they changed
     // since). False when compute shaders, a program, a table or memory are missing.
@@ -125,20 +143,6 @@ public:
     // level was not evaluated or something is missing.
     bool drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel, float smoothness,
                        bool asPoints);
-    // Frees the evaluated surfaces of every level and both crease settings
-    // (they are rebuilt when drawn).
-    void releaseEvaluation();
-    // GPU bytes of the surface buffers of this model: the evaluated route's
-    // own buffers and the patch inputs both routes read, every level and
-    // crease setting held (the seam texture is getSeamTexture).
-    size_t getEvaluationBytes() const;
-    const SurfaceLayout& getSurfaceLayout() const;
-    // Patches the last culled draw of the level took, in whole batches of
-    // an instance (a read-back from the GPU, for tests and tools); -1 when
-    // no draw of it was culled.
-    int getKeptPatchCount(int level) const;
-    // Control point updates so far (each capture or GPU step counts).
-    unsigned getControlPointGeneration() const;
     // --- Instanced route: draws the surface with the given program (one
     // linked from the surface program's files): as the pattern's triangle
     // strip per patch or, with asPoints, every pattern vertex once per patch
@@ -147,9 +151,28 @@ public:
     // bound. False when the program, table, pattern or a texture is missing.
     bool drawPatches(ProgramObject* program, int level, bool showNormals, int lightingModel,
                      float smoothness, bool asPoints);
+    // Patches the last culled draw of the level took, in whole batches of
+    // an instance (a read-back from the GPU, for tests and tools); -1 when
+    // no draw of it was culled. Of the surface settings names (the tool
+    // settings' without).
+    int getKeptPatchCount(int level, const ViewSettings* settings = nullptr);
 
-    // --- Read access for tools and tests (null before a successful load).
+    // Frees the evaluated surfaces of every surface kept (they are rebuilt when drawn).
+    void releaseEvaluation();
+    // GPU bytes of the surface buffers of this model: the evaluated route's
+    // own buffers and the patch inputs both routes read, every surface kept
+    // (the seam texture is getSeamTexture).
+    size_t getEvaluationBytes() const;
+    const SurfaceLayout& getSurfaceLayout() const;
+
+    // --- Read access for tools and tests (null before a successful load);
+    // the control points and seams are those of the tool settings, null
+    // until their surface was built.
     const Model3D* getMesh() const;
+    // The mesh opened along its infinitely sharp edges, whose surface gives
+    // the normals of each side; null when no edge opens or before a surface
+    // with creases was built.
+    const Model3D* getSideMesh() const;
     const PatchList& getPatches() const;
     const SubdivisionStencil* getStencil() const;
     SkinningData* getAnimation() const { return animation; }
@@ -162,45 +185,35 @@ public:
     int getLevel1VertexCount() const;
 
 private:
-    // A pass run from outside draw: the next draw brings the control points
-    // up to date again.
-    void passRun();
+    // The key a surface of the settings is kept under.
+    SurfaceSettings keyOf(const SurfaceSettings& settings) const;
+    std::shared_ptr<const SubdivisionStencil> stencilFor(bool creases);
+    // The opened mesh's preparation and stencil, once; false when no edge opens.
+    bool prepareSides();
+    std::unique_ptr<SurfacePoints> createPoints(const SurfaceSettings& key);
+    void releaseSurfaces();
+    const ControlPoints* findToolPoints() const;
+    const KeptSurface* findToolSurface() const;
 
-    // Inputs of the control points at the last update by draw: a draw with the
-    // same inputs reuses them (and the evaluated surface).
-    struct ControlInputs {
-        bool valid = false;
-        bool animate = false;
-        bool withoutSuSh = false;
-        float time = 0.0f;
-        int programs = 0;
-        bool operator==(const ControlInputs& other) const
-        {
-            return valid == other.valid && animate == other.animate && withoutSuSh == other.withoutSuSh
-                && time == other.time && programs == other.programs;
-        }
-    };
-    ControlInputs currentInputs(bool animate, bool withoutSuSh) const;
-
+    const Options options;
+    std::string name;
     SkinningData* animation = nullptr;  // owned by the AnimationRegistry
     bool loopWeights = true;
+    SurfaceSettings toolSettings;
     std::unique_ptr<SurfacePreparation> preparation;
-    std::unique_ptr<ControlPoints> points;
-    // The patch inputs and routes of the crease setting shown ...
-    bool creasesEnabled = true;
-    bool limit = false;
-    std::unique_ptr<PatchInputs> inputs;
-    std::unique_ptr<EvaluatedSurface> evaluated;
-    std::unique_ptr<InstancedSurface> instanced;
-    // ... and those of the other setting, once it was shown.
-    std::unique_ptr<PatchInputs> otherInputs;
-    std::unique_ptr<EvaluatedSurface> otherEvaluated;
-    std::unique_ptr<InstancedSurface> otherInstanced;
-    // The routes of the setting shown, over the current control points.
-    // Hands the limit switch to every route held.
-    void applyLimit();
-    void createRoutes();
-    // Frees the routes and inputs of both settings.
-    void releaseRoutes();
-    ControlInputs lastInputs;
+    // The step's stencils without ([0]) and with ([1]) the sharpness tags,
+    // shared by the control points of both SuSh settings.
+    std::shared_ptr<const SubdivisionStencil> stencils[2];
+    // The stencil rows of the first stencil, built beside the preparation.
+    std::unique_ptr<BackgroundStencilRows> stencilRows;
+    // The opened mesh (SideSplit) and, per of its vertices, the vertex it copies.
+    bool sidesTried = false;
+    std::unique_ptr<SurfacePreparation> sidePreparation;
+    std::vector<uint32_t> sideSource;
+    std::vector<uint8_t> sideTurns;  // EvaluatedSurface::setSides
+    std::shared_ptr<const SubdivisionStencil> sideStencil;
+    // Kept per SurfaceSettings::controlPointKey and per key; the surfaces
+    // read the points and go first.
+    std::map<SurfaceSettings, std::unique_ptr<SurfacePoints>> points;
+    std::map<SurfaceSettings, std::unique_ptr<KeptSurface>> surfaces;
 };

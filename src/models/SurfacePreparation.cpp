@@ -26,13 +26,14 @@ bool SurfacePreparation::read(const char* path)
     return adopt(std::unique_ptr<Model3D>(ModelLoader::instance()->createModel(path)));
 }
 
-bool SurfacePreparation::adopt(std::unique_ptr<Model3D> readMesh)
+bool SurfacePreparation::adopt(std::unique_ptr<Model3D> readMesh, bool centre)
 {
     mesh = std::move(readMesh);
     if (!mesh)
         return false;
     // Everything drawn and computed is relative to the centre of the mesh.
-    mesh->centreOnExtent();
+    if (centre)
+        mesh->centreOnExtent();
     return true;
 }
 
@@ -59,6 +60,18 @@ bool SurfacePreparation::takeLevel1Indices() const
         return false;
     data.level1Indices.swap(step.level1Indices);
     return true;
+}
+
+std::vector<uint8_t> SurfacePreparation::patchTurns() const
+{
+    if (data.level1Indices.empty() && !takeLevel1Indices())
+        return std::vector<uint8_t>();
+    std::vector<uint8_t> turns(data.patches.size(), 0);
+    for (size_t p = 0; p < turns.size(); ++p)
+        for (uint8_t k = 0; k < 3; ++k)
+            if (data.patches[p].controlPoints[0] == data.level1Indices[3 * p + k])
+                turns[p] = k;
+    return turns;
 }
 
 ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness, bool limit) const

@@ -8,6 +8,7 @@
 #include "prep/BFTModelData.h"
 #include "prep/SurfaceLayout.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,8 +29,9 @@ public:
     bool read(const char* path);
     // Takes a mesh read (and perhaps given sharpness tags) elsewhere and
     // moves it so that its extent is centred on 0 (its origin keeps the
-    // shift), as read does; false for null.
-    bool adopt(std::unique_ptr<Model3D> readMesh);
+    // shift), as read does, unless centre is false (a mesh made from one
+    // centred already keeps its positions bit for bit); false for null.
+    bool adopt(std::unique_ptr<Model3D> readMesh, bool centre = true);
     // Takes the structure of one Loop step of the mesh read (with Loop's
     // weights, or Warren's when loopWeights is false) and builds the patches
     // and the layout; false,
@@ -50,6 +52,11 @@ public:
     // those of the mesh without its tags; empty (after a message) when they
     // cannot be built. limit builds the limit rows (ModelRows::build).
     ModelRows buildModelRows(int level, int maxValence, bool followSharpness, bool limit = false) const;
+
+    // Per patch, how far its corners were turned from those of its level-1
+    // triangle: corner c of patch p is corner (c + turn) mod 3 of level-1
+    // triangle p. Empty when the Loop step cannot be taken again.
+    std::vector<uint8_t> patchTurns() const;
 
 private:
     // The Loop step of the mesh again, for its level-1 triangles; false when

@@ -11,14 +11,17 @@
 #include <cstddef>
 
 class ProgramObject;
+struct SurfaceView;
 
 // How the surface is shaded when drawn.
 struct SurfaceLook {
     bool showNormals = false;
     int lightingModel = 0;
     float smoothness = 0.5f;
-    // Only the patches that can show are drawn, where the route culls.
+    // Only the patches that can show in view are drawn, where the route
+    // culls and a view is given.
     bool culling = false;
+    const SurfaceView* view = nullptr;
 };
 
 class SurfaceRenderer {

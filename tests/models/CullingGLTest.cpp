@@ -270,7 +270,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(requireGLContext());
-        if (ModelBFT::activeRoute() != ModelBFT::routeEvaluated || !SurfaceResources::instance()->programs())
+        if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) != ModelBFT::routeEvaluated || !SurfaceResources::instance()->programs())
             GTEST_SKIP() << "no compute shaders: the instanced route draws every patch";
     }
 

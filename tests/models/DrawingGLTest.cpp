@@ -11,6 +11,8 @@
 #include "gpu/FBOPackage.h"
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
+#include "models/ControlPoints.h"
+#include "models/KeptSurface.h"
 #include "models/ModelBFT.h"
 #include "models/ModelCoarse.h"
 #include "models/ShaderPool.h"
@@ -109,8 +111,9 @@ TEST_F(DrawingGLTest, CountsFollowPatchesAndLevel)
     EXPECT_EQ(empty.getGpuTriangleCount(&settings), 0);
 }
 
-// Which passes a draw call runs, seen in the vertex textures: a sentinel
-// survives the passes that are skipped.
+// Which passes a draw call runs, seen in the vertex textures of the control
+// points the draw's settings name: a sentinel survives the passes that are
+// skipped.
 TEST_F(DrawingGLTest, DrawRunsThePassesItShould)
 {
     std::unique_ptr<ModelBFT> model = loadBFT(TestMeshes::closedDisc(4));
@@ -119,27 +122,72 @@ TEST_F(DrawingGLTest, DrawRunsThePassesItShould)
     const size_t v1 = size_t(model->getLevel1VertexCount());
     const float sentinel = 7.0f;
     const ViewSettings settings = surfaceSettings(1);
+    const ControlPoints& points = model->getSurfacePoints(SurfaceSettings::of(settings))->getPoints();
 
-    fillTexture(model->getPositions0(), sentinel);
-    fillTexture(model->getPositions1(), sentinel);
+    fillTexture(points.getPositions0(), sentinel);
+    fillTexture(points.getPositions1(), sentinel);
     model->draw(0.0f, false, 0, 0.5f, false, nullptr);
-    EXPECT_TRUE(allEqual(readTexture(model->getPositions0(), v0), sentinel));
+    EXPECT_TRUE(allEqual(readTexture(points.getPositions0(), v0), sentinel));
     model->draw(0.0f, false, 0, 0.5f, true, &settings);
-    EXPECT_TRUE(allEqual(readTexture(model->getPositions0(), v0), sentinel));
-    EXPECT_TRUE(allEqual(readTexture(model->getPositions1(), v1), sentinel));
+    EXPECT_TRUE(allEqual(readTexture(points.getPositions0(), v0), sentinel));
+    EXPECT_TRUE(allEqual(readTexture(points.getPositions1(), v1), sentinel));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     // The filled pass runs the capture and the step (both normal routes).
     for (bool withoutSuSh : {true, false}) {
         const ViewSettings filled = surfaceSettings(1, withoutSuSh);
-        fillTexture(model->getPositions1(), sentinel);
-        fillTexture(model->getNormals1(), sentinel);
+        const ControlPoints& used = model->getSurfacePoints(SurfaceSettings::of(filled))->getPoints();
+        fillTexture(used.getPositions1(), sentinel);
+        fillTexture(used.getNormals1(), sentinel);
         model->draw(0.0f, false, 0, 0.5f, false, &filled);
-        EXPECT_EQ(readTexture(model->getPositions0(), v0), model->getMesh()->positions);
-        EXPECT_FALSE(allEqual(readTexture(model->getPositions1(), 1), sentinel));
-        EXPECT_FALSE(allEqual(readTexture(model->getNormals1(), 1), sentinel));
+        EXPECT_EQ(readTexture(used.getPositions0(), v0), model->getMesh()->positions);
+        EXPECT_FALSE(allEqual(readTexture(used.getPositions1(), 1), sentinel));
+        EXPECT_FALSE(allEqual(readTexture(used.getNormals1(), 1), sentinel));
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
+}
+
+// Two views of one model with different crease settings: each draws its own
+// kept surface from its own control points, and once both are current a
+// still frame of both runs no capture or step (the generation of every set
+// of control points stays) and builds nothing.
+TEST_F(DrawingGLTest, TwoViewsWithTheirOwnSettingsRecomputeNothingInAStillFrame)
+{
+    TestMesh tagged = TestMeshes::creasedSet()[3];
+    std::unique_ptr<ModelBFT> model = loadBFT(tagged);
+    ASSERT_TRUE(model);
+    ASSERT_FALSE(model->getMesh()->sharpness.empty());
+    ViewSettings views[2] = {surfaceSettings(2), surfaceSettings(2)};
+    views[1].creases = false;
+    const auto generations = [&] {
+        std::vector<unsigned> counts;
+        for (const ViewSettings& view : views)
+            counts.push_back(model->getSurfacePoints(SurfaceSettings::of(view))->getPoints().getGeneration());
+        return counts;
+    };
+    for (const ViewSettings& view : views)
+        model->draw(0.0f, false, 0, 0.5f, false, &view);
+    const std::vector<unsigned> first = generations();
+    EXPECT_NE(first[0], 0u);
+    EXPECT_NE(first[1], 0u);
+    EXPECT_NE(&model->getSurfacePoints(SurfaceSettings::of(views[0]))->getPoints(),
+              &model->getSurfacePoints(SurfaceSettings::of(views[1]))->getPoints());
+    const size_t surfaces = model->getSurfaceCount();
+    EXPECT_EQ(surfaces, 2u);
+    for (int frame = 0; frame < 3; ++frame)
+        for (const ViewSettings& view : views) {
+            model->draw(0.0f, false, 0, 0.5f, false, &view);
+            model->draw(0.0f, false, 0, 0.5f, true, &view);
+        }
+    EXPECT_EQ(generations(), first);
+    EXPECT_EQ(model->getSurfaceCount(), surfaces);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // A pass run from outside makes the next draw compute its points again.
+    model->getSurfacePoints(SurfaceSettings::of(views[1]))->getPoints().capture(true);
+    const unsigned afterPass = generations()[1];
+    model->draw(0.0f, false, 0, 0.5f, false, &views[1]);
+    EXPECT_GT(generations()[1], afterPass);
+    EXPECT_EQ(generations()[0], first[0]);
 }
 
 TEST_F(DrawingGLTest, ClosedSurfaceShowsNoBackFace)

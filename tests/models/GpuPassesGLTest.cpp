@@ -5,6 +5,7 @@
 
 #include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
+#include "models/ControlPoints.h"
 #include "models/ModelBFT.h"
 #include "models/SkinningData.h"
 #include "gpu/DataAsTexture.h"
@@ -70,13 +71,13 @@ TEST_F(GpuPassesGLTest, CapturesWriteVertexIToTexelI)
     const float poison = 7.0f;
     fillTexture(model->getPositions0(), poison);
     fillTexture(model->getNormals0(), poison);
-    model->captureControlMesh();
+    model->getControlPoints()->capture(true);
     EXPECT_EQ(readTexture(model->getPositions0(), count), mesh.positions);
     EXPECT_EQ(readTexture(model->getNormals0(), count), mesh.normals);
 
     fillTexture(model->getPositions0(), poison);
     fillTexture(model->getNormals0(), poison);
-    model->captureControlPositions();
+    model->getControlPoints()->capture(false);
     EXPECT_EQ(readTexture(model->getPositions0(), count), mesh.positions);
     EXPECT_TRUE(allEqual(readTexture(model->getNormals0(), count), poison)) << "positions only";
 }
@@ -101,9 +102,9 @@ TEST_F(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
         fillTexture(model->getPositions0(), poison);
         fillTexture(model->getNormals0(), poison);
         if (withNormals)
-            model->captureSkinnedControlMesh();
+            model->getControlPoints()->captureSkinned(model->getAnimation(), true);
         else
-            model->captureSkinnedControlPositions();
+            model->getControlPoints()->captureSkinned(model->getAnimation(), false);
         const std::vector<Vec3> positions = readTexture(model->getPositions0(), count);
         const std::vector<Vec3> normals = readTexture(model->getNormals0(), count);
         float largest = 0.0f, moved = 0.0f;
@@ -137,8 +138,8 @@ TEST_F(GpuPassesGLTest, FirstStepEqualsCpuStep)
         ASSERT_EQ(int(count), model->getLevel1VertexCount());
         const float tolerance = 2e-6f * diagonal(refined.positions);
 
-        model->captureControlMesh();
-        model->firstStepSuSh();
+        model->getControlPoints()->capture(true);
+        model->getControlPoints()->stepSuSh();
         const std::vector<Vec3> positions = readTexture(model->getPositions1(), count);
         const std::vector<Vec3> normals = readTexture(model->getNormals1(), count);
         float positionError = 0.0f, normalError = 0.0f;
@@ -149,9 +150,9 @@ TEST_F(GpuPassesGLTest, FirstStepEqualsCpuStep)
         EXPECT_LE(positionError, tolerance);
         EXPECT_LE(normalError, 2e-6f);
 
-        model->captureControlPositions();
-        model->firstStepPositions();
-        model->firstStepNormals();
+        model->getControlPoints()->capture(false);
+        model->getControlPoints()->stepPositions();
+        model->getControlPoints()->stepNormals();
         EXPECT_EQ(readTexture(model->getPositions1(), count), positions);
         const std::vector<Vec3> ringNormals = readTexture(model->getNormals1(), count);
         StencilRows rows;

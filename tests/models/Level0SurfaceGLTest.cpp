@@ -42,30 +42,41 @@ long firstDifference(const Emitted& a, const Emitted& b)
     return -1;
 }
 
-// Sets whether level 0 is copied for the test's scope.
-class Level0Copies {
-public:
-    explicit Level0Copies(bool on) { EvaluatedSurface::setLevel0FromLevel1(on); }
-    ~Level0Copies() { EvaluatedSurface::setLevel0FromLevel1(true); }
-};
-
+// The same mesh twice: [0] copies level 0 from the level-1 vertices, [1]
+// evaluates it like every other level.
 struct Level0Case {
     std::string name;
-    std::unique_ptr<ModelBFT> model;
+    std::unique_ptr<ModelBFT> models[2];
 };
+
+ModelBFT::Options level0Options(bool copied)
+{
+    ModelBFT::Options options;
+    options.level0FromLevel1 = copied;
+    return options;
+}
 
 std::vector<Level0Case> level0Cases()
 {
     std::vector<Level0Case> cases;
     for (const char* file : {"cube_quad.obj", "teapot.obj", "hand.off", "sphereval5.obj"}) {
-        Level0Case c{file, std::unique_ptr<ModelBFT>(new ModelBFT())};
-        if (!c.model->load((std::string("content/models/") + file).c_str()))
-            c.model.reset();
+        Level0Case c;
+        c.name = file;
+        for (int k = 0; k < 2; ++k) {
+            c.models[k].reset(new ModelBFT(level0Options(k == 0)));
+            if (!c.models[k]->load((std::string("content/models/") + file).c_str()))
+                c.models[k].reset();
+        }
         cases.push_back(std::move(c));
     }
     const std::vector<TestMesh> creased = TestMeshes::creasedSet();
-    for (size_t k = 0; k < creased.size(); k += 5)
-        cases.push_back({creased[k].name, loadBFT(creased[k])});
+    for (size_t k = 0; k < creased.size(); k += 5) {
+        Level0Case c;
+        c.name = creased[k].name;
+        for (int m = 0; m < 2; ++m)
+            c.models[m] = loadBFT(creased[k], level0Options(m == 0));
+        cases.push_back(std::move(c));
+    }
     return cases;
 }
 
@@ -77,14 +88,13 @@ protected:
     {
         ASSERT_TRUE(requireGLContext());
         ASSERT_NE(BFTPool::instance(), nullptr);
-        if (ModelBFT::activeRoute() != ModelBFT::routeEvaluated || !SurfaceResources::instance()->programs())
+        if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) != ModelBFT::routeEvaluated || !SurfaceResources::instance()->programs())
             GTEST_SKIP() << "no compute shaders: the instanced route sums level 0 as every level";
         ASSERT_TRUE(capture.init(ModelBFT::routeEvaluated));
     }
 
-    Emitted emitted(ModelBFT& model, bool copied)
+    Emitted emitted(ModelBFT& model)
     {
-        Level0Copies copies(copied);
         Emitted result;
         EXPECT_TRUE(capture.capture(model, 0, result.positions, result.normals));
         return result;
@@ -97,18 +107,19 @@ TEST_F(Level0SurfaceGLTest, CopyEqualsTheEvaluatedRows)
 {
     for (Level0Case& c : level0Cases()) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.model);
-        ModelBFT& model = *c.model;
+        ASSERT_TRUE(c.models[0] && c.models[1]);
         for (bool creases : {true, false}) {
-            model.setCreasesEnabled(creases);
             for (bool withoutSuSh : {false, true}) {
                 SCOPED_TRACE(testing::Message() << (creases ? "creases" : "no creases")
                                                 << (withoutSuSh ? ", without SuSh" : ", SuSh"));
-                model.updateControlPoints(false, withoutSuSh);
-                const Emitted copied = emitted(model, true);
-                const Emitted evaluated = emitted(model, false);
-                ASSERT_EQ(copied.positions.size(), model.getPatches().size() * 3);
-                EXPECT_EQ(firstDifference(copied, evaluated), -1);
+                Emitted results[2];
+                for (int k = 0; k < 2; ++k) {
+                    c.models[k]->setCreasesEnabled(creases);
+                    c.models[k]->updateControlPoints(false, withoutSuSh);
+                    results[k] = emitted(*c.models[k]);
+                }
+                ASSERT_EQ(results[0].positions.size(), c.models[0]->getPatches().size() * 3);
+                EXPECT_EQ(firstDifference(results[0], results[1]), -1);
             }
         }
     }
@@ -118,19 +129,19 @@ TEST_F(Level0SurfaceGLTest, LimitIsEvaluatedAfterTheCopy)
 {
     for (Level0Case& c : level0Cases()) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.model);
-        ModelBFT& model = *c.model;
+        ASSERT_TRUE(c.models[0] && c.models[1]);
+        ModelBFT& model = *c.models[0];
         model.updateControlPoints(false, false);
-        const Emitted copied = emitted(model, true);
+        const Emitted copied = emitted(model);
         model.setLimit(true);
-        const Emitted limitAfterCopy = emitted(model, true);
+        const Emitted limitAfterCopy = emitted(model);
         model.setLimit(false);
-        const Emitted copiedAgain = emitted(model, true);
+        const Emitted copiedAgain = emitted(model);
 
-        model.releaseEvaluation();
-        model.setLimit(true);
-        const Emitted limit = emitted(model, false);
-        model.setLimit(false);
+        ModelBFT& evaluating = *c.models[1];
+        evaluating.updateControlPoints(false, false);
+        evaluating.setLimit(true);
+        const Emitted limit = emitted(evaluating);
 
         EXPECT_NE(firstDifference(copied, limitAfterCopy), -1) << "the limit moves the surface";
         EXPECT_EQ(firstDifference(limitAfterCopy, limit), -1);

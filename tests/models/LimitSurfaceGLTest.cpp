@@ -11,6 +11,7 @@
 #include "ModelGLTestSupport.h"
 #include "bft/BFTPool.h"
 #include "mesh/Model3D.h"
+#include "models/ControlPoints.h"
 #include "models/ModelBFT.h"
 #include "models/SurfaceCapture.h"
 #include "prep/LimitReference.h"
@@ -73,12 +74,17 @@ INSTANTIATE_TEST_SUITE_P(Routes, LimitSurfaceGLTest,
 TEST_P(LimitSurfaceGLTest, EmittedVerticesAreTheLimitOfRefinement)
 {
     int checkedNormals = 0;
+    // One normal per vertex (every copy of a vertex the same bits, checked
+    // below): the side normals of infinitely sharp edges are
+    // SideNormalsGLTest's.
+    ModelBFT::Options oneNormal;
+    oneNormal.sideNormals = false;
     for (const LimitCase& c : limitCases()) {
         SCOPED_TRACE(c.mesh.name);
-        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
+        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh, oneNormal);
         ASSERT_TRUE(model);
-        model->captureControlMesh();
-        model->firstStepSuSh();
+        model->getControlPoints()->capture(true);
+        model->getControlPoints()->stepSuSh();
         const Model3D& coarse = *model->getMesh();
         CpuMesh level1 = copyOf(coarse);
         ASSERT_TRUE(refine(level1, 1));

@@ -117,9 +117,9 @@ SharpnessTags renumberedTags(const TestMesh& mesh, const Model3D& read)
 
 }  // namespace
 
-std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh)
+std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh, const ModelBFT::Options& options)
 {
-    std::unique_ptr<ModelBFT> model(new ModelBFT());
+    std::unique_ptr<ModelBFT> model(new ModelBFT(options));
     const std::string path = writeObj(mesh);
     if (mesh.tags.empty()) {
         if (!model->load(path.c_str()))

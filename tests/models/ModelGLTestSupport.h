@@ -13,7 +13,7 @@
 #include <vector>
 
 class DataAsTexture;
-class ModelBFT;
+#include "models/ModelBFT.h"
 class Model3D;
 class SkinningData;
 class PatchList;
@@ -46,7 +46,7 @@ std::string writeObj(const TestMesh& mesh);
 
 // A ModelBFT loaded from the mesh's OBJ file, with the mesh's sharpness
 // tags; null when loading fails.
-std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh);
+std::unique_ptr<ModelBFT> loadBFT(const TestMesh& mesh, const ModelBFT::Options& options = ModelBFT::Options());
 
 // The first count texels of a 2D RGB float texture, row by row.
 std::vector<Vec3> readTexture(const DataAsTexture* texture, size_t count);

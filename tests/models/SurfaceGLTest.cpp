@@ -16,6 +16,7 @@
 #include "bft/BasisFunctionTable.h"
 #include "bft/TableLayout.h"
 #include "mesh/Model3D.h"
+#include "models/ControlPoints.h"
 #include "models/ModelBFT.h"
 #include "models/SurfaceCapture.h"
 #include "prep/TriangleTopology.h"
@@ -196,8 +197,8 @@ TEST_P(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
         SCOPED_TRACE(c.mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
         ASSERT_TRUE(model);
-        model->captureControlMesh();
-        model->firstStepSuSh();
+        model->getControlPoints()->capture(true);
+        model->getControlPoints()->stepSuSh();
         const CpuMesh level1 = level1Of(*model);
         for (int level = 0; level <= 4; ++level) {
             SCOPED_TRACE(testing::Message() << "level " << level);
@@ -238,8 +239,8 @@ TEST_P(SurfaceGLTest, EmittedVerticesMatchOpenSubdiv)
         SCOPED_TRACE(c.mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
         ASSERT_TRUE(model);
-        model->captureControlMesh();
-        model->firstStepSuSh();
+        model->getControlPoints()->capture(true);
+        model->getControlPoints()->stepSuSh();
         for (int level = 0; level <= 4; ++level) {
             SCOPED_TRACE(testing::Message() << "level " << level);
             std::vector<Vec3> positions, normals;
@@ -269,8 +270,8 @@ TEST_P(SurfaceGLTest, CreasedSurfacesEqualOpenSubdivVertexByVertex)
         SCOPED_TRACE(mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(mesh);
         ASSERT_TRUE(model);
-        model->captureControlMesh();
-        model->firstStepSuSh();
+        model->getControlPoints()->capture(true);
+        model->getControlPoints()->stepSuSh();
         const CpuMesh level1 = level1Of(*model);
         for (int level = 0; level <= 4; ++level) {
             SCOPED_TRACE(testing::Message() << "level " << level);
@@ -421,7 +422,11 @@ TEST(SurfaceRoutesGLTest, RoutesAgree)
     ASSERT_TRUE(instanced.init(ModelBFT::routeInstanced));
     for (const SurfaceCase& c : surfaceCases()) {
         SCOPED_TRACE(c.mesh.name);
-        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
+        // The instanced route keeps one normal per vertex along infinitely
+        // sharp edges: the routes are compared with that on both.
+        ModelBFT::Options oneNormal;
+        oneNormal.sideNormals = false;
+        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh, oneNormal);
         ASSERT_TRUE(model);
         for (bool withoutSuSh : {false, true}) {
             model->updateControlPoints(false, withoutSuSh);

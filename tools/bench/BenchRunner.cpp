@@ -124,7 +124,7 @@ bool BenchRunner::runEvaluation(const std::string& path)
 {
     std::fprintf(report, "\n== %s\n", path.c_str());
     ModelBFT model;
-    if (!loadModel(path, model) || ModelBFT::activeRoute() != ModelBFT::routeEvaluated) {
+    if (!loadModel(path, model) || ModelBFT::availableRoute(ModelBFT::routeEvaluated) != ModelBFT::routeEvaluated) {
         std::fprintf(report, "veltria-bench: cannot prepare %s or no evaluated route\n", path.c_str());
         return false;
     }
@@ -395,7 +395,7 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
     figures.floorCulled = spreadOf(floorCulledRuns.wall);
     figures.floorCulledCpu = spreadOf(floorCulledRuns.cpu);
     figures.view = scene.getView();
-    figures.keptPatches = model.getKeptPatchCount(level);
+    figures.keptPatches = model.getKeptPatchCount(level, &settings);
     figures.patches = model.getPatchCount(&settings);
     figures.osd = spreadOf(osdRuns.wall);
     figures.osdGpu = spreadOf(osdGpuRuns.wall);

@@ -55,7 +55,7 @@ bool loadPools(FILE* report, const BenchOptions& options)
     std::fprintf(report, "renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::fprintf(report, "timer queries: %s\n", GLEW_ARB_timer_query ? "yes" : "no (glFinish brackets only)");
     std::fprintf(report, "surface route: %s\n",
-                 ModelBFT::activeRoute() == ModelBFT::routeEvaluated
+                 ModelBFT::availableRoute(ModelBFT::routeEvaluated) == ModelBFT::routeEvaluated
                      ? "evaluated (compute shader evaluation, fetch-only instanced draw)"
                      : "instanced (table sums in the vertex program)");
     std::fprintf(report,

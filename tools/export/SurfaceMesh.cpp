@@ -21,6 +21,16 @@ struct PositionBitsHash {
     }
 };
 
+// Extra normals in order of their vertex, then of their bits.
+struct ExtraNormalOrder {
+    bool operator()(const std::pair<uint32_t, PositionBits>& a, const std::pair<uint32_t, PositionBits>& b) const
+    {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return std::memcmp(a.second.bits, b.second.bits, sizeof(a.second.bits)) < 0;
+    }
+};
+
 PositionBits bitsOf(const Vec3& p)
 {
     PositionBits key;
@@ -51,6 +61,7 @@ void SurfaceMesh::build(const std::vector<Vec3>& emittedPositions, const std::ve
     positions.clear();
     normals.clear();
     triangles.clear();
+    cornerNormals.clear();
     emittedVertices = emittedPositions.size();
 
     std::unordered_map<PositionBits, uint32_t, PositionBitsHash> firstOf;
@@ -63,16 +74,35 @@ void SurfaceMesh::build(const std::vector<Vec3>& emittedPositions, const std::ve
         }
         welded[v] = inserted.first->second;
     }
+    // The normal of every emitted vertex: its vertex's own where the bits
+    // agree, else one more normal, shared by the copies of that vertex that
+    // carry the same bits.
+    std::map<std::pair<uint32_t, PositionBits>, uint32_t, ExtraNormalOrder> extra;
+    std::vector<uint32_t> normalOf(emittedPositions.size());
+    for (size_t v = 0; v < emittedPositions.size(); ++v) {
+        const Vec3 n = emittedNormals[v].normalized();
+        const PositionBits bits = bitsOf(n);
+        if (bits == bitsOf(normals[welded[v]])) {
+            normalOf[v] = welded[v];
+            continue;
+        }
+        auto inserted = extra.emplace(std::make_pair(welded[v], bits), uint32_t(normals.size()));
+        if (inserted.second)
+            normals.push_back(n);
+        normalOf[v] = inserted.first->second;
+    }
 
     const std::vector<uint32_t> pattern = stripTriangles(strip);
     const size_t patches = patternVertexCount ? emittedPositions.size() / patternVertexCount : 0;
     for (size_t p = 0; p < patches; ++p) {
         for (size_t t = 0; t + 2 < pattern.size(); t += 3) {
-            const uint32_t a = welded[p * patternVertexCount + pattern[t]];
-            const uint32_t b = welded[p * patternVertexCount + pattern[t + 1]];
-            const uint32_t c = welded[p * patternVertexCount + pattern[t + 2]];
-            if (a != b && b != c && a != c)
+            const size_t e[3] = {p * patternVertexCount + pattern[t], p * patternVertexCount + pattern[t + 1],
+                                 p * patternVertexCount + pattern[t + 2]};
+            const uint32_t a = welded[e[0]], b = welded[e[1]], c = welded[e[2]];
+            if (a != b && b != c && a != c) {
                 triangles.insert(triangles.end(), {a, b, c});
+                cornerNormals.insert(cornerNormals.end(), {normalOf[e[0]], normalOf[e[1]], normalOf[e[2]]});
+            }
         }
     }
     openEdges = countOpenEdges(triangles);
@@ -104,7 +134,8 @@ bool SurfaceMesh::writeObj(const std::string& path) const
         std::fprintf(file, "vn %.9g %.9g %.9g\n", n.x, n.y, n.z);
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         const uint32_t a = triangles[t] + 1, b = triangles[t + 1] + 1, c = triangles[t + 2] + 1;
-        std::fprintf(file, "f %u//%u %u//%u %u//%u\n", a, a, b, b, c, c);
+        const uint32_t na = cornerNormals[t] + 1, nb = cornerNormals[t + 1] + 1, nc = cornerNormals[t + 2] + 1;
+        std::fprintf(file, "f %u//%u %u//%u %u//%u\n", a, na, b, nb, c, nc);
     }
     const bool written = std::ferror(file) == 0;
     return std::fclose(file) == 0 && written;

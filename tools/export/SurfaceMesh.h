@@ -15,8 +15,12 @@
 class SurfaceMesh {
 public:
     std::vector<Vec3> positions;     // welded vertices
-    std::vector<Vec3> normals;       // unit normals, one per welded vertex
-    std::vector<uint32_t> triangles; // three welded vertex numbers each
+    // Unit normals: first the normal of each welded vertex's first copy
+    // (normal v of vertex v), then every other normal a copy of a vertex
+    // carries (the sides of a sharp edge), once per vertex.
+    std::vector<Vec3> normals;
+    std::vector<uint32_t> triangles;       // three welded vertex numbers each
+    std::vector<uint32_t> cornerNormals;   // per triangle corner, its normal
     size_t emittedVertices = 0;
     size_t openEdges = 0;            // edges used by one triangle only
 
@@ -25,13 +29,15 @@ public:
     static std::vector<uint32_t> stripTriangles(const std::vector<uint32_t>& strip);
 
     // Welds the emitted vertices and builds the triangles of every patch. A
-    // welded vertex keeps the normal of its first copy; a triangle whose
+    // triangle corner keeps the normal its patch emitted; a triangle whose
     // corners weld together is dropped.
     void build(const std::vector<Vec3>& emittedPositions, const std::vector<Vec3>& emittedNormals,
                size_t patternVertexCount, const std::vector<uint32_t>& strip);
 
-    // Writes "v", "vn" and "f a//a b//b c//c" lines, floats with 9 significant
-    // digits (they read back to the same float). False when the file cannot be written.
+    // Writes "v", "vn" and "f a//na b//nb c//nc" lines, floats with 9
+    // significant digits (they read back to the same float). A surface whose
+    // vertices carry one normal each gets vn line v for vertex v. False when
+    // the file cannot be written.
     bool writeObj(const std::string& path) const;
 
 private:

@@ -112,7 +112,12 @@ int run(const Options& options)
 {
     if (!createContext() || !ShaderPool::getInstance() || !BFTPool::instance())
         return 1;
-    ModelBFT model;
+    // What the program draws: the evaluated route where the driver runs
+    // compute shaders (unless VELTRIA_SURFACE_ROUTE=instanced), else the
+    // instanced one.
+    ModelBFT::Options modelOptions;
+    modelOptions.route = ModelBFT::routeNamed(std::getenv("VELTRIA_SURFACE_ROUTE"));
+    ModelBFT model(modelOptions);
     if (!model.load(options.input.c_str())) {
         std::printf("Could not prepare %s\n", options.input.c_str());
         return 1;
@@ -124,12 +129,9 @@ int run(const Options& options)
     model.updateControlPoints(options.animate, !options.suSh);
     model.setLimit(options.limit);
 
-    // What the program draws: the evaluated route where the driver runs
-    // compute shaders (unless VELTRIA_SURFACE_ROUTE=instanced), else the
-    // instanced one.
     SurfaceCapture capture;
     std::vector<Vec3> positions, normals;
-    if (!capture.init(ModelBFT::activeRoute()) || !capture.capture(model, options.level, positions, normals)) {
+    if (!capture.init(model.getActiveRoute()) || !capture.capture(model, options.level, positions, normals)) {
         std::printf("Could not record the surface\n");
         return 1;
     }

@@ -19,6 +19,13 @@
 //   aFirstPatch, iInstanceStride  the patches of the draw, as above
 //   iPatchCount     patches of the model
 //   DrawSampler, iSegments, iEdgeBase, iInsideBase  common/surface_vertex.glsl
+//   bSideNormals    1: the normal is the side surface's (the mesh opened along
+//                   its infinitely sharp edges: one normal per side) at the
+//                   same patch and pattern vertex; 0: the surface's own
+//   SideDrawSampler, SideSurfaceSampler, iSideEdgeBase, iSideInsideBase
+//                   the side surface's draw records, surface and bases
+//   SideTurnSampler per patch, how its corners in the side surface are turned
+//                   against the surface's (surfaceVertexTurned)
 // Surface vertices: common/surface_vertex.glsl.
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag.
 
@@ -26,6 +33,12 @@ uniform samplerBuffer SurfaceSampler;
 in uint aFirstPatch;
 uniform int iInstanceStride;
 uniform int iPatchCount;
+uniform int bSideNormals;
+uniform usamplerBuffer SideDrawSampler;
+uniform samplerBuffer SideSurfaceSampler;
+uniform int iSideEdgeBase;
+uniform int iSideInsideBase;
+uniform usamplerBuffer SideTurnSampler;
 
 out vec3 vEyePosition;
 out vec3 vEyeNormal;
@@ -38,6 +51,12 @@ void main()
     int vertex = surfaceVertex(patchNumber, int(gl_Vertex.x), int(gl_Vertex.y));
     vec3 position = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex).xyz;
     vec3 normal = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex + 1).xyz;
+    if (bSideNormals != 0) {
+        int turn = int(texelFetch(SideTurnSampler, patchNumber).x);
+        int side = surfaceVertexTurned(SideDrawSampler, iSideEdgeBase, iSideInsideBase, turn, patchNumber,
+                                       int(gl_Vertex.x), int(gl_Vertex.y));
+        normal = texelFetch(SideSurfaceSampler, (SURFACE_FLOATS / 3) * side + 1).xyz;
+    }
 
     vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);
     vEyePosition = eye.xyz / eye.w;

@@ -1,0 +1,75 @@
+#include "models/KeptSurface.h"
+
+#include "models/ControlPoints.h"
+#include "models/EvaluatedSurface.h"
+#include "models/InstancedSurface.h"
+#include "models/PatchInputs.h"
+
+#include <utility>
+
+SurfacePoints::SurfacePoints(std::unique_ptr<ControlPoints> points_, std::unique_ptr<ControlPoints> sidePoints_,
+                             bool suSh_)
+    : points(std::move(points_)), sidePoints(std::move(sidePoints_)), suSh(suSh_)
+{
+}
+
+SurfacePoints::~SurfacePoints() = default;
+
+bool SurfacePoints::bringUpToDate(bool skinned, SkinningData* animation, const PassObserver& observer)
+{
+    bool ran = points->bringUpToDate(skinned, animation, suSh, observer);
+    if (sidePoints)
+        ran = sidePoints->bringUpToDate(skinned, animation, suSh, observer) || ran;
+    return ran;
+}
+
+void SurfacePoints::update(bool skinned, SkinningData* animation, const PassObserver& observer)
+{
+    points->update(skinned, animation, !suSh, observer);
+    if (sidePoints)
+        sidePoints->update(skinned, animation, !suSh, observer);
+}
+
+KeptSurface::KeptSurface(const SurfacePreparation& preparation, ControlPoints& points, SurfaceResources& resources,
+                         const SurfaceSettings& settings_, bool level0FromLevel1, const Sides& sides)
+    : settings(settings_)
+{
+    EvaluatedSurface::Options options;
+    options.level0FromLevel1 = level0FromLevel1;
+    options.limit = settings.limit;
+    inputs.reset(new PatchInputs(preparation, resources, settings.creases));
+    evaluated.reset(new EvaluatedSurface(preparation, points, *inputs, resources, options));
+    instanced.reset(new InstancedSurface(preparation, points, *inputs));
+    instanced->setLimit(settings.limit);
+    if (sides.preparation && sides.points && sides.turns) {
+        sideInputs.reset(new PatchInputs(*sides.preparation, resources, true));
+        sideEvaluated.reset(new EvaluatedSurface(*sides.preparation, *sides.points, *sideInputs, resources, options));
+        evaluated->setSides(sideEvaluated.get(), *sides.turns);
+    }
+}
+
+// The routes refer to the patch inputs: they go first.
+KeptSurface::~KeptSurface()
+{
+    instanced.reset();
+    evaluated.reset();
+    sideEvaluated.reset();
+    sideInputs.reset();
+    inputs.reset();
+}
+
+size_t KeptSurface::getBytes() const
+{
+    size_t bytes = evaluated->getBytes() + inputs->getBytes();
+    if (sideEvaluated)
+        bytes += sideEvaluated->getBytes() + sideInputs->getBytes();
+    return bytes;
+}
+
+void KeptSurface::release()
+{
+    evaluated->release();
+    instanced->release();
+    if (sideEvaluated)
+        sideEvaluated->release();
+}

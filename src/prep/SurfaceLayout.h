@@ -107,9 +107,7 @@ private:
     // Feature and index along it of grid point (i, j).
     static void featureOf(int i, int j, int level, int& feature, int& index);
     bool start(const PatchList& patches, uint32_t level1VertexCount);
-    // Both stay: by neighbours takes about a twentieth of the time (80 against
-    // 1,500 ms of process time at 1.4 M triangles); by corners numbers the
-    // meshes that come without a matching across list (fan-linked, non-manifold).
+    // Both stay: by neighbours is ~18x faster (1.4 M triangles); by corners takes lists without an across.
     bool numberByCorners(const PatchList& patches);
     // False when across does not match the patches' corners.
     bool numberByNeighbours(const PatchList& patches, const std::vector<uint32_t>& across);

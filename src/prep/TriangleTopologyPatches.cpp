@@ -107,9 +107,7 @@ bool TriangleTopology::buildPatches(const std::vector<uint32_t>& indices, PatchL
     if (across)
         across->clear();
     std::vector<MeshTriangle*> triangles;
-    // Both ways stay: linking from the coarse records is the faster (about 0.6 of
-    // the fan route's time at 1.4 M triangles) and hands the layout its across
-    // list; the fan route links the meshes whose coarse links are not mutual.
+    // Both stay: coarse linking is ~1.5x faster and yields across; fans link non-mutual meshes.
     const bool linkedFromCoarse = coarse && linkRefinedTriangles(*coarse, indices, triangles);
     bool ok = linkedFromCoarse || buildTopology(indices, triangles);
     if (ok) {

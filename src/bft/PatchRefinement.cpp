@@ -2,6 +2,7 @@
 
 #include "bft/TableLayout.h"
 #include "bft/WeightMesh.h"
+#include "prep/VertexTriangles.h"
 
 #include <algorithm>
 
@@ -10,15 +11,7 @@ PatchRefinement::PatchRefinement(const std::vector<uint32_t>& level1Indices, siz
     : indices(level1Indices), loopWeights(loopWeights_),
       sharpness(sharpness_ && !sharpness_->empty() ? sharpness_ : nullptr)
 {
-    fanStart.assign(vertexCount + 1, 0);
-    for (uint32_t v : indices)
-        ++fanStart[size_t(v) + 1];
-    for (size_t v = 1; v < fanStart.size(); ++v)
-        fanStart[v] += fanStart[v - 1];
-    fanTriangles.resize(indices.size());
-    std::vector<uint32_t> next(fanStart.begin(), fanStart.end() - 1);
-    for (size_t n = 0; n < indices.size(); ++n)
-        fanTriangles[next[indices[n]]++] = uint32_t(n / 3);
+    listVertexTriangles(indices, vertexCount, fanStart, fanTriangles);
     if (!sharpness)
         return;
     // Each sharp edge is listed at its smaller vertex.

@@ -5,6 +5,7 @@
 #include "prep/LoopScheme.h"
 #include "prep/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
+#include "prep/VertexTriangles.h"
 
 #include <algorithm>
 #include <memory>
@@ -133,15 +134,7 @@ SettledLimit::SettledLimit(const std::vector<uint32_t>& indices_, size_t vertexC
                            bool loopWeights_)
     : indices(indices_), tags(tags_), loopWeights(loopWeights_)
 {
-    fanStart.assign(vertexCount + 1, 0);
-    for (uint32_t v : indices)
-        ++fanStart[size_t(v) + 1];
-    for (size_t v = 1; v < fanStart.size(); ++v)
-        fanStart[v] += fanStart[v - 1];
-    fanTriangles.resize(indices.size());
-    std::vector<uint32_t> next(fanStart.begin(), fanStart.end() - 1);
-    for (size_t n = 0; n < indices.size(); ++n)
-        fanTriangles[next[indices[n]]++] = uint32_t(n / 3);
+    listVertexTriangles(indices, vertexCount, fanStart, fanTriangles);
     tagStart.assign(vertexCount + 1, 0);
     for (const SharpEdge& e : tags.edges)
         if (std::max(e.a, e.b) < vertexCount) {

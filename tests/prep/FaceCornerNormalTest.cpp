@@ -33,7 +33,6 @@
 namespace {
 
 constexpr float normalDegrees = 0.01f;
-constexpr int deepestLevel = 2;
 constexpr float inf = SharpnessTags::infinite;
 
 // Corners for good of a level, and the face count of each one's side (its
@@ -72,39 +71,6 @@ struct Worst {
     int compared = 0;
     std::string where;
 };
-
-void compare(const std::string& name, const Model3D& mesh, std::map<std::string, Worst>& worst)
-{
-    const std::unique_ptr<Model3D> split = SideSplit::open(mesh);
-    const Model3D& opened = split ? *split : mesh;
-    const BfrReference bfr(mesh.indices, mesh.positions, mesh.sharpness);
-    ASSERT_TRUE(bfr.valid()) << name;
-    const float tolerance = 1e-6f * TestMeshes::diagonal(mesh.positions);
-    std::vector<uint32_t> indices = opened.indices;
-    std::vector<Vec3> positions = opened.positions, normals = opened.normals;
-    SharpnessTags tags = opened.sharpness;
-    for (int L = 0; L <= deepestLevel; ++L) {
-        ASSERT_TRUE(refineOnce(indices, positions, normals, true, &tags)) << name;
-        const std::vector<std::string> kinds = cornerKinds(indices, positions.size(), tags);
-        const std::vector<LimitPoint> ours = ourFaceCornerLimit(opened.indices, opened.positions, opened.sharpness, L + 1);
-        const std::vector<BfrFacePoint> at = refinedFacePoints(mesh.indices.size() / 3, L + 1);
-        ASSERT_EQ(ours.size(), indices.size());
-        for (size_t c = 0; c < indices.size(); ++c) {
-            const std::string& kind = kinds[indices[c]];
-            BfrPoint theirs;
-            if (kind.empty() || !bfr.evaluate(at[c].face, at[c].u, at[c].v, theirs) || !theirs.normalDefined)
-                continue;
-            Worst& w = worst[kind];
-            ++w.compared;
-            w.distance = std::max(w.distance, (ours[c].position - theirs.position).length() / tolerance);
-            const float d = degreesBetween(ours[c].normal, theirs.normal);
-            if (d > w.degrees) {
-                w.degrees = d;
-                w.where = name + ", level " + std::to_string(L) + ", face " + std::to_string(at[c].face);
-            }
-        }
-    }
-}
 
 // A fan round vertex 0 (TestMeshes::disc) whose centre is a corner for good.
 Model3D* cornerDisc(int k, bool closed)

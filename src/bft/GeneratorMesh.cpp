@@ -33,12 +33,12 @@ void GeneratorMesh::start(const TriangleConfiguration& configuration, int rowLen
 
 bool GeneratorMesh::subdivide()
 {
-    return precise ? preciseMesh.refine(useLoopWeights) : mesh.refine(useLoopWeights);
+    return precise ? preciseMesh.refine() : mesh.refine();
 }
 
 int GeneratorMesh::extractLimitRows(float* block) const
 {
-    return precise ? preciseMesh.extractLimitRows(gridSide, preciseMesh.width, useLoopWeights, block) : -1;
+    return precise ? preciseMesh.extractLimitRows(gridSide, preciseMesh.width, block) : -1;
 }
 
 int GeneratorMesh::extractRows(float* block) const

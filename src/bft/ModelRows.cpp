@@ -2,15 +2,12 @@
 
 #include "bft/PatchRefinement.h"
 #include "bft/TableLayout.h"
-#include "prep/LoopScheme.h"
 
 #include <algorithm>
 #include <cstdio>
 
 bool ModelRows::tablesExpress(const BFTModelData& data, size_t p, int maxValence, bool followSharpness)
 {
-    if (data.loopWeights != useLoopWeights)
-        return false;
     if (followSharpness && p < data.sharpPatches.size() && data.sharpPatches[p])
         return false;
     const PatchList& patches = data.patches;
@@ -49,6 +46,12 @@ void ModelRows::clear()
 
 bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool followSharpness, bool limit)
 {
+    return build(data, data.level1Indices, level_, maxValence, followSharpness, limit);
+}
+
+bool ModelRows::build(const BFTModelData& data, const std::vector<uint32_t>& level1Indices, int level_,
+                      int maxValence, bool followSharpness, bool limit)
+{
     clear();
     rowsPerVertex = limit ? GpuLayout::limitRowsPerVertex : 1;
     if (level_ < 0 || level_ > maxLevel) {
@@ -76,13 +79,13 @@ bool ModelRows::build(const BFTModelData& data, int level_, int maxValence, bool
         level = level_;
         return true;
     }
-    if (data.level1Indices.size() != 3 * patches) {
+    if (level1Indices.size() != 3 * patches) {
         std::printf("The rows of level %d cannot be built: the model kept no level-1 mesh!\n", level_);
         clear();
         return false;
     }
     const size_t patchFloats = size_t(rowsPerVertex) * size_t(TableLayout::rowsPerBlock(level_)) * size_t(rowStride);
-    const PatchRefinement refinement(data.level1Indices, data.creaseVertices.size(), data.loopWeights,
+    const PatchRefinement refinement(level1Indices, data.creaseVertices.size(),
                                      followSharpness ? &data.level1Sharpness : nullptr);
     for (size_t p = 0; p < patches; ++p) {
         if (patchFirst[p] < 0)

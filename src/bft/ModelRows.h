@@ -47,9 +47,8 @@ public:
 
     // True when the shared tables of maximum valence maxValence give patch p
     // of data exactly the surface of repeated refinement: it has a block, no
-    // corner valence above maxValence, no crease vertex among its ring points,
-    // and the model is refined with the weights the tables are generated with;
-    // with followSharpness, no sharpness shapes it either.
+    // corner valence above maxValence, no crease vertex among its ring points
+    // and, with followSharpness, no sharpness shaping it.
     static bool tablesExpress(const BFTModelData& data, size_t p, int maxValence, bool followSharpness = true);
     // True when some patch of data needs rows of its own, and build therefore
     // the level-1 triangles (BFTModelData::level1Indices).
@@ -67,6 +66,10 @@ public:
     // limit builds the limit rows instead: three per pattern vertex.
     bool build(const BFTModelData& data, int level, int maxValence, bool followSharpness = true,
                bool limit = false);
+    // The same with the level-1 triangles given apart from data, whose own
+    // level1Indices are then not read.
+    bool build(const BFTModelData& data, const std::vector<uint32_t>& level1Indices, int level, int maxValence,
+               bool followSharpness = true, bool limit = false);
 
     // Patches that have rows of their own.
     size_t ownPatchCount() const;

@@ -7,9 +7,8 @@
 #include <algorithm>
 
 PatchRefinement::PatchRefinement(const std::vector<uint32_t>& level1Indices, size_t vertexCount,
-                                 bool loopWeights_, const SharpnessTags* sharpness_)
-    : indices(level1Indices), loopWeights(loopWeights_),
-      sharpness(sharpness_ && !sharpness_->empty() ? sharpness_ : nullptr)
+                                 const SharpnessTags* sharpness_)
+    : indices(level1Indices), sharpness(sharpness_ && !sharpness_->empty() ? sharpness_ : nullptr)
 {
     listVertexTriangles(indices, vertexCount, fanStart, fanTriangles);
     if (!sharpness)
@@ -199,13 +198,13 @@ bool PatchRefinement::refineRows(const PatchTriangle& patch, uint32_t triangle, 
     WeightMeshOf<Weight> mesh;
     gatherNeighbourhood(patch, triangle, level, mesh);
     for (int step = 0; step < level; ++step) {
-        if (!mesh.refine(loopWeights))
+        if (!mesh.refine())
             return false;
         if (step + 1 < level)
             keepNearRegion(mesh);
     }
     const int s = TableLayout::verticesPerEdge(level);
     const int rows =
-        limit ? mesh.extractLimitRows(s, rowStride, loopWeights, out) : mesh.extractRows(s, rowStride, out);
+        limit ? mesh.extractLimitRows(s, rowStride, out) : mesh.extractRows(s, rowStride, out);
     return rows == TableLayout::rowsPerBlock(level);
 }

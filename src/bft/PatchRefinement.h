@@ -30,7 +30,7 @@ public:
     // level1Indices: the triangles of the once-refined mesh, the patches'
     // mesh; vertexCount: its vertices; sharpness: its tags or null. All must
     // outlive this object.
-    PatchRefinement(const std::vector<uint32_t>& level1Indices, size_t vertexCount, bool loopWeights,
+    PatchRefinement(const std::vector<uint32_t>& level1Indices, size_t vertexCount,
                     const SharpnessTags* sharpness = nullptr);
 
     // Writes the rows of patch, which belongs to level-1 triangle triangle,
@@ -58,7 +58,6 @@ private:
     void gatherTags(const std::vector<uint32_t>& vertices, SharpnessTags& tags) const;
 
     const std::vector<uint32_t>& indices;
-    bool loopWeights;
     std::vector<uint32_t> fanStart;     // triangles of vertex v: fanTriangles[fanStart[v] .. fanStart[v + 1])
     std::vector<uint32_t> fanTriangles;
     const SharpnessTags* sharpness;

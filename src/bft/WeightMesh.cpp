@@ -65,12 +65,12 @@ void childGrids(const int* g, int* children)
 } // namespace
 
 template <typename Weight>
-bool WeightMeshOf<Weight>::refine(bool loopWeights)
+bool WeightMeshOf<Weight>::refine()
 {
     WeightVectors<Weight> target(weights, width, vertexCount);
     std::vector<uint32_t> children;
     SharpnessTags refinedTags;
-    if (!loopStep(indices, vertexCount, loopWeights, target, children, &tags, &refinedTags))
+    if (!loopStep(indices, vertexCount, target, children, &tags, &refinedTags))
         return false;
     tags.edges.swap(refinedTags.edges);
     tags.corners.swap(refinedTags.corners);
@@ -126,7 +126,7 @@ void addMask(const std::vector<Term>& mask, const std::vector<Weight>& weights, 
 static_assert(GpuLayout::limitRowsPerVertex == 3, "a limit point is written as position, tangent 1, tangent 2");
 
 template <typename Weight>
-int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loopWeights, float* out) const
+int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, float* out) const
 {
     LinkedTriangles linked;
     const std::vector<MeshTriangle*>& triangles = linked.records;
@@ -135,7 +135,7 @@ int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loo
     std::unique_ptr<SharpnessLevel> sharpness;
     if (!tags.empty())
         sharpness.reset(new SharpnessLevel(tags, triangles, vertexCount));
-    const LoopMasks masks(loopWeights, sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    const LoopMasks masks(sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
     // Points whose sharpness has not run out take the limit of the level
     // where it has (SettledLimit).
     std::unique_ptr<SettledLimit> settled;
@@ -145,7 +145,7 @@ int WeightMeshOf<Weight>::extractLimitRows(int gridSide, int rowStride, bool loo
     for (const SharpCorner& c : tags.corners)
         semiSharp = semiSharp || isSemiSharp(c.sharpness);
     if (semiSharp)
-        settled.reset(new SettledLimit(indices, vertexCount, tags, loopWeights));
+        settled.reset(new SettledLimit(indices, vertexCount, tags));
     PreciseLimitMasks precise;
     // The triangle and corner of each grid point.
     std::vector<int64_t> cornerAt(size_t(gridSide) * size_t(gridSide), -1);

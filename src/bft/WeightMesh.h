@@ -31,12 +31,12 @@ struct WeightMeshOf {
     int width = 0;
     SharpnessTags tags;            // sharp edges and vertices, in vertex numbers
 
-    // One Loop step with Loop's (true) or Warren's (false) weights, following
+    // One Loop step (the weights useLoopWeights chooses), following
     // tags and replacing them by those of the refined mesh; children
     // in the triangle order of loopStep, grid indices halfway between their
     // parent's. False, after the topology's message, when the mesh cannot be
     // linked or a walk breaks off; the mesh is then unchanged.
-    bool refine(bool loopWeights);
+    bool refine();
 
     // Writes the weight vector of every grid point of the region, in grid
     // order (the tables' row order), as rows of rowStride >= width floats,
@@ -49,7 +49,7 @@ struct WeightMeshOf {
     // mesh as it stands, with tags; SettledLimit where semi-sharpness at the
     // point remains), rounded to floats. Returns the number of points, or -1,
     // after the topology's message, when the mesh cannot be linked.
-    int extractLimitRows(int gridSide, int rowStride, bool loopWeights, float* out) const;
+    int extractLimitRows(int gridSide, int rowStride, float* out) const;
 };
 
 using WeightMesh = WeightMeshOf<float>;

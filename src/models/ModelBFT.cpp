@@ -97,7 +97,6 @@ void ModelBFT::releaseSurfaces()
 
 bool ModelBFT::load(const char* path)
 {
-    loopWeights = true;
     const std::string fileName(path);
     LoadProgress::beginMesh(fileName.substr(fileName.find_last_of('/') + 1));
     LoadProgress::report("reading", 0.0);
@@ -108,7 +107,6 @@ bool ModelBFT::load(const char* path)
 
 bool ModelBFT::adopt(Model3D* readMesh, const char* meshName)
 {
-    loopWeights = true;
     return preparation->adopt(std::unique_ptr<Model3D>(readMesh)) && prepareGpuData(meshName);
 }
 
@@ -125,7 +123,7 @@ bool ModelBFT::prepareGpuData(const char* path)
     // reported once, and share the step's linked triangles.
     const SurfaceSettings first = keyOf(toolSettings);
     stencilRows.reset(new BackgroundStencilRows());
-    if (!preparation->prepare(loopWeights, [&] {
+    if (!preparation->prepare([&] {
             stencilRows->start(*mesh, first.creases && !mesh->sharpness.empty(),
                                preparation->getCoarseTriangles());
         }))
@@ -174,7 +172,7 @@ bool ModelBFT::prepareSides()
     if (!opened)
         return false;
     std::unique_ptr<SurfacePreparation> sides(new SurfacePreparation());
-    if (!sides->adopt(std::move(opened), false) || !sides->prepare(loopWeights)
+    if (!sides->adopt(std::move(opened), false) || !sides->prepare()
         || sides->getPatches().size() != preparation->getPatches().size()) {
         std::printf("The sides of the sharp edges of %s keep one normal: the opened mesh cannot be prepared\n",
                     name.c_str());

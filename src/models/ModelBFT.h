@@ -198,7 +198,6 @@ private:
     const Options options;
     std::string name;
     SkinningData* animation = nullptr;  // owned by the AnimationRegistry
-    bool loopWeights = true;
     SurfaceSettings toolSettings;
     std::unique_ptr<SurfacePreparation> preparation;
     // The step's stencils without ([0]) and with ([1]) the sharpness tags,

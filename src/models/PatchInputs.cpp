@@ -91,7 +91,7 @@ const PatchInputs::Level* PatchInputs::get(int level, bool limit)
     const BufferTexture* table = limit ? resources.limitTable(level) : shared ? shared->table.get() : nullptr;
     if (!shared || !table)
         return nullptr;
-    const ModelRows rows = preparation.buildModelRows(level, shared->maxValence, followSharpness, limit);
+    const ModelRows rows = preparation.buildModelRows(level, shared->maxValence, followSharpness, limit, level1Indices);
     const uint32_t rowsTexel = uint32_t(table->getBytes() / 16);
     if (rows.ownPatchCount() > 0 && !(held.ownWeights = createWeights(*table, rows))) {
         std::printf("Failed to create the surface buffers of level %d!\n", level);

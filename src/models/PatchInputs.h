@@ -9,7 +9,9 @@
 #include "prep/GpuLayout.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class BufferTexture;
 class SurfacePreparation;
@@ -41,5 +43,8 @@ private:
     const SurfacePreparation& preparation;
     SurfaceResources& resources;
     const bool followSharpness;
+    // The level-1 triangles, taken from the preparation the first time a
+    // patch needs rows of its own and kept for the other levels.
+    std::vector<uint32_t> level1Indices;
     Level levels[2][GpuLayout::levelCount];  // [limit][level]
 };

@@ -37,12 +37,12 @@ bool SurfacePreparation::adopt(std::unique_ptr<Model3D> readMesh, bool centre)
     return true;
 }
 
-bool SurfacePreparation::prepare(bool loopWeights, const std::function<void()>& afterLoopStep)
+bool SurfacePreparation::prepare(const std::function<void()>& afterLoopStep)
 {
     if (!mesh)
         return false;
     LoadProgress::report("Loop step and patches", 0.0);
-    if (!data.build(*mesh, loopWeights, afterLoopStep))
+    if (!data.build(*mesh, afterLoopStep))
         return false;
     LoadProgress::report("surface layout", 0.0);
     const bool built = layout.build(data.patches, uint32_t(data.level1VertexCount), &data.level1Across);
@@ -53,33 +53,34 @@ bool SurfacePreparation::prepare(bool loopWeights, const std::function<void()>& 
     return built;
 }
 
-bool SurfacePreparation::takeLevel1Indices() const
+std::vector<uint32_t> SurfacePreparation::takeLevel1Indices() const
 {
     BFTModelData step;
-    if (!mesh || !step.takeLoopStep(*mesh, data.loopWeights) || step.level1Indices.size() != 3 * data.patches.size())
-        return false;
-    data.level1Indices.swap(step.level1Indices);
-    return true;
+    if (!mesh || !step.takeLoopStep(*mesh) || step.level1Indices.size() != 3 * data.patches.size())
+        return std::vector<uint32_t>();
+    return std::move(step.level1Indices);
 }
 
 std::vector<uint8_t> SurfacePreparation::patchTurns() const
 {
-    if (data.level1Indices.empty() && !takeLevel1Indices())
+    const std::vector<uint32_t> level1Indices = takeLevel1Indices();
+    if (level1Indices.empty())
         return std::vector<uint8_t>();
     std::vector<uint8_t> turns(data.patches.size(), 0);
     for (size_t p = 0; p < turns.size(); ++p)
         for (uint8_t k = 0; k < 3; ++k)
-            if (data.patches[p].controlPoints[0] == data.level1Indices[3 * p + k])
+            if (data.patches[p].controlPoints[0] == level1Indices[3 * p + k])
                 turns[p] = k;
     return turns;
 }
 
-ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness, bool limit) const
+ModelRows SurfacePreparation::buildModelRows(int level, int maxValence, bool followSharpness, bool limit,
+                                             std::vector<uint32_t>& level1Indices) const
 {
     ModelRows rows;
-    if (data.level1Indices.empty() && ModelRows::needsLevel1Mesh(data, maxValence, followSharpness))
-        takeLevel1Indices();
-    if (!rows.build(data, level, maxValence, followSharpness, limit))
+    if (level1Indices.empty() && ModelRows::needsLevel1Mesh(data, maxValence, followSharpness))
+        level1Indices = takeLevel1Indices();
+    if (!rows.build(data, level1Indices, level, maxValence, followSharpness, limit))
         std::printf("Patches without table rows are drawn flat at level %d.\n", level);
     return rows;
 }

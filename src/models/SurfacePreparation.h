@@ -32,13 +32,11 @@ public:
     // shift), as read does, unless centre is false (a mesh made from one
     // centred already keeps its positions bit for bit); false for null.
     bool adopt(std::unique_ptr<Model3D> readMesh, bool centre = true);
-    // Takes the structure of one Loop step of the mesh read (with Loop's
-    // weights, or Warren's when loopWeights is false) and builds the patches
-    // and the layout; false,
-    // after the topology's message, when a step fails. afterLoopStep, when
-    // given, runs once the Loop step has accepted the mesh, before the
-    // patches are built.
-    bool prepare(bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
+    // Takes the structure of one Loop step of the mesh read and builds the
+    // patches and the layout; false, after the topology's message, when a
+    // step fails. afterLoopStep, when given, runs once the Loop step has
+    // accepted the mesh, before the patches are built.
+    bool prepare(const std::function<void()>& afterLoopStep = nullptr);
 
     const Model3D* getMesh() const { return mesh.get(); }
     // The mesh's linked triangle records while afterLoopStep runs (see
@@ -51,7 +49,11 @@ public:
     // following the mesh's sharpness tags or, when followSharpness is false,
     // those of the mesh without its tags; empty (after a message) when they
     // cannot be built. limit builds the limit rows (ModelRows::build).
-    ModelRows buildModelRows(int level, int maxValence, bool followSharpness, bool limit = false) const;
+    // level1Indices is the caller's store of the level-1 triangles between
+    // calls: empty at first, they are taken into it (takeLevel1Indices) the
+    // first time a patch needs rows of its own, and reused after.
+    ModelRows buildModelRows(int level, int maxValence, bool followSharpness, bool limit,
+                             std::vector<uint32_t>& level1Indices) const;
 
     // Per patch, how far its corners were turned from those of its level-1
     // triangle: corner c of patch p is corner (c + turn) mod 3 of level-1
@@ -59,14 +61,13 @@ public:
     std::vector<uint8_t> patchTurns() const;
 
 private:
-    // The Loop step of the mesh again, for its level-1 triangles; false when
-    // it cannot be taken.
-    bool takeLevel1Indices() const;
+    // The level-1 triangles, from the Loop step of the mesh taken again:
+    // prepare drops them once the layout is built, since most meshes never
+    // need them and a big mesh's list is large. Empty when the step cannot
+    // be taken.
+    std::vector<uint32_t> takeLevel1Indices() const;
 
     std::unique_ptr<Model3D> mesh;
-    // Mutable for its level-1 triangles alone: dropped once the layout is
-    // built, taken again from the mesh the first time a patch needs rows of
-    // its own (buildModelRows, on the drawing thread).
-    mutable BFTModelData data;
+    BFTModelData data;
     SurfaceLayout layout;
 };

@@ -10,14 +10,14 @@
 #include <memory>
 #include <utility>
 
-bool BFTModelData::build(const std::string& path, bool loopWeights)
+bool BFTModelData::build(const std::string& path)
 {
     patches.clear();
     level1VertexCount = 0;
     Model3D* copy = ModelLoader::instance()->createModel(path);
     if (!copy)
         return false;
-    const bool ok = build(*copy, loopWeights);
+    const bool ok = build(*copy);
     delete copy;
     return ok;
 }
@@ -38,16 +38,16 @@ public:
 
 } // namespace
 
-bool BFTModelData::build(const Model3D& coarse, bool loopWeights_, const std::function<void()>& afterLoopStep)
+bool BFTModelData::build(const Model3D& coarse, const std::function<void()>& afterLoopStep)
 {
-    if (!takeLoopStep(coarse, loopWeights_))
+    if (!takeLoopStep(coarse))
         return false;
     if (afterLoopStep)
         afterLoopStep();
     return buildLevel1Patches();
 }
 
-bool BFTModelData::takeLoopStep(const Model3D& coarse, bool loopWeights_)
+bool BFTModelData::takeLoopStep(const Model3D& coarse)
 {
     coarseTriangles.reset();
     patches.clear();
@@ -57,7 +57,6 @@ bool BFTModelData::takeLoopStep(const Model3D& coarse, bool loopWeights_)
     level1Sharpness = SharpnessTags();
     sharpPatches.clear();
     level1VertexCount = 0;
-    loopWeights = loopWeights_;
     // The same refusals as refineOnce: the drawn mesh carries positions and normals.
     if (coarse.positions.empty() || coarse.normals.empty() || coarse.indices.empty())
         return false;
@@ -67,7 +66,7 @@ bool BFTModelData::takeLoopStep(const Model3D& coarse, bool loopWeights_)
     std::vector<uint32_t> refinedIndices;
     SharpnessTags refinedTags;
     std::shared_ptr<LinkedTriangles> linked = std::make_shared<LinkedTriangles>();
-    if (!loopStep(coarse.indices, coarse.positions.size(), loopWeights, counter, refinedIndices, &coarse.sharpness,
+    if (!loopStep(coarse.indices, coarse.positions.size(), counter, refinedIndices, &coarse.sharpness,
                   &refinedTags, &linked->records))
         return false;
     coarseTriangles = linked;

@@ -24,10 +24,9 @@ public:
     // What the rows of patches the shared tables cannot express are built
     // from, later, when a level is first drawn: the level-1 index list
     // (patch p is triangle p, corners before rotation), one flag per level-1
-    // vertex (see findCreaseVertices) and the weights the model is refined with.
+    // vertex (see findCreaseVertices).
     std::vector<uint32_t> level1Indices;
     std::vector<uint8_t> creaseVertices;
-    bool loopWeights = true;
     // The sharpness tags of the level-1 mesh (those of the coarse mesh
     // carried through the first step) and, per patch, 1 when one of its
     // corners is a sharp vertex or ends a sharp edge: the patches whose
@@ -39,22 +38,22 @@ public:
     // from their own index list. Its user may free it.
     std::vector<uint32_t> level1Across;
 
-    // Reads the file (with its tags), takes one Loop step of its structure with Loop's (true) or
-    // Warren's weights and builds its patches. False, after the readers' or the
-    // topology's message, when any step fails; the mesh read is freed in every case.
-    bool build(const std::string& path, bool loopWeights);
+    // Reads the file (with its tags), takes one Loop step of its structure and
+    // builds its patches. False, after the readers' or the topology's message,
+    // when any step fails; the mesh read is freed in every case.
+    bool build(const std::string& path);
     // The same on a mesh already read, which stays as it is: only the
     // structure of the Loop step is computed, not the level-1 positions.
     // False, after the topology's message, when a step fails.
     // afterLoopStep, when given, runs once the Loop step has accepted the
     // mesh, before the patches are built.
-    bool build(const Model3D& coarse, bool loopWeights, const std::function<void()>& afterLoopStep = nullptr);
+    bool build(const Model3D& coarse, const std::function<void()>& afterLoopStep = nullptr);
     // The two halves of build: the Loop step's structure (level1VertexCount,
     // level1Indices, level1Sharpness; everything else cleared), then the
     // patches of those triangles and their flags. False, after the
     // topology's message, when the step fails (the level-1 arrays are then
     // left empty).
-    bool takeLoopStep(const Model3D& coarse, bool loopWeights);
+    bool takeLoopStep(const Model3D& coarse);
     bool buildLevel1Patches();
 
     // 1 for every vertex that is a corner of some patch of type CornerBoundary

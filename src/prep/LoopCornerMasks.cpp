@@ -76,7 +76,7 @@ bool LoopMasks::faceCornerLimitMasks(const MeshTriangle& t, int i, LimitMasks& m
     for (int p = 0; p <= faces; ++p)
         positions.push_back(ring[size_t(((first + p) % k + k) % k)]);
     const double farWeight = !interior && usesCreaseWeights(t.cornerType[i], t.valence[i])
-                                 ? double(creaseWeightFar(t.valence[i], loopWeights))
+                                 ? double(creaseWeightFar(t.valence[i]))
                                  : double(edgeEndWeight);
     const FaceCornerTangents tangents = sectorCornerFaceTangents(faces, j - first, farWeight);
     toMask(tangents.first, v, positions, masks.tangent1);

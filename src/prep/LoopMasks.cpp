@@ -35,8 +35,8 @@ bool LoopMasks::interiorMask(const MeshTriangle& t, int i, std::vector<WeightedV
         cur = nxt;
     }
     const int k = int(mask.size()) - 1;
-    const float beta = interiorNeighbourWeight(k, loopWeights);
-    mask[0].weight = interiorCentreWeight(k, loopWeights);
+    const float beta = interiorNeighbourWeight(k);
+    mask[0].weight = interiorCentreWeight(k);
     for (size_t n = 1; n < mask.size(); ++n)
         mask[n].weight = beta;
     return true;
@@ -168,8 +168,8 @@ void LoopMasks::ruleWeights(int rule, bool interior, const std::vector<float>& e
     const int k = int(edgeSharpness.size());
     weights.assign(size_t(k) + 1, 0.0f);
     if (smoothMask(VertexRule(rule)) && interior) {
-        weights[0] = interiorCentreWeight(k, loopWeights);
-        std::fill(weights.begin() + 1, weights.end(), interiorNeighbourWeight(k, loopWeights));
+        weights[0] = interiorCentreWeight(k);
+        std::fill(weights.begin() + 1, weights.end(), interiorNeighbourWeight(k));
     } else if (VertexRule(rule) == VertexRule::corner) {
         weights[0] = 1.0f;
     } else {
@@ -242,16 +242,16 @@ void LoopMasks::interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<Weigh
     const bool creaseA = usesCreaseWeights(t.cornerType[j], ka);
     const bool creaseB = usesCreaseWeights(t.cornerType[jb], kb);
     if (creaseA && creaseB) {
-        mask.push_back({0.5f * creaseWeightNear(ka, loopWeights), a});
-        mask.push_back({0.5f * creaseWeightFar(ka, loopWeights), b});
-        mask.push_back({0.5f * creaseWeightNear(kb, loopWeights), b});
-        mask.push_back({0.5f * creaseWeightFar(kb, loopWeights), a});
+        mask.push_back({0.5f * creaseWeightNear(ka), a});
+        mask.push_back({0.5f * creaseWeightFar(ka), b});
+        mask.push_back({0.5f * creaseWeightNear(kb), b});
+        mask.push_back({0.5f * creaseWeightFar(kb), a});
     } else if (creaseA) {
-        mask.push_back({creaseWeightNear(ka, loopWeights), a});
-        mask.push_back({creaseWeightFar(ka, loopWeights), b});
+        mask.push_back({creaseWeightNear(ka), a});
+        mask.push_back({creaseWeightFar(ka), b});
     } else if (creaseB) {
-        mask.push_back({creaseWeightFar(kb, loopWeights), a});
-        mask.push_back({creaseWeightNear(kb, loopWeights), b});
+        mask.push_back({creaseWeightFar(kb), a});
+        mask.push_back({creaseWeightNear(kb), b});
     } else {
         mask.push_back({edgeEndWeight, a});
         mask.push_back({edgeEndWeight, b});
@@ -309,8 +309,8 @@ bool LoopMasks::limitMasks(const MeshTriangle& t, int i, LimitMasks& masks) cons
 void LoopMasks::smoothLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const
 {
     const int k = int(ring.size());
-    const float w = limitNeighbourWeight(k, loopWeights);
-    masks.position.push_back({limitCentreWeight(k, loopWeights), v});
+    const float w = limitNeighbourWeight(k);
+    masks.position.push_back({limitCentreWeight(k), v});
     for (int n = 0; n < k; ++n) {
         masks.position.push_back({w, ring[size_t(n)]});
         masks.tangent1.push_back({smoothTangentWeight(k, n, false), ring[size_t(n)]});
@@ -333,7 +333,7 @@ void LoopMasks::creaseLimit(const MeshTriangle& t, int i, const std::vector<uint
     const int interiorCount = trailing - leading - 1;
     const bool boundarySector = leading == 0 && trailing + 1 == int(ring.size());
     const CrossTangentMask cross = boundarySector && usesCreaseWeights(t.cornerType[i], t.valence[i])
-                                       ? creaseWeightCrossTangentMask(t.valence[i], loopWeights)
+                                       ? creaseWeightCrossTangentMask(t.valence[i])
                                        : sectorCrossTangentMask(interiorCount + 1);
     masks.tangent2 = {{cross.centre, v}, {cross.ends, a}, {cross.ends, b}};
     for (int n = 1; n <= interiorCount; ++n)

@@ -29,11 +29,10 @@ struct LimitMasks {
 
 class LoopMasks {
 public:
-    // loopWeights chooses Loop's weights (true) or Warren's (false);
+    // The weights are those useLoopWeights chooses (LoopScheme.h);
     // sharpness, when given, holds the sharp edges and vertices of the level
     // and must outlive this object.
-    explicit LoopMasks(bool loopWeights, const SharpnessLevel* sharpness = nullptr)
-        : loopWeights(loopWeights), sharpness(sharpness)
+    explicit LoopMasks(const SharpnessLevel* sharpness = nullptr) : sharpness(sharpness)
     {
     }
 
@@ -81,7 +80,6 @@ private:
     void blendEdgeMask(float s, std::vector<WeightedVertex>& mask) const;
 
     TriangleTopology topology;
-    bool loopWeights;
     const SharpnessLevel* sharpness;
 };
 

@@ -94,7 +94,7 @@ public:
 
 } // namespace
 
-bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
+bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount,
               LoopStepTarget& target, std::vector<uint32_t>& refinedIndices, const SharpnessTags* tags,
               SharpnessTags* refinedTags, std::vector<MeshTriangle*>* linkedTriangles)
 {
@@ -115,7 +115,7 @@ bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loo
         sharpness.reset(new SharpnessLevel(*tags, linked, vertexCount));
     if (sharpness && sharpness->empty())
         sharpness.reset();
-    const LoopMasks masks(loopWeights, sharpness.get());
+    const LoopMasks masks(sharpness.get());
     EdgeMap edges;
     bool ok = true;
     if (!target.needsMasks() && !sharpness && topology.linksAreMutual(linked)) {
@@ -144,14 +144,14 @@ bool loopStep(const std::vector<MeshTriangle*>& triangles, const LoopMasks& mask
 }
 
 bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
-                bool loopWeights, SharpnessTags* tags)
+                SharpnessTags* tags)
 {
     if (!indicesWithinVertexCount(indices, std::min(positions.size(), normals.size())))
         return false;
     PositionsAndNormals out(positions, normals, indices.size() / 2 + 3);
     std::vector<uint32_t> refinedIndices;
     SharpnessTags refinedTags;
-    if (!loopStep(indices, positions.size(), loopWeights, out, refinedIndices, tags, tags ? &refinedTags : nullptr))
+    if (!loopStep(indices, positions.size(), out, refinedIndices, tags, tags ? &refinedTags : nullptr))
         return false;
     if (tags)
         *tags = refinedTags;
@@ -161,7 +161,7 @@ bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, st
     return true;
 }
 
-bool refineOnce(Model3D* model, bool loopWeights)
+bool refineOnce(Model3D* model)
 {
     if (!model) {
         std::printf("Invalid Model!");
@@ -169,5 +169,5 @@ bool refineOnce(Model3D* model, bool loopWeights)
     }
     if (model->positions.empty() || model->normals.empty() || model->indices.empty())
         return false;
-    return refineOnce(model->indices, model->positions, model->normals, loopWeights, &model->sharpness);
+    return refineOnce(model->indices, model->positions, model->normals, &model->sharpness);
 }

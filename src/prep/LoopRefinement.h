@@ -51,7 +51,7 @@ public:
 // linkedTriangles, when given, receives the linked records of the input
 // triangles (TriangleTopology::buildTopology; the caller frees them with
 // deleteTriangles, whatever the result), which are otherwise freed here.
-bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount, bool loopWeights,
+bool loopStep(const std::vector<uint32_t>& indices, size_t vertexCount,
               LoopStepTarget& target, std::vector<uint32_t>& refinedIndices, const SharpnessTags* tags = nullptr,
               SharpnessTags* refinedTags = nullptr, std::vector<MeshTriangle*>* linkedTriangles = nullptr);
 
@@ -66,10 +66,10 @@ bool loopStep(const std::vector<MeshTriangle*>& triangles, const LoopMasks& mask
 // refined mesh. Prints "Invalid Model!" for a null model; returns false without a message
 // when positions, normals or indices are empty; prints the topology message
 // or the bad index on other failures. The model is unchanged on failure.
-// loopWeights chooses Loop's (true) or Warren's (false) weights.
-bool refineOnce(Model3D* model, bool loopWeights);
+// The weights are those useLoopWeights chooses (LoopScheme.h).
+bool refineOnce(Model3D* model);
 
 // The same on plain arrays; every index must be below both array sizes.
 // tags, when given, are followed and replaced by those of the refined mesh.
 bool refineOnce(std::vector<uint32_t>& indices, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
-                bool loopWeights, SharpnessTags* tags = nullptr);
+                SharpnessTags* tags = nullptr);

@@ -130,9 +130,8 @@ void compose(const std::vector<WeightedVertex>& mask, const Neighbourhood& n, co
 
 } // namespace
 
-SettledLimit::SettledLimit(const std::vector<uint32_t>& indices_, size_t vertexCount, const SharpnessTags& tags_,
-                           bool loopWeights_)
-    : indices(indices_), tags(tags_), loopWeights(loopWeights_)
+SettledLimit::SettledLimit(const std::vector<uint32_t>& indices_, size_t vertexCount, const SharpnessTags& tags_)
+    : indices(indices_), tags(tags_)
 {
     listVertexTriangles(indices, vertexCount, fanStart, fanTriangles);
     tagStart.assign(vertexCount + 1, 0);
@@ -219,7 +218,7 @@ bool SettledLimit::limitMasks(uint32_t v, PreciseLimitMasks& masks) const
         WeightVectors target(n.weights, n.width, n.vertexCount);
         std::vector<uint32_t> refined;
         SharpnessTags refinedTags;
-        if (!loopStep(n.indices, n.vertexCount, loopWeights, target, refined, &n.tags, &refinedTags))
+        if (!loopStep(n.indices, n.vertexCount, target, refined, &n.tags, &refinedTags))
             return false;
         refinedTags.method = n.tags.method;
         n.tags = std::move(refinedTags);
@@ -239,7 +238,7 @@ bool SettledLimit::limitMasks(uint32_t v, PreciseLimitMasks& masks) const
     std::unique_ptr<SharpnessLevel> sharpness;
     if (!n.tags.empty())
         sharpness.reset(new SharpnessLevel(n.tags, linked, n.vertexCount));
-    const LoopMasks loopMasks(loopWeights, sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    const LoopMasks loopMasks(sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
     LimitMasks limit;
     bool ok = false;
     for (const MeshTriangle* t : linked) {

@@ -49,8 +49,7 @@ public:
 
     // indices: three vertices per triangle over vertexCount vertices; tags:
     // the sharpness of this level. All must outlive this object.
-    SettledLimit(const std::vector<uint32_t>& indices, size_t vertexCount, const SharpnessTags& tags,
-                 bool loopWeights);
+    SettledLimit(const std::vector<uint32_t>& indices, size_t vertexCount, const SharpnessTags& tags);
 
     // Whether v or an edge at v is semi-sharp, so that the limit masks of this
     // level would miss v's limit.
@@ -67,7 +66,6 @@ public:
 private:
     const std::vector<uint32_t>& indices;
     const SharpnessTags& tags;
-    bool loopWeights;
     std::vector<uint32_t> fanStart; // triangles of v: fanTriangles[fanStart[v] .. fanStart[v + 1])
     std::vector<uint32_t> fanTriangles;
     std::vector<uint32_t> tagStart; // tagged edges at v: tagEdges[tagStart[v] .. tagStart[v + 1])

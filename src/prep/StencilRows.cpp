@@ -110,7 +110,7 @@ struct RowPool {
 class StencilRowBuilder : public LoopStepTarget {
 public:
     StencilRowBuilder(size_t vertexCount, const SharpnessLevel* sharpness, bool direct)
-        : vertexCount(vertexCount), masks(useLoopWeights, sharpness), direct(direct)
+        : vertexCount(vertexCount), masks(sharpness), direct(direct)
     {
     }
 

@@ -124,7 +124,7 @@ TEST(Generator, BlocksEqualTheRowsOfTheCentralPatchRefinedOnItsOwn)
         patch.controlPointCount = uint32_t(configuration.pointCount);
         for (int k = 0; k < configuration.pointCount; ++k)
             patch.controlPoints[k] = uint32_t(k);
-        const PatchRefinement refinement(indices, size_t(configuration.pointCount), useLoopWeights);
+        const PatchRefinement refinement(indices, size_t(configuration.pointCount));
         std::vector<float> own(size_t(rows) * size_t(table.rowLength()));
         ASSERT_TRUE(refinement.computeRows(patch, 0, level, table.rowLength(), own.data()));
         const int block = TableLayout::blockIndex(c.kind, c.parameter, c.faces, 18);

@@ -129,7 +129,7 @@ void checkMesh(const TestMesh& mesh, Reference reference, Counts& counts)
     for (int i = 1; i <= deepestLevel + 1; ++i) {
         levels.push_back(levels.back());
         TestMesh& m = levels.back();
-        ASSERT_TRUE(refineOnce(m.indices, m.positions, normals, true, &m.tags)) << mesh.name;
+        ASSERT_TRUE(refineOnce(m.indices, m.positions, normals, &m.tags)) << mesh.name;
     }
     const BFTModelData data = TestMeshes::prepared(mesh);
     ASSERT_EQ(data.level1Indices, levels[1].indices) << mesh.name;

@@ -46,7 +46,6 @@ TEST(ModelRows, TablesExpressOnlyPatchesTheirConfigurationsDescribe)
     struct Case {
         const char* name;
         TestMesh mesh;
-        bool loopWeights;
         int maxValence;
         Select patches;
         bool expressed;
@@ -54,25 +53,24 @@ TEST(ModelRows, TablesExpressOnlyPatchesTheirConfigurationsDescribe)
     // Vertex 0 of the open disc is a boundary vertex of valence 10, of the
     // lens an interior vertex of valence 12.
     const Case cases[] = {
-        {"corner triangles", TestMeshes::singleTriangle(), true, 18,
+        {"corner triangles", TestMeshes::singleTriangle(), 18,
          [](const PatchTriangle& p) { return p.cornerType[0] == CornerIsolated; }, true},
-        {"two irregular corners", TestMeshes::singleTriangle(), true, 18,
+        {"two irregular corners", TestMeshes::singleTriangle(), 18,
          [](const PatchTriangle& p) { return p.cornerType[0] != CornerIsolated; }, false},
-        {"crease at a corner", TestMeshes::disc(9, false), true, 18,
+        {"crease at a corner", TestMeshes::disc(9, false), 18,
          [](const PatchTriangle& p) { return hasCorner(p, 0); }, true},
-        {"crease in the ring", TestMeshes::disc(9, false), true, 18,
+        {"crease in the ring", TestMeshes::disc(9, false), 18,
          [](const PatchTriangle& p) { return inRing(p, 0); }, false},
-        {"away from the crease", TestMeshes::disc(9, false), true, 18,
+        {"away from the crease", TestMeshes::disc(9, false), 18,
          [](const PatchTriangle& p) { return !hasCorner(p, 0) && !inRing(p, 0) && p.cornerType[0] == CornerInterior; },
          true},
-        {"corner within the tables", TestMeshes::closedDisc(12), true, 12,
+        {"corner within the tables", TestMeshes::closedDisc(12), 12,
          [](const PatchTriangle& p) { return p.valence[0] == 12; }, true},
-        {"corner above the tables", TestMeshes::closedDisc(12), true, 11,
+        {"corner above the tables", TestMeshes::closedDisc(12), 11,
          [](const PatchTriangle& p) { return p.valence[0] == 12; }, false},
-        {"Warren's weights", TestMeshes::grid(3, 3), false, 18, [](const PatchTriangle&) { return true; }, false},
     };
     for (const Case& c : cases) {
-        const BFTModelData data = prepared(c.mesh, c.loopWeights);
+        const BFTModelData data = prepared(c.mesh);
         int selected = 0;
         for (size_t p = 0; p < data.patches.size(); ++p) {
             if (!c.patches(data.patches[p]))

@@ -204,7 +204,7 @@ void checkMesh(const Mesh& coarse, int valence, Outcome& outcome, const Referenc
     for (int i = 1; i <= deepestLevel + 1; ++i) {
         levels.push_back(levels.back());
         Mesh& m = levels.back();
-        ASSERT_TRUE(refineOnce(m.indices, m.positions, m.normals, true, &m.tags)) << coarse.name;
+        ASSERT_TRUE(refineOnce(m.indices, m.positions, m.normals, &m.tags)) << coarse.name;
     }
     if (reference) {
         reference(levels);
@@ -217,7 +217,7 @@ void checkMesh(const Mesh& coarse, int valence, Outcome& outcome, const Referenc
     model.normals = levels[0].normals;
     model.sharpness = coarse.tags;
     BFTModelData data;
-    ASSERT_TRUE(data.build(model, true)) << coarse.name;
+    ASSERT_TRUE(data.build(model)) << coarse.name;
     ASSERT_EQ(data.level1Indices, levels[1].indices) << coarse.name;
     const float tolerance = 1e-6f * TestMeshes::diagonal(coarse.positions);
     for (int L = 0; L <= deepestLevel; ++L) {

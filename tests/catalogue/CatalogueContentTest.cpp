@@ -173,7 +173,7 @@ TEST_P(CatalogueFile, LoadsPreparesAndHasItsShape)
     EXPECT_LE(figures.largestValence, TriangleTopology::maxValence);
 
     // The preparation of a BFT model: one Loop step, then one patch per triangle.
-    ASSERT_TRUE(refineOnce(model.get(), true));
+    ASSERT_TRUE(refineOnce(model.get()));
     PatchList patches;
     ASSERT_TRUE(TriangleTopology().buildPatches(model.get(), patches));
     EXPECT_EQ(patches.size(), 4 * triangles);

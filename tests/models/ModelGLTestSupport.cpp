@@ -190,7 +190,7 @@ CpuMesh copyOf(const Model3D& model)
 bool refine(CpuMesh& mesh, int times)
 {
     for (int step = 0; step < times; ++step) {
-        if (!refineOnce(mesh.indices, mesh.positions, mesh.normals, true, &mesh.tags))
+        if (!refineOnce(mesh.indices, mesh.positions, mesh.normals, &mesh.tags))
             return false;
     }
     return true;

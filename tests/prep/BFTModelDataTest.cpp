@@ -28,7 +28,6 @@ TEST(BFTModelData, KeepsTheLevelOneTrianglesOfItsPatches)
             EXPECT_EQ(corners[i], triangle[(rotation + i) % 3]) << p;
     }
     EXPECT_EQ(data.creaseVertices.size(), size_t(data.level1VertexCount));
-    EXPECT_TRUE(data.loopWeights);
 }
 
 TEST(BFTModelData, CreaseVerticesAreTheBoundaryVerticesAboveValenceSeven)
@@ -56,7 +55,7 @@ TEST(BFTModelData, AFailedPreparationKeepsNothing)
     Model3D model; // no positions, normals or indices
     BFTModelData data = prepared(TestMeshes::singleTriangle());
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(data.build(model, true));
+    EXPECT_FALSE(data.build(model));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(data.patches.empty());
     EXPECT_TRUE(data.level1Indices.empty());
@@ -95,8 +94,8 @@ TEST(BFTModelData, LevelOneStructureEqualsTheCpuStep)
         TestMeshes::fillModel(mesh, refined);
         BFTModelData data;
         testing::internal::CaptureStdout();
-        const bool stepped = data.takeLoopStep(model, true);
-        const bool expected = refineOnce(&refined, true);
+        const bool stepped = data.takeLoopStep(model);
+        const bool expected = refineOnce(&refined);
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(stepped, expected);
         if (!expected)

@@ -49,7 +49,7 @@ TEST(BoundaryNormal, LimitMatchesBfrAtBoundaryValencesUpTo7)
         int compared = 0, parallel = 0;
         float worst = 0.0f;
         for (int L = 0; L <= 2; ++L) {
-            ASSERT_TRUE(refineOnce(indices, positions, normals, true));
+            ASSERT_TRUE(refineOnce(indices, positions, normals));
             const std::vector<LimitPoint> ours = ourLimit(mesh.indices, mesh.positions, mesh.tags, L + 1);
             const std::vector<BfrFacePoint> at = refinedFacePoints(mesh.triangleCount(), L + 1);
             ASSERT_EQ(at.size(), indices.size());

@@ -84,7 +84,7 @@ TEST(CreaseReferenceTest, CpuStepAgreesWithOpenSubdivAtEveryLevel)
             const Far::TopologyLevel& parent = refiner->GetLevel(level - 1);
             numbers = nextNumbers(numbers, ours.indices, ours.positions.size(), parent);
             first += size_t(parent.GetNumVertices());
-            ASSERT_TRUE(refineOnce(&ours, true));
+            ASSERT_TRUE(refineOnce(&ours));
             ASSERT_EQ(numbers.size(), ours.positions.size());
             int wrong = 0;
             for (size_t v = 0; v < numbers.size() && wrong < 5; ++v) {
@@ -127,7 +127,7 @@ TEST(CreaseReferenceTest, TagsFollowTheRefinedMesh)
         mesh.tags.corners.push_back({7, c.sharpness});
         Model3D model;
         TestMeshes::fillModel(mesh, model);
-        ASSERT_TRUE(refineOnce(&model, true));
+        ASSERT_TRUE(refineOnce(&model));
         EXPECT_EQ(model.sharpness.method, c.method);
         ASSERT_EQ(model.sharpness.edges.size(), c.halves);
         for (const SharpEdge& e : model.sharpness.edges) {
@@ -155,8 +155,8 @@ TEST(CreaseReferenceTest, TagsOutsideTheMeshChangeNothing)
     Model3D a, b;
     TestMeshes::fillModel(plain, a);
     TestMeshes::fillModel(tagged, b);
-    ASSERT_TRUE(refineOnce(&a, true));
-    ASSERT_TRUE(refineOnce(&b, true));
+    ASSERT_TRUE(refineOnce(&a));
+    ASSERT_TRUE(refineOnce(&b));
     EXPECT_EQ(a.positions, b.positions);
     EXPECT_TRUE(b.sharpness.empty());
 }
@@ -173,7 +173,7 @@ TEST(CreaseReferenceTest, StencilRowsReproduceTheCpuStepExactly)
         const std::vector<Vec3> input = model.positions;
         StencilRows rows;
         ASSERT_TRUE(buildStencilRows(mesh.indices, mesh.vertexCount(), rows, &mesh.tags));
-        ASSERT_TRUE(refineOnce(&model, true));
+        ASSERT_TRUE(refineOnce(&model));
         ASSERT_EQ(size_t(rows.rowCount()), model.positions.size());
         for (size_t r = 0; r < model.positions.size(); ++r) {
             const float* row = rows.vertexRow(r);

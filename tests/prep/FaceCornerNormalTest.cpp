@@ -171,10 +171,10 @@ TEST(FaceCornerNormal, MasksAreTheLimitOfTheCornerTriangles)
         std::vector<uint32_t> indices = opened.indices;
         std::vector<Vec3> positions = opened.positions, normals = opened.normals;
         SharpnessTags tags = opened.sharpness;
-        ASSERT_TRUE(refineOnce(indices, positions, normals, true, &tags)) << f.first;
+        ASSERT_TRUE(refineOnce(indices, positions, normals, &tags)) << f.first;
         const std::vector<std::string> kinds = cornerKinds(indices, positions.size(), tags);
         const std::vector<LimitPoint> ours = ourFaceCornerLimit(indices, positions, tags, 0);
-        const SettledLimit settled(indices, positions.size(), tags, true);
+        const SettledLimit settled(indices, positions.size(), tags);
         std::map<std::string, int> checked;
         for (size_t c = 0; c < indices.size(); ++c) {
             const std::string& kind = kinds[indices[c]];
@@ -240,13 +240,13 @@ TEST(FaceCornerNormal, MasksElsewhereAreTheLimitMasks)
         std::vector<uint32_t> indices = opened.indices;
         std::vector<Vec3> positions = opened.positions, normals = opened.normals;
         SharpnessTags tags = opened.sharpness;
-        ASSERT_TRUE(refineOnce(indices, positions, normals, true, &tags)) << f.first;
+        ASSERT_TRUE(refineOnce(indices, positions, normals, &tags)) << f.first;
         const std::vector<std::string> kinds = cornerKinds(indices, positions.size(), tags);
         TriangleTopology topology;
         std::vector<MeshTriangle*> triangles;
         ASSERT_TRUE(topology.buildTopology(indices, triangles)) << f.first;
         const SharpnessLevel sharpness(tags, triangles, positions.size());
-        const LoopMasks masks(true, sharpness.empty() ? nullptr : &sharpness);
+        const LoopMasks masks(sharpness.empty() ? nullptr : &sharpness);
         LimitMasks vertex, face;
         for (const MeshTriangle* t : triangles) {
             for (int i = 0; i < 3; ++i) {

@@ -18,12 +18,13 @@ using Matrix = std::vector<std::vector<double>>;
 
 // One-ring of an interior vertex of valence k: row 0 the vertex point, row
 // 1 + i the edge point towards ring vertex i.
-Matrix interiorRing(int k)
+// loopWeights chooses the vertex mask with Loop's weights or Warren's.
+Matrix interiorRing(int k, bool loopWeights = useLoopWeights)
 {
     Matrix s(size_t(k) + 1, std::vector<double>(size_t(k) + 1, 0.0));
-    s[0][0] = interiorCentreWeight(k);
+    s[0][0] = interiorCentreWeight(k, loopWeights);
     for (int i = 0; i < k; ++i) {
-        s[0][size_t(i) + 1] = interiorNeighbourWeight(k);
+        s[0][size_t(i) + 1] = interiorNeighbourWeight(k, loopWeights);
         std::vector<double>& row = s[size_t(i) + 1];
         row[0] = edgeEndWeight;
         row[size_t(i) + 1] = edgeEndWeight;
@@ -85,6 +86,27 @@ TEST(LimitMask, SmoothMasksAreEigenvectorsOfTheInteriorRing)
                 tangent[size_t(i) + 1] = smoothTangentWeight(k, i, second);
             EXPECT_LT(eigenResidual(s, tangent, lambda), tolerance) << "valence " << k << " tangent " << second;
         }
+    }
+}
+
+// The scheme's rules with Warren's weights: beta 3/16 at valence 3 and
+// 3/(8k) above (1/16 at valence 6), the crease pair 1/2, 1/4, and a limit
+// position mask that is an eigenvector of Warren's interior ring.
+TEST(LimitMask, WarrenWeightsKeepTheirRulesAndLimit)
+{
+    EXPECT_FLOAT_EQ(interiorNeighbourWeight(3, false), 3.0f / 16.0f);
+    EXPECT_FLOAT_EQ(interiorNeighbourWeight(6, false), 1.0f / 16.0f);
+    for (int k = 3; k <= 18; ++k) {
+        if (k > 3) {
+            EXPECT_FLOAT_EQ(interiorNeighbourWeight(k, false), 3.0f / (8.0f * float(k))) << "valence " << k;
+        }
+        EXPECT_FLOAT_EQ(interiorCentreWeight(k, false) + float(k) * interiorNeighbourWeight(k, false), 1.0f)
+            << "valence " << k;
+        EXPECT_FLOAT_EQ(creaseWeightNear(k, false), 0.5f) << "valence " << k;
+        EXPECT_FLOAT_EQ(creaseWeightFar(k, false), 0.25f) << "valence " << k;
+        std::vector<double> position(size_t(k) + 1, limitNeighbourWeight(k, false));
+        position[0] = limitCentreWeight(k, false);
+        EXPECT_LT(eigenResidual(interiorRing(k, false), position, 1.0), tolerance) << "valence " << k;
     }
 }
 

@@ -82,7 +82,7 @@ Refined refineInDouble(const std::vector<uint32_t>& indices, const std::vector<V
         DoublePoints target(r.points);
         std::vector<uint32_t> refined;
         SharpnessTags refinedTags;
-        EXPECT_TRUE(loopStep(r.indices.back(), r.points.size(), true, target, refined, &r.tags, &refinedTags));
+        EXPECT_TRUE(loopStep(r.indices.back(), r.points.size(), target, refined, &r.tags, &refinedTags));
         refinedTags.method = r.tags.method;
         r.tags = refinedTags;
         r.indices.push_back(refined);
@@ -132,8 +132,8 @@ std::vector<LimitPoint> ourLimit(const std::vector<uint32_t>& indices, const std
     std::unique_ptr<SharpnessLevel> sharpness;
     if (!r.tags.empty())
         sharpness.reset(new SharpnessLevel(r.tags, triangles, r.points.size()));
-    const LoopMasks masks(true, sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
-    const SettledLimit settled(r.indices.back(), r.points.size(), r.tags, true);
+    const LoopMasks masks(sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    const SettledLimit settled(r.indices.back(), r.points.size(), r.tags);
     std::vector<LimitPoint> limit(r.points.size());
     LimitMasks limitMasks;
     PreciseLimitMasks precise;
@@ -165,7 +165,7 @@ std::vector<LimitPoint> ourFaceCornerLimit(const std::vector<uint32_t>& indices,
     std::unique_ptr<SharpnessLevel> sharpness;
     if (!r.tags.empty())
         sharpness.reset(new SharpnessLevel(r.tags, triangles, r.points.size()));
-    const LoopMasks masks(true, sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    const LoopMasks masks(sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
     std::vector<LimitPoint> limit(3 * triangles.size());
     LimitMasks limitMasks;
     for (size_t n = 0; n < triangles.size(); ++n) {
@@ -219,7 +219,7 @@ std::vector<Vec3> cornerTriangleNormals(const std::vector<uint32_t>& indices, co
         DoublePoints target(points);
         std::vector<uint32_t> refined;
         SharpnessTags refinedTags;
-        EXPECT_TRUE(loopStep(mesh, points.size(), true, target, refined, &meshTags, &refinedTags));
+        EXPECT_TRUE(loopStep(mesh, points.size(), target, refined, &meshTags, &refinedTags));
         refinedTags.method = meshTags.method;
         t = 4 * t + size_t(c);
         c = 0;
@@ -324,7 +324,7 @@ std::vector<LimitPoint> openSubdivLimit(const std::vector<uint32_t>& indices, co
     // vertex under Chaikin's method: where semi-sharp edges of different
     // sharpness meet, Bfr's limit leaves that of Far's uniform refinement
     // (which ours follows level by level) by up to 3e-3 of the diagonal.
-    const SettledLimit settled(refinedIndices, count, ours.tags, true);
+    const SettledLimit settled(refinedIndices, count, ours.tags);
     std::vector<int> infiniteEdges(count, 0);
     for (const SharpEdge& e : ours.tags.edges)
         if (e.sharpness >= SharpnessTags::infinite) {

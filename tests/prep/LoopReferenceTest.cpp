@@ -76,7 +76,7 @@ void refine(const TestMesh& mesh, Refined& out)
 {
     TestMeshes::fillModel(mesh, out.model);
     ASSERT_TRUE(buildStencilRows(mesh.indices, mesh.vertexCount(), out.rows));
-    ASSERT_TRUE(refineOnce(&out.model, true));
+    ASSERT_TRUE(refineOnce(&out.model));
 }
 
 TEST(LoopReferenceTest, StencilRowsReproduceTheCpuStepExactly)

@@ -17,7 +17,7 @@ TEST(LoopRefinementTest, LoneTriangleSplitsIntoFourWithBoundaryWeights)
     model.indices = {0, 1, 2};
     model.positions = {Vec3(8, 0, 0), Vec3(0, 16, 0), Vec3(0, 0, 32)};
     model.normals = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
-    ASSERT_TRUE(refineOnce(&model, true));
+    ASSERT_TRUE(refineOnce(&model));
 
     EXPECT_EQ(model.indices, (std::vector<uint32_t>{0, 3, 5, 1, 4, 3, 2, 5, 4, 3, 4, 5}));
     // Vertex points 3/4 of the vertex plus 1/8 of each other corner; edge points midpoints.
@@ -38,7 +38,7 @@ TEST(LoopRefinementTest, RefinedMeshHasVPlusEVerticesFourTimesTheTrianglesAndKee
         SCOPED_TRACE(mesh.name);
         Model3D model;
         TestMeshes::fillModel(mesh, model);
-        ASSERT_TRUE(refineOnce(&model, true));
+        ASSERT_TRUE(refineOnce(&model));
 
         const std::vector<int> before = TestMeshes::valences(mesh.indices, mesh.vertexCount());
         size_t edges = 0;
@@ -85,14 +85,14 @@ TEST(LoopRefinementTest, RefusalsLeaveTheModelUnchanged)
         const std::vector<uint32_t> indices = model.indices;
         const std::vector<Vec3> positions = model.positions;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(refineOnce(&model, true));
+        EXPECT_FALSE(refineOnce(&model));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
         EXPECT_EQ(model.indices, indices);
         EXPECT_EQ(model.positions, positions);
     }
 
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(refineOnce(nullptr, true));
+    EXPECT_FALSE(refineOnce(nullptr));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid Model!");
 }
 

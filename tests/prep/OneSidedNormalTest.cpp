@@ -133,7 +133,7 @@ void compare(const std::string& name, const Model3D& mesh, std::map<std::string,
     std::vector<Vec3> positions = opened.positions, normals = opened.normals;
     SharpnessTags tags = opened.sharpness;
     for (int L = 0; L <= deepestLevel; ++L) {
-        ASSERT_TRUE(refineOnce(indices, positions, normals, true, &tags)) << name;
+        ASSERT_TRUE(refineOnce(indices, positions, normals, &tags)) << name;
         const std::string levelFlags = flags + (semiSharpLeft(tags) ? " [semi-sharp left]" : "");
         const std::vector<LimitPoint> ours = ourLimit(opened.indices, opened.positions, opened.sharpness, L + 1);
         const std::vector<BfrFacePoint> at = refinedFacePoints(mesh.indices.size() / 3, L + 1);

@@ -152,7 +152,7 @@ TEST(PatchListTest, CatalogueMeshesReadBackAsTheirPatches)
     for (const std::string& file : files) {
         std::unique_ptr<Model3D> model(ModelLoader::instance()->createModel(modelDir + file));
         ASSERT_TRUE(model) << file;
-        ASSERT_TRUE(refineOnce(model.get(), true)) << file;
+        ASSERT_TRUE(refineOnce(model.get())) << file;
         PatchList list;
         ASSERT_TRUE(TriangleTopology().buildPatches(model.get(), list)) << file;
         const std::vector<PatchTriangle> expected = patchesOneByOne(model->indices);

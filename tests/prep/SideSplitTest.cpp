@@ -39,8 +39,8 @@ float largestDifference(const Model3D& mesh, const Model3D& opened, int levels)
     std::vector<Vec3> pa = mesh.positions, pb = opened.positions, na = mesh.normals, nb = opened.normals;
     SharpnessTags ta = mesh.sharpness, tb = opened.sharpness;
     for (int l = 0; l < levels; ++l) {
-        EXPECT_TRUE(refineOnce(ia, pa, na, true, &ta));
-        EXPECT_TRUE(refineOnce(ib, pb, nb, true, &tb));
+        EXPECT_TRUE(refineOnce(ia, pa, na, &ta));
+        EXPECT_TRUE(refineOnce(ib, pb, nb, &tb));
     }
     EXPECT_EQ(ia.size(), ib.size());
     float largest = 0.0f;

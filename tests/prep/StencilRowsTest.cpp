@@ -245,7 +245,7 @@ TEST(StencilRowsTest, VertexRowsReproduceTheCpuStepOnEveryTestMesh)
         std::vector<uint32_t> indices = mesh.indices;
         std::vector<Vec3> positions = mesh.positions, normals(mesh.positions.size(), Vec3(0.0f, 0.0f, 1.0f));
         SharpnessTags tags = mesh.tags;
-        ASSERT_TRUE(refineOnce(indices, positions, normals, true, &tags));
+        ASSERT_TRUE(refineOnce(indices, positions, normals, &tags));
         ASSERT_EQ(size_t(rows.rowCount()), positions.size());
         const size_t v0 = size_t(rows.vertexCount), e = size_t(rows.edgeVertexCount);
         ASSERT_EQ(v0, mesh.vertexCount());
@@ -286,7 +286,7 @@ TEST(StencilRowsTest, RowsOnTheLoopStepsTrianglesMatchRowsOfTheMeshAlone)
         StencilRows own;
         ASSERT_TRUE(buildStencilRows(mesh.indices, mesh.vertexCount(), own, &mesh.tags));
         BFTModelData data;
-        ASSERT_TRUE(data.takeLoopStep(model, true));
+        ASSERT_TRUE(data.takeLoopStep(model));
         const std::shared_ptr<const std::vector<MeshTriangle*>> linked = data.getCoarseTriangles();
         ASSERT_TRUE(linked);
         ASSERT_TRUE(data.buildLevel1Patches());

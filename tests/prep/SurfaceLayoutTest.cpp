@@ -52,7 +52,7 @@ Level1 level1Of(const TestMesh& mesh)
     std::vector<uint32_t> indices = mesh.indices;
     std::vector<Vec3> positions = mesh.positions, normals(mesh.positions.size(), Vec3(0.0f, 0.0f, 1.0f));
     Level1 result;
-    EXPECT_TRUE(refineOnce(indices, positions, normals, true));
+    EXPECT_TRUE(refineOnce(indices, positions, normals));
     EXPECT_TRUE(TriangleTopology().buildPatches(indices, result.patches));
     result.vertexCount = uint32_t(positions.size());
     return result;

@@ -443,12 +443,12 @@ void fillModel(const TestMesh& mesh, Model3D& model)
     model.computeNormals();
 }
 
-BFTModelData prepared(const TestMesh& mesh, bool loopWeights)
+BFTModelData prepared(const TestMesh& mesh)
 {
     Model3D model;
     fillModel(mesh, model);
     BFTModelData data;
-    EXPECT_TRUE(data.build(model, loopWeights)) << mesh.name;
+    EXPECT_TRUE(data.build(model)) << mesh.name;
     return data;
 }
 

@@ -101,9 +101,8 @@ float diagonal(const std::vector<Vec3>& points);
 // Copies indices, positions and tags into model and computes its normals.
 void fillModel(const TestMesh& mesh, Model3D& model);
 
-// The mesh prepared as a loaded model is: filled as above, refined once with
-// Loop's (true) or Warren's weights and its patches built. A failed
-// preparation fails the calling test.
-BFTModelData prepared(const TestMesh& mesh, bool loopWeights = true);
+// The mesh prepared as a loaded model is: filled as above, refined once and
+// its patches built. A failed preparation fails the calling test.
+BFTModelData prepared(const TestMesh& mesh);
 
 } // namespace TestMeshes

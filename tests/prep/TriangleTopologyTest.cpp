@@ -329,7 +329,7 @@ TEST(TriangleTopologyTest, RefinedRecordsLinkedFromTheCoarseOnesEqualThoseOfTheR
         NoMasks target;
         std::vector<uint32_t> refined;
         std::vector<MeshTriangle*> coarse;
-        ASSERT_TRUE(loopStep(mesh.indices, mesh.positions.size(), true, target, refined, nullptr, nullptr, &coarse));
+        ASSERT_TRUE(loopStep(mesh.indices, mesh.positions.size(), target, refined, nullptr, nullptr, &coarse));
         std::vector<MeshTriangle*> derived;
         ASSERT_TRUE(topology.linkRefinedTriangles(coarse, refined, derived));
         Linked expected(refined);

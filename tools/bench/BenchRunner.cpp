@@ -179,7 +179,7 @@ void BenchRunner::measureStartUp(const std::string& path, ModelBFT& model)
     const double readMs = bestOfThreeMs([&] { delete ModelLoader::instance()->createModel(path); });
     const double buildMs = bestOfThreeMs([&] {
         BFTModelData data;
-        data.build(path, true);
+        data.build(path);
     });
     const double stencilMs = bestOfThreeMs([&] {
         StencilRows rows;

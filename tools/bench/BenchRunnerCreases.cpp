@@ -72,7 +72,7 @@ void BenchRunner::printCreasePreparation(const Model3D& mesh, int level)
         prepareMs[k] = bestOfThree([&] {
             Model3D copy;
             inputs[k]->copyGeometryTo(copy);
-            data.build(copy, true);
+            data.build(copy);
         });
         stencilMs[k] = bestOfThree([&] {
             StencilRows rows;

@@ -27,7 +27,7 @@ void BenchRunner::printLimitWeights(ModelBFT& model, int level)
     BFTModelData data;
     Model3D copy;
     model.getMesh()->copyGeometryTo(copy);
-    data.build(copy, true);
+    data.build(copy);
     ModelRows rows[2];
     double rowsMs[2];
     for (int limit = 0; limit < 2; ++limit) {

@@ -14,7 +14,7 @@ bool FloorSurface::build(const std::string& path, int steps)
     mesh->centreOnExtent();
     bool ok = true;
     for (int s = 0; s < steps && ok; ++s)
-        ok = refineOnce(mesh, true);
+        ok = refineOnce(mesh);
     if (ok) {
         triangles.setIndices(mesh->indices);
         static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 holds three packed floats");

@@ -63,10 +63,10 @@ void makeStrip(int runs, Model3D& model)
 bool prepare(const std::string& path, int strip, BFTModelData& data)
 {
     if (strip == 0)
-        return data.build(path, true);
+        return data.build(path);
     Model3D model;
     makeStrip(strip, model);
-    return data.build(model, true);
+    return data.build(model);
 }
 
 bool measure(const std::string& path, int strip, int maxValence)

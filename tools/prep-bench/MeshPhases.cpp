@@ -39,7 +39,7 @@ bool measureAsLoaded(const Model3D& read, PhaseMeter& meter)
         BackgroundStencilRows stencilRows;
         const Model3D& mesh = *preparation.getMesh();
         const bool prepared = preparation.prepare(
-            true, [&] { stencilRows.start(mesh, true, preparation.getCoarseTriangles()); });
+            [&] { stencilRows.start(mesh, true, preparation.getCoarseTriangles()); });
         return stencilRows.finish() && prepared;
     });
 }
@@ -67,7 +67,7 @@ bool measureOurs(const char* path, PhaseMeter& meter, std::unique_ptr<Model3D>& 
     // The stencil rows share the Loop step's linked triangles, which the
     // program's stencil thread holds while the patches and the layout are built.
     std::shared_ptr<const std::vector<MeshTriangle*>> linked;
-    const bool stepped = meter.run("Loop step (structure only)", [&] { return prepared.takeLoopStep(*mesh, true); });
+    const bool stepped = meter.run("Loop step (structure only)", [&] { return prepared.takeLoopStep(*mesh); });
     if (stepped)
         linked = prepared.getCoarseTriangles();
     const bool patched =

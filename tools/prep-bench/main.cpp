@@ -99,7 +99,7 @@ void benchmark(int around, int along)
         refined.positions = coarse.positions;
         refined.normals = coarse.normals;
         refined.sharpness = coarse.sharpness;
-        return refineOnce(&refined, true);
+        return refineOnce(&refined);
     });
     PatchList patches;
     const double patchMs = bestMilliseconds([&] { return topology.buildPatches(&refined, patches); });

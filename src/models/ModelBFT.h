@@ -129,6 +129,18 @@ public:
     void setLimit(bool on) { toolSettings.limit = on; }
     // The control points (the passes, for tests) of the tool settings; null before a load.
     ControlPoints* getControlPoints();
+    // The model's render-to-texture passes, on the control points of the tool
+    // settings; each returns silently before a load. Level-0 capture: vertex i
+    // of the buffers to texel i of the level-0 textures ...
+    void captureControlMesh();
+    void captureControlPositions();
+    void captureSkinnedControlMesh();
+    void captureSkinnedControlPositions();
+    // ... GPU Loop step 0 -> 1: positions and subdivided normals in one pass,
+    // or positions, then normals recomputed from the level-1 positions.
+    void firstStepSuSh();
+    void firstStepPositions();
+    void firstStepNormals();
     // Runs the capture (skinned when animate is set; with normals unless the
     // step recomputes them) and the GPU step 0 -> 1 of the tool settings
     // with SuSh set as firstStepWithoutSuSh says.

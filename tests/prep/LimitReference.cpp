@@ -2,6 +2,7 @@
 
 #include "BfrReference.h"
 #include "OsdReference.h"
+#include "prep/LinkedTriangles.h"
 #include "prep/LoopMasks.h"
 #include "prep/LoopRefinement.h"
 #include "prep/SettledLimit.h"
@@ -120,19 +121,38 @@ std::vector<uint32_t> ourNumbers(const Refined& ours, const Far::TopologyRefiner
     return numbers;
 }
 
+// The mesh refined depth times in double, its last level linked, with the
+// limit masks of its sharpness.
+struct RefinedMasks {
+    RefinedMasks(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions, const SharpnessTags& tags,
+                 int depth)
+        : refined(refineInDouble(indices, positions, tags, depth)), masks(link())
+    {
+    }
+    Refined refined;
+    LinkedTriangles linked;
+    std::unique_ptr<SharpnessLevel> sharpness;
+    LoopMasks masks;
+
+private:
+    const SharpnessLevel* link()
+    {
+        EXPECT_TRUE(TriangleTopology().buildTopology(refined.indices.back(), linked.records));
+        if (!refined.tags.empty())
+            sharpness.reset(new SharpnessLevel(refined.tags, linked.records, refined.points.size()));
+        return sharpness && !sharpness->empty() ? sharpness.get() : nullptr;
+    }
+};
+
 } // namespace
 
 std::vector<LimitPoint> ourLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
                                  const SharpnessTags& tags, int depth)
 {
-    const Refined r = refineInDouble(indices, positions, tags, depth);
-    TriangleTopology topology;
-    std::vector<MeshTriangle*> triangles;
-    EXPECT_TRUE(topology.buildTopology(r.indices.back(), triangles));
-    std::unique_ptr<SharpnessLevel> sharpness;
-    if (!r.tags.empty())
-        sharpness.reset(new SharpnessLevel(r.tags, triangles, r.points.size()));
-    const LoopMasks masks(sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    const RefinedMasks refined(indices, positions, tags, depth);
+    const Refined& r = refined.refined;
+    const std::vector<MeshTriangle*>& triangles = refined.linked.records;
+    const LoopMasks& masks = refined.masks;
     const SettledLimit settled(r.indices.back(), r.points.size(), r.tags);
     std::vector<LimitPoint> limit(r.points.size());
     LimitMasks limitMasks;
@@ -151,21 +171,16 @@ std::vector<LimitPoint> ourLimit(const std::vector<uint32_t>& indices, const std
             p.normal = unit(cross(applyMask(limitMasks.tangent1, r.points), applyMask(limitMasks.tangent2, r.points)));
         }
     }
-    TriangleTopology::deleteTriangles(triangles);
     return limit;
 }
 
 std::vector<LimitPoint> ourFaceCornerLimit(const std::vector<uint32_t>& indices, const std::vector<Vec3>& positions,
                                            const SharpnessTags& tags, int depth)
 {
-    const Refined r = refineInDouble(indices, positions, tags, depth);
-    TriangleTopology topology;
-    std::vector<MeshTriangle*> triangles;
-    EXPECT_TRUE(topology.buildTopology(r.indices.back(), triangles));
-    std::unique_ptr<SharpnessLevel> sharpness;
-    if (!r.tags.empty())
-        sharpness.reset(new SharpnessLevel(r.tags, triangles, r.points.size()));
-    const LoopMasks masks(sharpness && !sharpness->empty() ? sharpness.get() : nullptr);
+    const RefinedMasks refined(indices, positions, tags, depth);
+    const Refined& r = refined.refined;
+    const std::vector<MeshTriangle*>& triangles = refined.linked.records;
+    const LoopMasks& masks = refined.masks;
     std::vector<LimitPoint> limit(3 * triangles.size());
     LimitMasks limitMasks;
     for (size_t n = 0; n < triangles.size(); ++n) {
@@ -181,7 +196,6 @@ std::vector<LimitPoint> ourFaceCornerLimit(const std::vector<uint32_t>& indices,
             p.normal = p.normalChecked ? unit(n12) : Vec3(0, 0, 0);
         }
     }
-    TriangleTopology::deleteTriangles(triangles);
     return limit;
 }
 

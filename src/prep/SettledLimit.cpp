@@ -1,5 +1,6 @@
 #include "prep/SettledLimit.h"
 
+#include "prep/LinkedTriangles.h"
 #include "prep/LoopMasks.h"
 #include "prep/LoopRefinement.h"
 #include "prep/LoopScheme.h"
@@ -230,11 +231,10 @@ bool SettledLimit::limitMasks(uint32_t v, PreciseLimitMasks& masks) const
     }
 
     TriangleTopology topology;
-    std::vector<MeshTriangle*> linked;
-    if (!topology.buildTopology(n.indices, linked)) {
-        TriangleTopology::deleteTriangles(linked);
+    LinkedTriangles owner;
+    const std::vector<MeshTriangle*>& linked = owner.records;
+    if (!topology.buildTopology(n.indices, owner.records))
         return false;
-    }
     std::unique_ptr<SharpnessLevel> sharpness;
     if (!n.tags.empty())
         sharpness.reset(new SharpnessLevel(n.tags, linked, n.vertexCount));
@@ -248,7 +248,6 @@ bool SettledLimit::limitMasks(uint32_t v, PreciseLimitMasks& masks) const
         ok = loopMasks.limitMasks(*t, i, limit);
         break;
     }
-    TriangleTopology::deleteTriangles(linked);
     if (!ok)
         return false;
     compose(limit.position, n, vertices, 1.0, masks.position);

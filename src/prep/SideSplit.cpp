@@ -1,5 +1,6 @@
 #include "prep/SideSplit.h"
 
+#include "prep/LinkedTriangles.h"
 #include "prep/LoopScheme.h"
 #include "prep/MeshTriangle.h"
 #include "prep/SharpnessLevel.h"
@@ -240,22 +241,19 @@ std::unique_ptr<Model3D> SideSplit::open(const Model3D& mesh, std::vector<uint32
     if (mesh.sharpness.edges.empty() || !indicesWithinVertexCount(mesh.indices, mesh.positions.size()))
         return nullptr;
     TriangleTopology topology;
-    std::vector<MeshTriangle*> triangles;
-    if (!topology.buildTopology(mesh.indices, triangles) || !topology.linksAreMutual(triangles)) {
+    LinkedTriangles linked;
+    const std::vector<MeshTriangle*>& triangles = linked.records;
+    if (!topology.buildTopology(mesh.indices, linked.records) || !topology.linksAreMutual(triangles)) {
         std::printf("SideSplit: the mesh's triangles cannot be linked, no edge is opened!\n");
-        TriangleTopology::deleteTriangles(triangles);
         return nullptr;
     }
     Opener opener(mesh, triangles);
-    if (!opener.findOpenedEdges()) {
-        TriangleTopology::deleteTriangles(triangles);
+    if (!opener.findOpenedEdges())
         return nullptr;
-    }
     std::unique_ptr<Model3D> out(new Model3D());
     std::vector<uint32_t> source;
     opener.numberSides(out->indices, source);
     opener.tagCopies(out->indices, source, out->sharpness);
-    TriangleTopology::deleteTriangles(triangles);
 
     for (uint32_t v : source)
         out->positions.push_back(mesh.positions[v]);

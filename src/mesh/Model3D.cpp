@@ -57,6 +57,8 @@ void Model3D::copyGeometryTo(Model3D& out) const
     out.polyType = polyType;
     out.normals = normals;
     out.sharpness = sharpness;
+    out.texCoordIndices = texCoordIndices;
+    out.texCoords = texCoords;
     *out.boundingBox = *boundingBox;
     out.origin = origin;
 }

@@ -23,6 +23,12 @@ public:
     std::vector<NamedMaterial*> materials; // owned
     BoundingBox* boundingBox;              // owned; extent of every position read
     SharpnessTags sharpness;               // creases and corners read with the mesh
+    // Texture coordinates as face-varying data: texCoordIndices holds one
+    // index per triangle corner, parallel to indices, into texCoords (u, v
+    // pairs), so a vertex on a UV seam keeps one value per side. Both are
+    // empty for a mesh without texture coordinates.
+    std::vector<uint32_t> texCoordIndices;
+    std::vector<float> texCoords;
     // Positions are relative to this point: a position of the file is
     // positions[i] + origin (the origin is 0 until centreOnExtent moves it).
     Vec3 origin;
@@ -47,7 +53,7 @@ public:
     void toQuadIndices(std::vector<uint32_t>& quads) const;
     void setIndices(const std::vector<uint32_t>& list) { indices = list; }
     // Gives out the mesh as read: indices, positions, normals, face type,
-    // sharpness tags and bounding box (materials and user values stay as they are in out), so a
+    // sharpness tags, texture coordinates and bounding box (materials and user values stay as they are in out), so a
     // mesh read once can serve several owners.
     void copyGeometryTo(Model3D& out) const;
     // Moves every position so that the centre of their extent lies at 0 and

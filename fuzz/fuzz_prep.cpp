@@ -3,8 +3,8 @@
 // the refined mesh.
 #include "ObjInput.h"
 #include "mesh/ModelLoader.h"
-#include "prep/LoopRefinement.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/refine/StencilRows.h"
 #include "prep/TriangleTopology.h"
 
 #include <cstdint>

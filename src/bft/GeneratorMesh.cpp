@@ -1,7 +1,7 @@
 #include "bft/GeneratorMesh.h"
 
 #include "bft/TriangleConfiguration.h"
-#include "prep/LoopScheme.h"
+#include "prep/scheme/LoopScheme.h"
 
 GeneratorMesh::GeneratorMesh(const TriangleConfiguration& configuration, int rowLength, int gridSide_,
                              bool precise_)

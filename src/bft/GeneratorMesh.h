@@ -6,7 +6,7 @@
 // it with the Loop step of the CPU refinement and reading the weight vectors
 // of the grid points gives one block of a basis function table.
 
-#include "bft/WeightMesh.h"
+#include "prep/refine/WeightMesh.h"
 
 class TriangleConfiguration;
 

@@ -1,6 +1,6 @@
 #include "bft/ModelRows.h"
 
-#include "bft/PatchRefinement.h"
+#include "prep/refine/PatchRefinement.h"
 #include "bft/TableLayout.h"
 
 #include <algorithm>

@@ -21,9 +21,9 @@
 // instanced otherwise. Both read the same patch inputs (PatchInputs) and the
 // shared tables (SurfaceResources).
 
-#include "models/FramePass.h"
+#include "models/surface/FramePass.h"
 #include "models/IModel.h"
-#include "models/SurfaceSettings.h"
+#include "models/surface/SurfaceSettings.h"
 #include "prep/GpuLayout.h"
 #include "prep/PatchList.h"
 

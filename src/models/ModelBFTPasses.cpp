@@ -3,7 +3,7 @@
 // itself).
 #include "models/ModelBFT.h"
 
-#include "models/ControlPoints.h"
+#include "models/surface/ControlPoints.h"
 
 void ModelBFT::captureControlMesh()
 {

@@ -1,6 +1,6 @@
 #include "prep/BFTModelData.h"
-#include "prep/LoopRefinement.h"
-#include "prep/LoopScheme.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/scheme/LoopScheme.h"
 #include "prep/TriangleTopology.h"
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"

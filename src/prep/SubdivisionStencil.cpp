@@ -2,7 +2,7 @@
 
 #include "gpu/DataAsTexture.h"
 #include "mesh/Model3D.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/StencilRows.h"
 
 #include <algorithm>
 #include <vector>

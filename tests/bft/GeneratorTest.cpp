@@ -1,10 +1,10 @@
 #include "bft/BasisFunctionGeneratorTriangle.h"
-#include "bft/PatchRefinement.h"
+#include "prep/refine/PatchRefinement.h"
 #include "bft/TableFile.h"
 #include "bft/TableLayout.h"
 #include "bft/TriangleConfiguration.h"
 #include "prep/CornerType.h"
-#include "prep/LoopScheme.h"
+#include "prep/scheme/LoopScheme.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "bft/TableLayout.h"
 #include "mesh/Model3D.h"
 #include "prep/BFTModelData.h"
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 #include "prep/TriangleTopology.h"
 #include "prep/TestMeshes.h"
 

@@ -4,7 +4,7 @@
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
 #include "mesh/PolyType.h"
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 #include "prep/TriangleTopology.h"
 
 #include <gtest/gtest.h>

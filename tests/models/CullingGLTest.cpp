@@ -13,11 +13,11 @@
 #include "ModelGLTestSupport.h"
 #include "gpu/BufferTexture.h"
 #include "mesh/Model3D.h"
-#include "models/ClosedSurface.h"
-#include "models/CullView.h"
+#include "models/surface/ClosedSurface.h"
+#include "models/surface/CullView.h"
 #include "models/ModelBFT.h"
-#include "models/PatchCulling.h"
-#include "models/SurfaceResources.h"
+#include "models/surface/PatchCulling.h"
+#include "models/surface/SurfaceResources.h"
 #include "models/ViewSettings.h"
 
 #include <GL/glew.h>

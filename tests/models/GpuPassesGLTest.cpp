@@ -5,12 +5,12 @@
 
 #include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
-#include "models/ControlPoints.h"
+#include "models/surface/ControlPoints.h"
 #include "models/ModelBFT.h"
 #include "models/SkinningData.h"
 #include "gpu/DataAsTexture.h"
 #include "mesh/Model3D.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/StencilRows.h"
 
 #include <gtest/gtest.h>
 

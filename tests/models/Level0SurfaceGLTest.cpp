@@ -9,10 +9,10 @@
 #include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
 #include "bft/BFTPool.h"
-#include "models/EvaluatedSurface.h"
+#include "models/surface/EvaluatedSurface.h"
 #include "models/ModelBFT.h"
-#include "models/SurfaceCapture.h"
-#include "models/SurfaceResources.h"
+#include "models/surface/SurfaceCapture.h"
+#include "models/surface/SurfaceResources.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,9 @@
 #include "ModelGLTestSupport.h"
 #include "bft/BFTPool.h"
 #include "mesh/Model3D.h"
-#include "models/ControlPoints.h"
+#include "models/surface/ControlPoints.h"
 #include "models/ModelBFT.h"
-#include "models/SurfaceCapture.h"
+#include "models/surface/SurfaceCapture.h"
 #include "prep/LimitReference.h"
 
 #include <gtest/gtest.h>

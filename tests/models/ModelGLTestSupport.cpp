@@ -6,7 +6,7 @@
 #include "gpu/FBOPackage.h"
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 #include "prep/PatchList.h"
 
 #include <GL/glew.h>

@@ -5,7 +5,7 @@
 #include "gpu/VertexShader.h"
 #include "models/ShaderDefinitions.h"
 #include "models/ShaderPool.h"
-#include "models/SurfaceResources.h"
+#include "models/surface/SurfaceResources.h"
 #include "prep/GpuLayout.h"
 
 #include <gtest/gtest.h>

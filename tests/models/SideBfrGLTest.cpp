@@ -18,10 +18,10 @@
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
-#include "models/SurfaceCapture.h"
-#include "prep/LoopScheme.h"
+#include "models/surface/SurfaceCapture.h"
+#include "prep/scheme/LoopScheme.h"
 #include "prep/SideFixtures.h"
-#include "prep/SideSplit.h"
+#include "prep/refine/SideSplit.h"
 
 #include <gtest/gtest.h>
 

@@ -17,9 +17,9 @@
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
-#include "models/SurfaceCapture.h"
-#include "models/SurfaceResources.h"
-#include "prep/SideSplit.h"
+#include "models/surface/SurfaceCapture.h"
+#include "models/surface/SurfaceResources.h"
+#include "prep/refine/SideSplit.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,9 @@
 #include "bft/BasisFunctionTable.h"
 #include "bft/TableLayout.h"
 #include "mesh/Model3D.h"
-#include "models/ControlPoints.h"
+#include "models/surface/ControlPoints.h"
 #include "models/ModelBFT.h"
-#include "models/SurfaceCapture.h"
+#include "models/surface/SurfaceCapture.h"
 #include "prep/TriangleTopology.h"
 
 #include <opensubdiv/far/primvarRefiner.h>

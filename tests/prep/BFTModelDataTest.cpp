@@ -3,7 +3,7 @@
 // checked against a count made from the index list alone.
 #include "mesh/Model3D.h"
 #include "prep/BFTModelData.h"
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 #include "prep/TestMeshes.h"
 
 #include <gtest/gtest.h>

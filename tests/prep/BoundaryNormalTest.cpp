@@ -15,7 +15,7 @@
 
 #include "BfrReference.h"
 #include "prep/LimitReference.h"
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 #include "prep/TestMeshes.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "mesh/Model3D.h"
 #include "prep/EdgeMap.h"
-#include "prep/LoopRefinement.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/refine/StencilRows.h"
 #include "prep/TestMeshes.h"
 
 #include <opensubdiv/far/primvarRefiner.h>

@@ -4,7 +4,7 @@
 // the tangents), so applying the mask after one more step must give the same
 // point, and the same tangent scaled by the eigenvalue. The matrices are
 // built here from the refinement weights alone, in double precision.
-#include "prep/LoopScheme.h"
+#include "prep/scheme/LoopScheme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "BfrReference.h"
 #include "OsdReference.h"
 #include "prep/LinkedTriangles.h"
-#include "prep/LoopMasks.h"
-#include "prep/LoopRefinement.h"
-#include "prep/SettledLimit.h"
-#include "prep/SharpnessLevel.h"
+#include "prep/scheme/LoopMasks.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/refine/SettledLimit.h"
+#include "prep/scheme/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 
 #include <opensubdiv/far/primvarRefiner.h>

@@ -12,8 +12,8 @@
 //     weights of the two rule sets differ.
 
 #include "mesh/Model3D.h"
-#include "prep/LoopRefinement.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/refine/StencilRows.h"
 #include "prep/TestMeshes.h"
 #include "prep/TriangleTopology.h"
 

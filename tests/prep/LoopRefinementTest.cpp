@@ -2,7 +2,7 @@
 // of refined meshes, refusals that leave the model unchanged.
 
 #include "mesh/Model3D.h"
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 #include "prep/TestMeshes.h"
 
 #include <gtest/gtest.h>

@@ -13,10 +13,10 @@
 #include "mesh/Model3D.h"
 #include "mesh/ModelObj.h"
 #include "prep/LimitReference.h"
-#include "prep/LoopRefinement.h"
-#include "prep/LoopScheme.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/scheme/LoopScheme.h"
 #include "prep/SideFixtures.h"
-#include "prep/SideSplit.h"
+#include "prep/refine/SideSplit.h"
 #include "prep/TestMeshes.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // path, and the refusals of fields that do not fit.
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 #include "prep/PatchList.h"
 #include "prep/TestMeshes.h"
 #include "prep/TriangleTopology.h"

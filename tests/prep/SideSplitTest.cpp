@@ -6,8 +6,8 @@
 
 #include "mesh/Model3D.h"
 #include "mesh/ModelObj.h"
-#include "prep/LoopRefinement.h"
-#include "prep/SideSplit.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/refine/SideSplit.h"
 #include "prep/SideFixtures.h"
 #include "prep/TestMeshes.h"
 

@@ -3,9 +3,9 @@
 
 #include "mesh/Model3D.h"
 #include "prep/BFTModelData.h"
-#include "prep/LoopRefinement.h"
-#include "prep/LoopScheme.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/scheme/LoopScheme.h"
+#include "prep/refine/StencilRows.h"
 #include "prep/TestMeshes.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "TextureReadBack.h"
 #include "gpu/DataAsTexture.h"
 #include "mesh/Model3D.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/StencilRows.h"
 #include "prep/SubdivisionStencil.h"
 #include "prep/TestMeshes.h"
 

@@ -8,7 +8,7 @@
 #include "TestMeshes.h"
 #include "prep/BFTModelData.h"
 #include "prep/GpuLayout.h"
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 #include "prep/SurfaceLayout.h"
 #include "prep/TriangleTopology.h"
 

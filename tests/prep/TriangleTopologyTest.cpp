@@ -1,6 +1,6 @@
 // Adjacency, corner classes, refusals, corner order and one-ring patches.
 
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 #include "prep/TestMeshes.h"
 #include "prep/TriangleTopology.h"
 

@@ -13,7 +13,7 @@
 #include "models/SkinningData.h"
 #include "models/ViewSettings.h"
 #include "prep/BFTModelData.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/StencilRows.h"
 #include "prep/SurfaceLayout.h"
 
 #include <GL/glew.h>

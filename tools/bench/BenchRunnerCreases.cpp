@@ -12,7 +12,7 @@
 #include "models/ModelBFT.h"
 #include "models/ViewSettings.h"
 #include "prep/BFTModelData.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/StencilRows.h"
 
 #include <GL/glew.h>
 

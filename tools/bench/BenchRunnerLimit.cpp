@@ -8,7 +8,7 @@
 #include "gpu/BufferTexture.h"
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
-#include "models/SurfaceResources.h"
+#include "models/surface/SurfaceResources.h"
 #include "models/ViewSettings.h"
 #include "prep/BFTModelData.h"
 

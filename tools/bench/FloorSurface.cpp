@@ -2,7 +2,7 @@
 
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 
 bool FloorSurface::build(const std::string& path, int steps)
 {

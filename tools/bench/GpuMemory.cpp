@@ -7,7 +7,7 @@
 #include "gpu/DataAsTexture.h"
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
-#include "models/SurfaceResources.h"
+#include "models/surface/SurfaceResources.h"
 #include "prep/SubdivisionStencil.h"
 
 size_t textureBytes(const DataAsTexture* texture)

@@ -5,7 +5,7 @@
 // and wall-clock time between glFinish calls around each pass (always). The
 // sums over all frames since reset() are read as milliseconds per frame.
 
-#include "models/FramePass.h"
+#include "models/surface/FramePass.h"
 
 #include <GL/glew.h>
 

@@ -5,7 +5,7 @@
 #include "gpu/VertexShader.h"
 #include "models/ModelBFT.h"
 #include "models/ShaderDefinitions.h"
-#include "models/SurfaceCapture.h"
+#include "models/surface/SurfaceCapture.h"
 
 #include <cstring>
 #include <vector>

@@ -16,7 +16,7 @@
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
 #include "models/ShaderPool.h"
-#include "models/SurfaceCapture.h"
+#include "models/surface/SurfaceCapture.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>

@@ -5,10 +5,10 @@
 
 #include "mesh/Model3D.h"
 #include "mesh/ModelLoader.h"
-#include "models/BackgroundStencilRows.h"
-#include "models/SurfacePreparation.h"
+#include "models/surface/BackgroundStencilRows.h"
+#include "models/surface/SurfacePreparation.h"
 #include "prep/BFTModelData.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/StencilRows.h"
 #include "prep/SurfaceLayout.h"
 
 #include <opensubdiv/far/stencilTable.h>

@@ -16,8 +16,8 @@
 #include "MeshPhases.h"
 
 #include "mesh/Model3D.h"
-#include "prep/LoopRefinement.h"
-#include "prep/StencilRows.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/refine/StencilRows.h"
 #include "prep/TriangleTopology.h"
 
 #include <algorithm>

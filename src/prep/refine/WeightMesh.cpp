@@ -1,11 +1,11 @@
-#include "bft/WeightMesh.h"
+#include "prep/refine/WeightMesh.h"
 
 #include "prep/GpuLayout.h"
 #include "prep/LinkedTriangles.h"
-#include "prep/LoopRefinement.h"
-#include "prep/LoopScheme.h"
-#include "prep/SettledLimit.h"
-#include "prep/SharpnessLevel.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/scheme/LoopScheme.h"
+#include "prep/refine/SettledLimit.h"
+#include "prep/scheme/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 
 #include <memory>

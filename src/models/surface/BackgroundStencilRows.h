@@ -5,7 +5,7 @@
 // finish or destruction (which waits for the thread), and the mesh's linked
 // triangle records when it is given them, which it holds until it is done.
 
-#include "prep/StencilRows.h"
+#include "prep/refine/StencilRows.h"
 
 #include <exception>
 #include <memory>

@@ -11,8 +11,8 @@
 // of the surface and the normals of the side surface at the same patch and
 // pattern vertex.
 
-#include "models/FramePass.h"
-#include "models/SurfaceSettings.h"
+#include "models/surface/FramePass.h"
+#include "models/surface/SurfaceSettings.h"
 
 #include <cstdint>
 #include <memory>

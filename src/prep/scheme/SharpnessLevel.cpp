@@ -1,7 +1,7 @@
-#include "prep/SharpnessLevel.h"
+#include "prep/scheme/SharpnessLevel.h"
 
 #include "prep/EdgeMap.h"
-#include "prep/LoopScheme.h"
+#include "prep/scheme/LoopScheme.h"
 #include "prep/MeshTriangle.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "prep/SideSplit.h"
+#include "prep/refine/SideSplit.h"
 
 #include "prep/LinkedTriangles.h"
-#include "prep/LoopScheme.h"
+#include "prep/scheme/LoopScheme.h"
 #include "prep/MeshTriangle.h"
-#include "prep/SharpnessLevel.h"
+#include "prep/scheme/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 
 #include <algorithm>

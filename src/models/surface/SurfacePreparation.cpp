@@ -1,4 +1,4 @@
-#include "models/SurfacePreparation.h"
+#include "models/surface/SurfacePreparation.h"
 
 #include "bft/ModelRows.h"
 #include "framework/LoadProgress.h"

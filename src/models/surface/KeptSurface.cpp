@@ -1,9 +1,9 @@
-#include "models/KeptSurface.h"
+#include "models/surface/KeptSurface.h"
 
-#include "models/ControlPoints.h"
-#include "models/EvaluatedSurface.h"
-#include "models/InstancedSurface.h"
-#include "models/PatchInputs.h"
+#include "models/surface/ControlPoints.h"
+#include "models/surface/EvaluatedSurface.h"
+#include "models/surface/InstancedSurface.h"
+#include "models/surface/PatchInputs.h"
 
 #include <utility>
 

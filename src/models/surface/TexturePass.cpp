@@ -1,4 +1,4 @@
-#include "models/TexturePass.h"
+#include "models/surface/TexturePass.h"
 #include "framework/GLError.h"
 #include "gpu/DataAsTexture.h"
 #include "gpu/FBOPackage.h"

@@ -1,9 +1,9 @@
-#include "models/ControlPoints.h"
+#include "models/surface/ControlPoints.h"
 
 #include "models/ModelResources.h"
 #include "models/ShaderPool.h"
 #include "models/SkinningData.h"
-#include "models/TexturePass.h"
+#include "models/surface/TexturePass.h"
 #include "framework/LoadProgress.h"
 #include "gpu/BufferObject.h"
 #include "gpu/DataAsTexture.h"

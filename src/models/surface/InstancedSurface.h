@@ -4,7 +4,7 @@
 // (bft_via_gpu.vert) sums the weights for every pattern vertex; a vertex that
 // patches share is evaluated as its owner evaluates it, from the seam words.
 
-#include "models/SurfaceRenderer.h"
+#include "models/surface/SurfaceRenderer.h"
 
 #include <memory>
 

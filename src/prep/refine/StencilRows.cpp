@@ -1,12 +1,12 @@
-#include "prep/StencilRows.h"
+#include "prep/refine/StencilRows.h"
 
 #include "framework/HugePages.h"
 #include "prep/EdgeMap.h"
 #include "prep/LinkedTriangles.h"
-#include "prep/LoopMasks.h"
-#include "prep/LoopRefinement.h"
-#include "prep/LoopScheme.h"
-#include "prep/SharpnessLevel.h"
+#include "prep/scheme/LoopMasks.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/scheme/LoopScheme.h"
+#include "prep/scheme/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 
 #include <algorithm>

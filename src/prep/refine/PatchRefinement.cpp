@@ -1,7 +1,7 @@
-#include "bft/PatchRefinement.h"
+#include "prep/refine/PatchRefinement.h"
 
-#include "bft/TableLayout.h"
-#include "bft/WeightMesh.h"
+#include "prep/GpuLayout.h"
+#include "prep/refine/WeightMesh.h"
 #include "prep/VertexTriangles.h"
 
 #include <algorithm>
@@ -87,7 +87,7 @@ void PatchRefinement::gatherNeighbourhood(const PatchTriangle& patch, uint32_t t
         return uint32_t(std::lower_bound(vertices.begin(), vertices.end(), v) - vertices.begin());
     };
 
-    const int s = TableLayout::verticesPerEdge(level);
+    const int s = GpuLayout::segments(level) + 1;
     const int cornerGrid[3] = {0, s - 1, s * s - 1};
     mesh.vertexCount = vertices.size();
     for (uint32_t t : triangles) {
@@ -203,8 +203,8 @@ bool PatchRefinement::refineRows(const PatchTriangle& patch, uint32_t triangle, 
         if (step + 1 < level)
             keepNearRegion(mesh);
     }
-    const int s = TableLayout::verticesPerEdge(level);
+    const int s = GpuLayout::segments(level) + 1;
     const int rows =
         limit ? mesh.extractLimitRows(s, rowStride, out) : mesh.extractRows(s, rowStride, out);
-    return rows == TableLayout::rowsPerBlock(level);
+    return rows == GpuLayout::patternRows(level);
 }

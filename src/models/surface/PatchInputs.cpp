@@ -1,7 +1,7 @@
-#include "models/PatchInputs.h"
+#include "models/surface/PatchInputs.h"
 
-#include "models/SurfacePreparation.h"
-#include "models/SurfaceResources.h"
+#include "models/surface/SurfacePreparation.h"
+#include "models/surface/SurfaceResources.h"
 #include "bft/ModelRows.h"
 #include "bft/PatchEvaluation.h"
 #include "gpu/BufferTexture.h"

@@ -1,11 +1,11 @@
-#include "prep/LoopRefinement.h"
+#include "prep/refine/LoopRefinement.h"
 
 #include "framework/HugePages.h"
 #include "mesh/Model3D.h"
 #include "prep/EdgeMap.h"
 #include "prep/LinkedTriangles.h"
-#include "prep/LoopMasks.h"
-#include "prep/SharpnessLevel.h"
+#include "prep/scheme/LoopMasks.h"
+#include "prep/scheme/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 
 #include <algorithm>

@@ -16,8 +16,8 @@
 // from the level-1 textures (bft_level1_surface.comp), the same bits the
 // weighted sums give, with no patch records, jobs or level-1 buffer copies.
 
-#include "models/PatchCulling.h"
-#include "models/SurfaceRenderer.h"
+#include "models/surface/PatchCulling.h"
+#include "models/surface/SurfaceRenderer.h"
 #include "prep/GpuLayout.h"
 
 #include <cstdint>

@@ -20,7 +20,7 @@
 // Vertex numbers are stored as floats (exact below 2^24). Strides are
 // multiples of 4 floats, so every row starts on an RGBA texel.
 
-#include "prep/RowAllocator.h"
+#include "prep/refine/RowAllocator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@
 // (bft_cull.comp). A list is made again only when the view or the
 // bounds changed since. Needs the GL context and compute shaders.
 
-#include "models/CullView.h"
+#include "models/surface/CullView.h"
 #include "prep/GpuLayout.h"
 
 #include <cstdint>

@@ -34,7 +34,7 @@ public:
                     const SharpnessTags* sharpness = nullptr);
 
     // Writes the rows of patch, which belongs to level-1 triangle triangle,
-    // at level L: TableLayout::rowsPerBlock(L) rows of rowStride floats
+    // at level L: GpuLayout::patternRows(L) rows of rowStride floats
     // (rowStride >= the patch's control-point count). Column k weighs
     // controlPoints[k]; a point listed twice gets its weight in its first
     // column; the columns past the control points are 0. False, after the

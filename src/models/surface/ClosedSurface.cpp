@@ -1,4 +1,4 @@
-#include "models/ClosedSurface.h"
+#include "models/surface/ClosedSurface.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "prep/SettledLimit.h"
+#include "prep/refine/SettledLimit.h"
 
 #include "prep/LinkedTriangles.h"
-#include "prep/LoopMasks.h"
-#include "prep/LoopRefinement.h"
-#include "prep/LoopScheme.h"
-#include "prep/SharpnessLevel.h"
+#include "prep/scheme/LoopMasks.h"
+#include "prep/refine/LoopRefinement.h"
+#include "prep/scheme/LoopScheme.h"
+#include "prep/scheme/SharpnessLevel.h"
 #include "prep/TriangleTopology.h"
 #include "prep/VertexTriangles.h"
 

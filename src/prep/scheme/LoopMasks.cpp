@@ -1,7 +1,7 @@
-#include "prep/LoopMasks.h"
+#include "prep/scheme/LoopMasks.h"
 
-#include "prep/LoopScheme.h"
-#include "prep/SharpnessLevel.h"
+#include "prep/scheme/LoopScheme.h"
+#include "prep/scheme/SharpnessLevel.h"
 
 #include <algorithm>
 

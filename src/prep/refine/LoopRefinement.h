@@ -12,7 +12,7 @@
 // Normals get the same weighted sums as positions and are not renormalised.
 
 #include "framework/Vec3.h"
-#include "prep/LoopMasks.h"
+#include "prep/scheme/LoopMasks.h"
 
 #include <cstdint>
 #include <vector>

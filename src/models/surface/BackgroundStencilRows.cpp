@@ -1,4 +1,4 @@
-#include "models/BackgroundStencilRows.h"
+#include "models/surface/BackgroundStencilRows.h"
 
 #include "mesh/Model3D.h"
 

@@ -1,4 +1,4 @@
-#include "models/SurfaceResources.h"
+#include "models/surface/SurfaceResources.h"
 
 #include "models/ModelResources.h"
 #include "models/ShaderDefinitions.h"

@@ -1,4 +1,4 @@
-#include "models/PatchCulling.h"
+#include "models/surface/PatchCulling.h"
 
 #include "framework/GLError.h"
 #include "gpu/BufferTexture.h"

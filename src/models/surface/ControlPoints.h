@@ -10,7 +10,7 @@
 // still frame, a second view of the same surface and the wireframe pass reuse
 // the control points.
 
-#include "models/FramePass.h"
+#include "models/surface/FramePass.h"
 
 #include <cstdint>
 #include <functional>

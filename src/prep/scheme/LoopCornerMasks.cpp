@@ -1,9 +1,9 @@
 // LoopMasks::faceCornerLimitMasks: the tangents of one face at a corner.
 
-#include "prep/LoopMasks.h"
+#include "prep/scheme/LoopMasks.h"
 
-#include "prep/LoopScheme.h"
-#include "prep/SharpnessLevel.h"
+#include "prep/scheme/LoopScheme.h"
+#include "prep/scheme/SharpnessLevel.h"
 
 #include <algorithm>
 

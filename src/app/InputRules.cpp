@@ -1,7 +1,6 @@
 #include "app/InputRules.h"
 
 namespace {
-const int kBottomBandHeight = 103;
 const int kViewPanelWidth = 161;
 const int kViewPanelHeight = 271;
 const int kCoarseKind = 1;
@@ -13,7 +12,7 @@ InputRules::PanelAreas InputRules::panelAreas(int windowWidth, int windowHeight)
     const int half = windowWidth / 2;
     return PanelAreas{Area{0, top, kViewPanelWidth, kViewPanelHeight},
                       Area{half + 1, top, kViewPanelWidth - 1, kViewPanelHeight},
-                      Area{0, 0, windowWidth, kBottomBandHeight - 1}};
+                      Area{0, 0, windowWidth, settingsBandHeight - 1}};
 }
 
 InputRules::LevelTarget InputRules::levelTarget(int leftKind, int rightKind, bool singleViewport)

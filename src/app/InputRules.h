@@ -20,6 +20,8 @@ public:
         Area left, right, settings;
     };
     static PanelAreas panelAreas(int windowWidth, int windowHeight);
+    // Window rows the settings band covers at the bottom.
+    static const int settingsBandHeight = 103;
 
     // The view whose level + and - change, from the geometry kinds of the two
     // views (1 = coarse mesh): the other view of a coarse one, else the left

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/FrameReport.h"
 #include "app/GlutExamine.h"
+#include "app/ModelFraming.h"
 #include "app/ModelList.h"
 #include "app/ViewPanels.h"
 #include "app/WidgetContext.h"
@@ -96,7 +97,11 @@ private:
     void drawViews(float time, bool wire);
     bool setupScene(bool wire);
     void drawModel(float time, bool wire, const ViewSettings& settings);
-    void placeModel(const BoundingBox& box) const;
+    // The model's scale and floor in the current view: its diagonal
+    // normalised, made smaller where the model would leave the part of the
+    // view shown.
+    ModelFraming::Placement framedPlacement(const BoundingBox& box) const;
+    void placeModel(const BoundingBox& box, const ModelFraming::Placement& placement) const;
     void advanceRotation(float time, bool wire);
     void drawPanelBackground() const;
     void beginTextOverlay() const;

@@ -5,7 +5,9 @@
 #include "app/BitmapFont.h"
 #include "app/Camera.h"
 #include "app/FrameRateText.h"
+#include "app/InputRules.h"
 #include "app/MaterialPresets.h"
+#include "app/ModelFraming.h"
 #include "app/PointLight.h"
 #include "framework/FrameStats.h"
 #include "framework/GLError.h"
@@ -13,6 +15,7 @@
 #include "framework/Timer.h"
 #include "mesh/BoundingBox.h"
 #include "models/IModel.h"
+#include "models/surface/CullView.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -24,8 +27,9 @@
 
 namespace {
 
-// Every model is scaled so that its box diagonal has this length and lifted
-// so that its lowest point sits at kFloorHeight.
+// Every model is scaled so that its box diagonal has this length (less where
+// it would not fit its view) and lifted so that its lowest point sits at
+// kFloorHeight.
 const float kModelDiagonal = 28.0f;
 const float kFloorHeight = 2.3f;
 const float kAutoRotationDegreesPerSecond = 12.0f;
@@ -182,11 +186,13 @@ void OGLApp::drawModel(float time, bool wire, const ViewSettings& settings)
     IModel* model = modelFor(settings);
     if (!model)
         return;
+    const BoundingBox* box = model->getBoundingBox();
+    const ModelFraming::Placement placement = box ? framedPlacement(*box) : ModelFraming::Placement{1.0f, kFloorHeight};
     glPushMatrix();
     // A vertex is turned by the auto-rotation, then by the half turn, then by
     // the examiner, and placed last.
-    if (const BoundingBox* box = model->getBoundingBox())
-        placeModel(*box);
+    if (box)
+        placeModel(*box, placement);
     examiner.applyTransform();
     glRotatef(180.0f, 0.0f, 1.0f, 0.0f);
     advanceRotation(time, wire);
@@ -201,7 +207,11 @@ void OGLApp::drawModel(float time, bool wire, const ViewSettings& settings)
     } else {
         MaterialPresets::apply(*material);
     }
-    const ViewSettings drawn = drawnView(settings);
+    // The surface culls with the transforms this view is drawn with, handed
+    // down as values.
+    const SurfaceView transforms = SurfaceView::current();
+    ViewSettings drawn = drawnView(settings);
+    drawn.view = &transforms;
     model->draw(time, animate, lightingModel, surfaceSmoothness, wire, &drawn);
     // The offset only keeps the lines of this pass off the filled surface.
     if (wire)
@@ -209,13 +219,28 @@ void OGLApp::drawModel(float time, bool wire, const ViewSettings& settings)
     glPopMatrix();
 }
 
-void OGLApp::placeModel(const BoundingBox& box) const
+ModelFraming::Placement OGLApp::framedPlacement(const BoundingBox& box) const
 {
     const float diagonal = (box.max - box.min).length();
     // A box of one point has no size to normalise; leave its scale alone.
-    const float s = diagonal > 0.0f ? kModelDiagonal / diagonal : 1.0f;
+    const float preferred = diagonal > 0.0f ? kModelDiagonal / diagonal : 1.0f;
+    // The camera's matrices are loaded; the model's own go on top of them.
+    Mat4 projection, view;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.m);
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.m);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const ModelFraming::Window window{projection * view,
+                                      ModelFraming::visibleBottom(viewport[1], viewport[3],
+                                                                  InputRules::settingsBandHeight)};
+    return ModelFraming::framed(box, ModelFraming::Placement{preferred, kFloorHeight}, window);
+}
+
+void OGLApp::placeModel(const BoundingBox& box, const ModelFraming::Placement& placement) const
+{
+    const float s = placement.preferredScale;
     const Vec3 centre = (box.min + box.max) * 0.5f;
-    glTranslatef(0.0f, (box.max.y - box.min.y) * s * 0.5f + kFloorHeight, 0.0f);
+    glTranslatef(0.0f, (box.max.y - box.min.y) * s * 0.5f + placement.floorHeight, 0.0f);
     glScalef(s, s, s);
     glTranslatef(-centre.x, -centre.y, -centre.z);
 }

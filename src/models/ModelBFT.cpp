@@ -25,22 +25,6 @@
 
 namespace {
 
-// The transforms and face state of the current GL state, read once per draw.
-SurfaceView currentView()
-{
-    SurfaceView view;
-    glGetFloatv(GL_MODELVIEW_MATRIX, view.modelview);
-    glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
-    GLint cullMode = GL_BACK, frontFace = GL_CCW;
-    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
-    glGetIntegerv(GL_FRONT_FACE, &frontFace);
-    view.cullFaceOn = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
-    view.cullFaceMode = GLenum(cullMode);
-    view.frontFace = GLenum(frontFace);
-    view.depthTestOn = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
-    return view;
-}
-
 // The step's stencil of the mesh, following its tags or not; null when it
 // cannot be built.
 std::shared_ptr<const SubdivisionStencil> buildStencil(const Model3D& mesh, bool followSharpness)
@@ -308,7 +292,7 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
     KeptSurface* surface = settings ? getSurface(SurfaceSettings::of(*settings)) : nullptr;
     if (!surface)
         return;
-    const SurfaceView view = currentView();
+    const SurfaceView view = settings->view ? *settings->view : SurfaceView::current();
     SurfaceLook look;
     look.showNormals = settings->showNormals;
     look.lightingModel = lightingModel;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct SurfaceView;
+
 class ViewSettings {
 public:
     // Kinds of geometry a view shows; any other value shows nothing.
@@ -18,6 +20,10 @@ public:
     bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
     bool limit;                 // the surface at its limit: limit positions and exact limit normals
     bool culling;               // the surface draws only the patches that can show
+    // The transforms and face state of the next draw as values, when the
+    // drawer hands them down (it sets them on the copy it draws with, never
+    // on a record it keeps); null: the surface reads them from GL.
+    const SurfaceView* view;
 
     ViewSettings();
 

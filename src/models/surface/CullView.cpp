@@ -1,4 +1,4 @@
-#include "models/CullView.h"
+#include "models/surface/CullView.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,6 +58,21 @@ float determinant3(const float* m)
 }
 
 }  // namespace
+
+SurfaceView SurfaceView::current()
+{
+    SurfaceView view;
+    glGetFloatv(GL_MODELVIEW_MATRIX, view.modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, view.projection);
+    GLint cullMode = GL_BACK, frontFace = GL_CCW;
+    glGetIntegerv(GL_CULL_FACE_MODE, &cullMode);
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    view.cullFaceOn = glIsEnabled(GL_CULL_FACE) == GL_TRUE;
+    view.cullFaceMode = GLenum(cullMode);
+    view.frontFace = GLenum(frontFace);
+    view.depthTestOn = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    return view;
+}
 
 CullView CullView::of(const SurfaceView& surfaceView, int surfaceSide)
 {

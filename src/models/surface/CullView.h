@@ -22,6 +22,9 @@ struct SurfaceView {
     GLenum cullFaceMode = GL_BACK;
     GLenum frontFace = GL_CCW;
     bool depthTestOn = false;
+
+    // The current GL state's: the fixed-function matrices and face state.
+    static SurfaceView current();
 };
 
 class CullView {

@@ -34,14 +34,39 @@ bool CornerWelder::Geometry::operator==(const Geometry& o) const
     return std::memcmp(bits, o.bits, sizeof bits) == 0;
 }
 
-std::size_t CornerWelder::GeometryHash::operator()(const Geometry& g) const
+uint64_t CornerWelder::Geometry::hash() const
 {
     uint64_t h = 1469598103934665603ull;  // FNV-1a over the seven words
-    for (uint32_t w : g.bits) {
+    for (uint32_t w : bits) {
         h ^= w;
         h *= 1099511628211ull;
     }
-    return static_cast<size_t>(h);
+    return h;
+}
+
+size_t CornerWelder::slotOf(uint64_t hash, size_t mask)
+{
+    // The high bits of a multiplicative mix spread keys that differ only in
+    // their low bits (consecutive indices) over the whole table.
+    return size_t((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+void CornerWelder::grow()
+{
+    const size_t capacity = byKey_.empty() ? 1024 : byKey_.size() * 2;
+    const size_t mask = capacity - 1;
+    for (std::vector<Slot>* table : {&byKey_, &byGeometry_}) {
+        std::vector<Slot> grown(capacity, Slot{0, 0});
+        for (const Slot& slot : *table) {
+            if (slot.vertexPlusOne == 0)
+                continue;
+            size_t i = slotOf(slot.key, mask);
+            while (grown[i].vertexPlusOne != 0)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        table->swap(grown);
+    }
 }
 
 // False when the geometry can equal nothing (a NaN never compares equal).
@@ -59,22 +84,42 @@ bool CornerWelder::geometryOf(const ObjCorner& corner, Geometry& out) const
 
 uint32_t CornerWelder::vertexOf(const ObjCorner& corner)
 {
+    if (2 * (corners_.size() + 1) > byKey_.size())
+        grow();
+    const size_t mask = byKey_.size() - 1;
     const uint64_t key = keyOf(corner);
     Geometry geometry;
     const bool comparable = geometryOf(corner, geometry);
 
+    // Each key and each geometry is entered once, with its first vertex;
+    // a probe ends at the entry or at the first empty slot.
     bool found = false;
     uint32_t first = 0;
-    const auto byKey = firstByKey_.find(key);
-    if (byKey != firstByKey_.end()) {
-        found = true;
-        first = byKey->second;
-    }
-    if (comparable) {
-        const auto byGeometry = firstByGeometry_.find(geometry);
-        if (byGeometry != firstByGeometry_.end() && (!found || byGeometry->second < first)) {
+    size_t keySlot = slotOf(key, mask);
+    for (; byKey_[keySlot].vertexPlusOne != 0; keySlot = (keySlot + 1) & mask)
+        if (byKey_[keySlot].key == key) {
             found = true;
-            first = byGeometry->second;
+            first = byKey_[keySlot].vertexPlusOne - 1;
+            break;
+        }
+    size_t geometrySlot = 0;
+    uint64_t geometryHash = 0;
+    if (comparable) {
+        geometryHash = geometry.hash();
+        geometrySlot = slotOf(geometryHash, mask);
+        for (; byGeometry_[geometrySlot].vertexPlusOne != 0; geometrySlot = (geometrySlot + 1) & mask) {
+            const Slot& slot = byGeometry_[geometrySlot];
+            if (slot.key != geometryHash)
+                continue;
+            Geometry other;
+            const uint32_t vertex = slot.vertexPlusOne - 1;
+            if (geometryOf(corners_[vertex], other) && other == geometry) {
+                if (!found || vertex < first) {
+                    found = true;
+                    first = vertex;
+                }
+                break;
+            }
         }
     }
     if (found)
@@ -82,8 +127,8 @@ uint32_t CornerWelder::vertexOf(const ObjCorner& corner)
 
     const uint32_t vertex = static_cast<uint32_t>(corners_.size());
     corners_.push_back(corner);
-    firstByKey_.emplace(key, vertex);
+    byKey_[keySlot] = Slot{key, vertex + 1};
     if (comparable)
-        firstByGeometry_.emplace(geometry, vertex);
+        byGeometry_[geometrySlot] = Slot{geometryHash, vertex + 1};
     return vertex;
 }

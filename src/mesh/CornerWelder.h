@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // One face corner with validated 1-based indices into the raw lists. second
@@ -20,9 +19,12 @@ struct ObjCorner {
 // index, second index, whether second is a normal) or the same position and
 // normal (exact float equality; corners without a normal only join vertices
 // without one);
-// otherwise it becomes a new vertex. Two hash maps hold the first vertex of
-// every key and of every geometry, so the earliest match is found in constant
-// time and the numbering equals that of a linear scan from the start.
+// otherwise it becomes a new vertex. Two open-addressing tables hold the first
+// vertex of every key and of every geometry, so the earliest match is found
+// in constant time and the numbering equals that of a linear scan from the
+// start. The tables are flat arrays (a million-vertex scan reads in one pass
+// over them, with no node per entry); the geometry table keeps only a hash
+// and the vertex, and confirms a candidate against the vertex's own corner.
 class CornerWelder {
 public:
     CornerWelder(const std::vector<Vec3>& rawPositions, const std::vector<Vec3>& rawNormals)
@@ -36,16 +38,23 @@ private:
     struct Geometry {
         uint32_t bits[7];  // position, normal-present flag, normal
         bool operator==(const Geometry& o) const;
+        uint64_t hash() const;
     };
-    struct GeometryHash {
-        std::size_t operator()(const Geometry& g) const;
+    // A slot of either table: the key (or the geometry's hash) and vertex + 1;
+    // 0 marks an empty slot.
+    struct Slot {
+        uint64_t key;
+        uint32_t vertexPlusOne;
     };
 
     bool geometryOf(const ObjCorner& corner, Geometry& out) const;
+    // Both tables doubled once they are half full.
+    void grow();
+    static size_t slotOf(uint64_t hash, size_t mask);
 
     const std::vector<Vec3>& rawPositions_;
     const std::vector<Vec3>& rawNormals_;
     std::vector<ObjCorner> corners_;
-    std::unordered_map<uint64_t, uint32_t> firstByKey_;
-    std::unordered_map<Geometry, uint32_t, GeometryHash> firstByGeometry_;
+    std::vector<Slot> byKey_;
+    std::vector<Slot> byGeometry_;
 };

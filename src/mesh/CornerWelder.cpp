@@ -53,7 +53,14 @@ size_t CornerWelder::slotOf(uint64_t hash, size_t mask)
 
 void CornerWelder::grow()
 {
-    const size_t capacity = byKey_.empty() ? 1024 : byKey_.size() * 2;
+    // First sized for about one vertex per position read so far (the usual
+    // case when positions come first), so a large file rehashes rarely.
+    size_t capacity = 1024;
+    if (!byKey_.empty())
+        capacity = byKey_.size() * 2;
+    else
+        while (capacity < 2 * (rawPositions_.size() + 1))
+            capacity *= 2;
     const size_t mask = capacity - 1;
     for (std::vector<Slot>* table : {&byKey_, &byGeometry_}) {
         std::vector<Slot> grown(capacity, Slot{0, 0});

@@ -4,6 +4,7 @@
 #include "models/EvaluatedSurface.h"
 #include "models/InstancedSurface.h"
 #include "models/PatchInputs.h"
+#include "models/UvSurface.h"
 
 #include <utility>
 
@@ -31,7 +32,8 @@ void SurfacePoints::update(bool skinned, SkinningData* animation, const PassObse
 }
 
 KeptSurface::KeptSurface(const SurfacePreparation& preparation, ControlPoints& points, SurfaceResources& resources,
-                         const SurfaceSettings& settings_, bool level0FromLevel1, const Sides& sides)
+                         const SurfaceSettings& settings_, bool level0FromLevel1, const Sides& sides,
+                         UvSource* uvSource)
     : settings(settings_)
 {
     EvaluatedSurface::Options options;
@@ -46,6 +48,10 @@ KeptSurface::KeptSurface(const SurfacePreparation& preparation, ControlPoints& p
         sideEvaluated.reset(new EvaluatedSurface(*sides.preparation, *sides.points, *sideInputs, resources, options));
         evaluated->setSides(sideEvaluated.get(), *sides.turns);
     }
+    if (uvSource) {
+        uvs.reset(new UvSurface(*uvSource, resources, options));
+        evaluated->setUvs(uvs.get());
+    }
 }
 
 // The routes refer to the patch inputs: they go first.
@@ -53,6 +59,7 @@ KeptSurface::~KeptSurface()
 {
     instanced.reset();
     evaluated.reset();
+    uvs.reset();
     sideEvaluated.reset();
     sideInputs.reset();
     inputs.reset();
@@ -63,6 +70,8 @@ size_t KeptSurface::getBytes() const
     size_t bytes = evaluated->getBytes() + inputs->getBytes();
     if (sideEvaluated)
         bytes += sideEvaluated->getBytes() + sideInputs->getBytes();
+    if (uvs)
+        bytes += uvs->getBytes();
     return bytes;
 }
 
@@ -72,4 +81,6 @@ void KeptSurface::release()
     instanced->release();
     if (sideEvaluated)
         sideEvaluated->release();
+    if (uvs)
+        uvs->release();
 }

@@ -14,6 +14,7 @@
 #include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
 #include "prep/SideSplit.h"
+#include "models/UvSource.h"
 #include "prep/StencilRows.h"
 #include "prep/SubdivisionStencil.h"
 
@@ -91,6 +92,10 @@ void ModelBFT::releaseSurfaces()
     sideSource.clear();
     sideTurns.clear();
     sidesTried = false;
+    for (int rule = 0; rule < 3; ++rule) {
+        uvSources[rule].reset();
+        uvSourceTried[rule] = false;
+    }
 }
 
 // ---------------------------------------------------------------- loading
@@ -137,6 +142,8 @@ SurfaceSettings ModelBFT::keyOf(const SurfaceSettings& settings) const
     const Model3D* mesh = preparation->getMesh();
     if (mesh && mesh->sharpness.empty())
         key.creases = true;  // without tags both settings give the same surface
+    if (mesh && mesh->texCoordIndices.empty())
+        key.uvInterpolation = UvInterpolation::linear;  // nothing to refine
     return key;
 }
 
@@ -193,6 +200,16 @@ bool ModelBFT::prepareSides()
     return true;
 }
 
+UvSource* ModelBFT::uvSourceFor(UvInterpolation rule)
+{
+    const int r = int(rule);
+    if (!uvSourceTried[r]) {
+        uvSourceTried[r] = true;
+        uvSources[r] = UvSource::create(*preparation, rule, name);
+    }
+    return uvSources[r].get();
+}
+
 std::unique_ptr<SurfacePoints> ModelBFT::createPoints(const SurfaceSettings& key)
 {
     std::unique_ptr<ControlPoints> own(new ControlPoints());
@@ -239,7 +256,7 @@ KeptSurface* ModelBFT::getSurface(const SurfaceSettings& settings)
     }
     std::unique_ptr<KeptSurface>& kept = surfaces[key];
     kept.reset(new KeptSurface(*preparation, held->getPoints(), *SurfaceResources::instance(), key,
-                               options.level0FromLevel1, sides));
+                               options.level0FromLevel1, sides, uvSourceFor(key.uvInterpolation)));
     return kept.get();
 }
 

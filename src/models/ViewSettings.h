@@ -3,6 +3,8 @@
 // three display switches. The application owns one record per view and passes
 // it to every draw and count call; records are copied and swapped whole.
 
+#include "mesh/UvInterpolation.h"
+
 #include <cstdint>
 
 class ViewSettings {
@@ -18,6 +20,7 @@ public:
     bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
     bool limit;                 // the surface at its limit: limit positions and exact limit normals
     bool culling;               // the surface draws only the patches that can show
+    UvInterpolation uvInterpolation;  // how the surface refines texture coordinates
 
     ViewSettings();
 

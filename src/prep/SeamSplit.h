@@ -23,7 +23,7 @@
 // face type as the mesh's.
 
 #include "mesh/Model3D.h"
-#include "prep/UvInterpolation.h"
+#include "mesh/UvInterpolation.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 // channel, and the values of every refined triangle corner.
 
 #include "mesh/Model3D.h"
-#include "prep/UvInterpolation.h"
+#include "mesh/UvInterpolation.h"
 
 #include <opensubdiv/far/topologyRefiner.h>
 

@@ -7,6 +7,7 @@
 //   smooth  - smooth everywhere, seams refined by the boundary rules (FVAR_LINEAR_NONE).
 
 #include <cstring>
+#include <initializer_list>
 
 enum class UvInterpolation { linear, corners, smooth };
 

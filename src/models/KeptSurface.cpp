@@ -3,6 +3,7 @@
 #include "models/ControlPoints.h"
 #include "models/EvaluatedSurface.h"
 #include "models/InstancedSurface.h"
+#include "models/SurfaceRenderer.h"
 #include "models/PatchInputs.h"
 #include "models/UvSurface.h"
 
@@ -63,6 +64,14 @@ KeptSurface::~KeptSurface()
     sideEvaluated.reset();
     sideInputs.reset();
     inputs.reset();
+}
+
+bool KeptSurface::drawInstanced(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
+{
+    UvSurface::bindInstanced(uvs.get(), program);
+    const bool drawn = instanced->draw(program, level, look, asPoints);
+    UvSurface::unbind();
+    return drawn;
 }
 
 size_t KeptSurface::getBytes() const

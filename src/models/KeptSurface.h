@@ -22,10 +22,12 @@ class ControlPoints;
 class EvaluatedSurface;
 class InstancedSurface;
 class PatchInputs;
+class ProgramObject;
 class SkinningData;
 class SurfacePreparation;
 class SurfaceRenderer;
 class SurfaceResources;
+struct SurfaceLook;
 class UvSource;
 class UvSurface;
 
@@ -78,6 +80,9 @@ public:
     const EvaluatedSurface& getEvaluated() const { return *evaluated; }
     InstancedSurface& getInstanced() { return *instanced; }
     const InstancedSurface& getInstanced() const { return *instanced; }
+    // The instanced route's draw with the texture coordinates it can take
+    // (UvSurface::bindInstanced).
+    bool drawInstanced(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints);
     // The side surface's evaluated route; null without one.
     const EvaluatedSurface* getSideEvaluated() const { return sideEvaluated.get(); }
     // GPU bytes of the evaluated route and the patch inputs, the side

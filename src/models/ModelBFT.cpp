@@ -343,7 +343,7 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
     }
     if (!(evaluatedRoute && evaluated.draw(evaluated.drawingProgram(), level, look, false))
         && instanced.prepare(level))
-        instanced.draw(instanced.drawingProgram(), level, look, false);
+        surface->drawInstanced(instanced.drawingProgram(), level, look, false);
     if (observer)
         observer(FramePass::surface, false);
 }
@@ -393,7 +393,7 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
     const SurfaceLook look{showNormals, lightingModel, smoothness};
     KeptSurface* surface = getSurface(toolSettings);
     return surface && program && surface->getInstanced().prepare(level)
-        && surface->getInstanced().draw(program, level, look, asPoints);
+        && surface->drawInstanced(program, level, look, asPoints);
 }
 
 int ModelBFT::getKeptPatchCount(int level, const ViewSettings* settings)

@@ -41,7 +41,7 @@ bool SurfaceCapture::init(ModelBFT::SurfaceRoute surfaceRoute)
 {
     if (surfaceRoute == ModelBFT::routeEvaluated)
         return init(SurfaceResources::drawVertexFile, SurfaceResources::drawFragmentFile, surfaceRoute, true);
-    return init(defaultVertexFile, defaultFragmentFile, surfaceRoute);
+    return init(defaultVertexFile, defaultFragmentFile, surfaceRoute, true);
 }
 
 bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, ModelBFT::SurfaceRoute surfaceRoute,

@@ -34,8 +34,8 @@ public:
     // records vTexCoord too (the files must write it).
     bool init(const char* vertexFile = defaultVertexFile, const char* fragmentFile = defaultFragmentFile,
               ModelBFT::SurfaceRoute route = ModelBFT::routeInstanced, bool withTexCoords = false);
-    // The same with the route's own drawing files; the evaluated route's
-    // record the texture coordinates.
+    // The same with the route's own drawing files, texture coordinates
+    // recorded.
     bool init(ModelBFT::SurfaceRoute route);
 
     // Evaluates the model's current level-1 textures at the level: vertex

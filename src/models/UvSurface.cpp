@@ -6,6 +6,8 @@
 #include "models/SurfacePreparation.h"
 #include "models/UvSource.h"
 
+#include <GL/glew.h>
+
 namespace {
 
 // The values of the shader's iUvMode.
@@ -64,6 +66,28 @@ void UvSurface::bind(UvSurface* uvs, ProgramObject* program, int level)
         uvs->bindLinear(program);
     else
         uvs->bindOpened(program, level);
+}
+
+// The corner sampler stays on its own unit, bound or not, so its type meets
+// no other sampler's.
+void UvSurface::bindInstanced(UvSurface* uvs, ProgramObject* program)
+{
+    if (!program)
+        return;
+    const BufferTexture* corners = uvs && uvs->source.isLinear() ? uvs->source.getCorners() : nullptr;
+    if (corners)
+        corners->bind(firstUnit);
+    program->use();
+    program->setUniform1i("UvCornerSampler", firstUnit);
+    program->setUniform1i("iUvMode", corners ? uvLinear : uvNone);
+    program->unuse();
+}
+
+void UvSurface::unbind()
+{
+    glActiveTexture(GL_TEXTURE0 + firstUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 bool UvSurface::bindLinear(ProgramObject* program)

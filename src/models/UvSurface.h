@@ -38,6 +38,11 @@ public:
     // For a draw of the level with program in use; uvs may be null.
     static void bind(UvSurface* uvs, ProgramObject* program, int level);
     static void bindNone(ProgramObject* program);
+    // For a draw of the instanced route (common/patch_texcoord.glsl), before
+    // it uses program: linear corner values, or none for the other rules,
+    // which this route does not draw. unbind frees the unit afterwards.
+    static void bindInstanced(UvSurface* uvs, ProgramObject* program);
+    static void unbind();
     size_t getBytes() const;
     void release();
 

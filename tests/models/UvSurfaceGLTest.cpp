@@ -100,9 +100,12 @@ protected:
     SurfaceCapture capture;
 };
 
+// The instanced route draws the linear rule only.
 TEST_P(UvSurfaceGLTest, ExportedTexCoordsAgreeWithOpenSubdivFaceVarying)
 {
-    const UvInterpolation rules[] = {UvInterpolation::linear, UvInterpolation::corners, UvInterpolation::smooth};
+    std::vector<UvInterpolation> rules = {UvInterpolation::linear};
+    if (GetParam() == ModelBFT::routeEvaluated)
+        rules.insert(rules.end(), {UvInterpolation::corners, UvInterpolation::smooth});
     for (const Fixture& fixture : fixtures()) {
         const ObjFile file(fixture.obj);
         Model3D mesh;
@@ -159,7 +162,7 @@ TEST_P(UvSurfaceGLTest, TexCoordsLeavePositionsAndNormalsAlone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, UvSurfaceGLTest, ::testing::Values(ModelBFT::routeEvaluated),
+INSTANTIATE_TEST_SUITE_P(Routes, UvSurfaceGLTest, ::testing::Values(ModelBFT::routeEvaluated, ModelBFT::routeInstanced),
                          [](const ::testing::TestParamInfo<ModelBFT::SurfaceRoute>& info) {
                              return std::string(info.param == ModelBFT::routeEvaluated ? "Evaluated" : "Instanced");
                          });

@@ -40,6 +40,7 @@ public:
 
     UvInterpolation getRule() const { return rule; }
     bool isLinear() const { return rule == UvInterpolation::linear; }
+    const std::string& getName() const { return name; }
 
     // linear: RGBA32F, two texels per patch: (u0, v0, u1, v1), (u2, v2, 0, 0)
     // at corners 0, 1, 2 of the patch. Null for the other rules or when GL

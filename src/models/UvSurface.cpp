@@ -8,6 +8,8 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
+
 namespace {
 
 // The values of the shader's iUvMode.
@@ -75,6 +77,12 @@ void UvSurface::bindInstanced(UvSurface* uvs, ProgramObject* program)
     if (!program)
         return;
     const BufferTexture* corners = uvs && uvs->source.isLinear() ? uvs->source.getCorners() : nullptr;
+    if (uvs && !uvs->source.isLinear() && !uvs->instancedReported) {
+        uvs->instancedReported = true;
+        std::printf("The instanced route refines texture coordinates linearly only: the surface of %s is drawn "
+                    "without them under the rule %s\n",
+                    uvs->source.getName().c_str(), uvInterpolationName(uvs->source.getRule()));
+    }
     if (corners)
         corners->bind(firstUnit);
     program->use();

@@ -77,8 +77,7 @@ void UvSurface::bindInstanced(UvSurface* uvs, ProgramObject* program)
     if (!program)
         return;
     const BufferTexture* corners = uvs && uvs->source.isLinear() ? uvs->source.getCorners() : nullptr;
-    if (uvs && !uvs->source.isLinear() && !uvs->instancedReported) {
-        uvs->instancedReported = true;
+    if (uvs && !uvs->source.isLinear() && uvs->source.firstInstancedDraw()) {
         std::printf("The instanced route refines texture coordinates linearly only: the surface of %s is drawn "
                     "without them under the rule %s\n",
                     uvs->source.getName().c_str(), uvInterpolationName(uvs->source.getRule()));

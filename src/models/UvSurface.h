@@ -53,5 +53,4 @@ private:
     UvSource& source;
     std::unique_ptr<PatchInputs> inputs;
     std::unique_ptr<EvaluatedSurface> evaluated;
-    bool instancedReported = false;  // the instanced route's message, once
 };

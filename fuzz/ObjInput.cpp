@@ -67,6 +67,20 @@ static void checkSharpness(const Model3D& model)
     }
 }
 
+// Texture coordinates are all or nothing: one index per triangle corner,
+// each naming a pair read.
+static void checkTexCoords(const Model3D& model)
+{
+    if (model.texCoordIndices.empty() && model.texCoords.empty())
+        return;
+    if (model.texCoordIndices.size() != model.indices.size() || model.texCoords.size() % 2 != 0)
+        fail("texture coordinates not one per corner");
+    for (uint32_t t : model.texCoordIndices) {
+        if (t >= model.texCoords.size() / 2)
+            fail("texture index beyond the pairs");
+    }
+}
+
 void checkLoadedModel(const Model3D& model)
 {
     if (model.indices.size() % 3 != 0)
@@ -80,4 +94,5 @@ void checkLoadedModel(const Model3D& model)
     if (model.boundingBox == nullptr)
         fail("no bounding box");
     checkSharpness(model);
+    checkTexCoords(model);
 }

@@ -4,12 +4,15 @@
 #include "ObjInput.h"
 #include "mesh/ModelLoader.h"
 #include "prep/refine/LoopRefinement.h"
+#include "prep/refine/SeamSplit.h"
 #include "prep/refine/StencilRows.h"
 #include "prep/TriangleTopology.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 static void fail(const char* what)
 {
@@ -42,12 +45,30 @@ static void checkPatches(const PatchList& patches, const Model3D& model)
     }
 }
 
+// The mesh opened along its UV seams keeps the faces, in order.
+static void checkSeamSplit(const Model3D& model)
+{
+    for (UvInterpolation rule : {UvInterpolation::linear, UvInterpolation::corners, UvInterpolation::smooth}) {
+        std::vector<uint32_t> source;
+        const std::unique_ptr<Model3D> opened = SeamSplit::open(model, rule, &source);
+        if (!opened)
+            continue;
+        if (opened->indices.size() != model.indices.size() || source.size() != opened->positions.size())
+            fail("opened mesh shape");
+        for (size_t c = 0; c < opened->indices.size(); ++c) {
+            if (opened->indices[c] >= source.size() || source[opened->indices[c]] != model.indices[c])
+                fail("opened corner not a copy of its vertex");
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = writeObjFiles(data, size);
     Model3D* model = ModelLoader::instance()->createModel(path);
     if (model == nullptr)
         return 0;
+    checkSeamSplit(*model);
     StencilRows rows;
     if (buildStencilRows(model->indices, model->positions.size(), rows))
         checkStencilRows(rows, model->positions.size());

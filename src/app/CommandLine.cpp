@@ -161,7 +161,7 @@ private:
             return;
         }
         const bool known = name == "--model" || name == "--level" || name == "--screenshot" || name == "--frames" ||
-                           name == "--max-triangles" || name == "--crease-angle";
+                           name == "--max-triangles" || name == "--crease-angle" || name == "--uv-interpolation";
         if (!known)
             return refuse("unknown option " + arg);
         std::string value;
@@ -185,6 +185,9 @@ private:
                 return refuse("--frames needs a count of at least 1, not '" + value + "'");
             o.screenshotFrames = static_cast<int>(number);
             framesGiven = true;
+        } else if (name == "--uv-interpolation") {
+            if (!parseUvInterpolation(value.c_str(), o.uvInterpolation))
+                return refuse("--uv-interpolation needs linear, corners or smooth, not '" + value + "'");
         } else if (name == "--crease-angle") {
             if (!parseDegrees(value, o.creaseAngle))
                 return refuse("--crease-angle needs degrees from 0 to 180, not '" + value + "'");
@@ -256,6 +259,8 @@ std::string CommandLine::usage()
            "                         positions and exact limit normals\n"
            "  --show-normals         start with the normals shown as colour (key n)\n"
            "  --no-culling           start with the surfaces drawing every patch\n"
+           "  --uv-interpolation R   texture coordinates refined linear (default), corners\n"
+           "                         (smooth, seam corners kept) or smooth\n"
            "  --max-triangles N      GPU triangles one view may draw per frame (default " +
            std::to_string(TriangleBudget::defaultMaxTriangles) +
            ");\n"

@@ -7,6 +7,7 @@
 // No OpenGL here: the parsing is checked by CPU tests.
 
 #include "app/TriangleBudget.h"
+#include "mesh/UvInterpolation.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct StartOptions {
     bool limit = false;                  // surfaces at their limit (limit positions and normals)
     bool showNormals = false;            // both views show their normals as colour
     bool culling = true;                 // surfaces draw only the patches that can show
+    UvInterpolation uvInterpolation = UvInterpolation::linear;  // how surfaces refine texture coordinates
     float creaseAngle = -1.0f;           // meshes without tags: edges above this angle are sharp; < 0 none
     long long maxTriangles = TriangleBudget::defaultMaxTriangles;  // GPU triangles per view and frame
     std::string screenshotPath;          // empty: run interactively

@@ -31,6 +31,7 @@ void ViewPanels::applyStart(const StartOptions& options)
     for (ViewSettings* view : {&leftView, &rightView}) {
         view->creases = options.creases;
         view->limit = options.limit;
+        view->uvInterpolation = options.uvInterpolation;
         view->showNormals = options.showNormals;
         view->culling = options.culling;
     }

@@ -4,6 +4,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -31,6 +32,42 @@ bool appendFaces(const aiMesh& mesh, uint32_t base, std::vector<uint32_t>& indic
                                            base + face.mIndices[c + 1]});
     }
     return allQuads;
+}
+
+// Texture channel 0 of every mesh, as face-varying data: one pair per Assimp
+// vertex, and per triangle corner the Assimp vertex it came from, so the
+// pairs keep their place when positions are welded afterwards. The corners
+// of fanFrom (the Assimp vertex numbering of indices before any weld) name
+// them. Scenes where only some meshes have the channel load without, with a
+// message; so do pairs that are not finite.
+void takeTexCoords(const aiScene& scene, const std::string& path, const std::vector<uint32_t>& fanFrom,
+                   Model3D& model)
+{
+    unsigned withChannel = 0;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m)
+        withChannel += scene.mMeshes[m]->HasTextureCoords(0) ? 1 : 0;
+    if (withChannel == 0)
+        return;
+    if (withChannel != scene.mNumMeshes) {
+        std::printf("Meshes with and without texture coordinates in mesh file %s: the mesh loads without "
+                    "texture coordinates.\n", path.c_str());
+        return;
+    }
+    std::vector<float>& pairs = model.texCoords;
+    for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
+        const aiMesh& mesh = *scene.mMeshes[m];
+        for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+            const aiVector3D& t = mesh.mTextureCoords[0][v];
+            if (!std::isfinite(t.x) || !std::isfinite(t.y)) {
+                std::printf("Texture coordinate not finite in mesh file %s: the mesh loads without texture "
+                            "coordinates.\n", path.c_str());
+                pairs.clear();
+                return;
+            }
+            pairs.insert(pairs.end(), {t.x, t.y});
+        }
+    }
+    model.texCoordIndices = fanFrom;
 }
 
 bool indicesInside(const std::vector<uint32_t>& indices, size_t vertexCount)
@@ -70,6 +107,8 @@ bool ModelAssimp::load(const std::string& path)
     indices.clear();
     positions.clear();
     normals.clear();
+    texCoordIndices.clear();
+    texCoords.clear();
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, importFlags);
     if (!scene || !scene->mRootNode) {
@@ -103,6 +142,7 @@ bool ModelAssimp::takeScene(const aiScene& scene, const std::string& path)
         return false;
     }
     polyType = allQuads ? PolyTypeQuad : PolyTypeTriangle;
+    takeTexCoords(scene, path, indices, *this);
     if (weldByPosition_)
         weldPositions();
     if (weldByPosition_ || !allNormals) {

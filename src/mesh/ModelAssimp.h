@@ -7,7 +7,10 @@
 // joined again; weldByPosition also joins corners that share only their
 // position (for formats that store every triangle on its own, like STL).
 // Normals come from the file when every vertex has one and weldByPosition is
-// off, otherwise they are computed.
+// off, otherwise they are computed. Texture channel 0 becomes texCoords and
+// texCoordIndices (face-varying: the welds above never merge two pairs); a
+// scene where only some meshes have it, or with a value that is not finite,
+// loads without texture coordinates and says so, naming the file.
 #include "mesh/Model3D.h"
 
 struct aiScene;

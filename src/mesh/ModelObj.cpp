@@ -124,6 +124,7 @@ public:
 
     bool readAll(std::istream& in);
     void transferVertices();
+    void transferTexCoords();
     void resolveTags();
 
 private:
@@ -132,13 +133,23 @@ private:
     void readLibrary(std::string_view line);
     bool readFace(std::string_view line);
     bool resolveCorner(const FaceNumbers& face, int c, ObjCorner& corner) const;
+    void readTexCoord(std::string_view line);
+    void keepTexCoords(const FaceNumbers& face);
+    void dropTexCoords(const char* cause);
     void smoothNormalsForCornersWithout();
 
     Model3D& model_;
     const std::string& path_;
     std::vector<Vec3> rawPositions_;
     std::vector<Vec3> rawNormals_;
-    size_t rawTextureCount_ = 0;  // texture coordinates are counted, never kept
+    // Texture coordinates: the "vt" pairs as read, and per triangle corner the
+    // 0-based pair it names. Faces must all name them or all not; the first
+    // face that breaks this, or names a pair that was not read, drops them
+    // (with one message) and the mesh loads without.
+    std::vector<float> rawTexCoords_;
+    std::vector<uint32_t> cornerTexCoords_;
+    enum class TexCoordState { none, kept, dropped } texCoordState_ = TexCoordState::none;
+    int facesRead_ = 0;
     CornerWelder welder_;
     ObjTagReader tags_;
     // Corners welded into a vertex first made from another "v" line: the
@@ -181,7 +192,7 @@ bool ObjParser::handleLine(std::string_view line)
     } else if (keyword.compare(0, 6, "usemtl") == 0) {
         return true;
     } else if (keyword.compare(0, 2, "vt") == 0) {
-        ++rawTextureCount_;
+        readTexCoord(line);
     } else if (!keyword.empty() && keyword[0] == 'f') {
         return readFace(line);
     } else if (keyword == "vn") {
@@ -226,8 +237,10 @@ bool ObjParser::resolveCorner(const FaceNumbers& face, int c, ObjCorner& corner)
     int texture = 0, normal = 0;
     if (!resolveIndex(written[0], rawPositions_.size(), corner.position))
         return false;
-    if (face.hasTexture && !resolveIndex(written[1], rawTextureCount_, texture))
-        return false;
+    // A texture index outside the pairs read drops the texture coordinates
+    // (keepTexCoords), not the face: the corner then welds as one without.
+    if (face.hasTexture && !resolveIndex(written[1], rawTexCoords_.size() / 2, texture))
+        texture = 0;
     if (face.hasNormal && !resolveIndex(written[2], rawNormals_.size(), normal))
         return false;
     corner.hasNormal = face.hasNormal;
@@ -258,7 +271,64 @@ bool ObjParser::readFace(std::string_view line)
     if (face.cornerCount == 4)
         indices.insert(indices.end(), {vertex[0], vertex[2], vertex[3]});
     model_.polyType = (face.cornerCount == 4) ? PolyTypeQuad : PolyTypeTriangle;
+    keepTexCoords(face);
+    ++facesRead_;
     return true;
+}
+
+// The keyword and up to two numbers, as "%s %f %f"; a missing or unreadable
+// number and the one after it are 0.
+void ObjParser::readTexCoord(std::string_view line)
+{
+    TextScanner scanner(line.data(), line.data() + line.size());
+    float uv[2] = {0.0f, 0.0f};
+    scanner.skipWord();
+    if (scanner.readFloat(uv[0]))
+        scanner.readFloat(uv[1]);
+    rawTexCoords_.insert(rawTexCoords_.end(), uv, uv + 2);
+}
+
+// Appends the face's texture indices in the order its triangles were
+// appended, so they stay parallel to the indices.
+void ObjParser::keepTexCoords(const FaceNumbers& face)
+{
+    if (texCoordState_ == TexCoordState::dropped)
+        return;
+    if (face.hasTexture != (texCoordState_ == TexCoordState::kept) && facesRead_ > 0) {
+        dropTexCoords("Faces with and without texture coordinates");
+        return;
+    }
+    if (!face.hasTexture)
+        return;
+    texCoordState_ = TexCoordState::kept;
+    uint32_t pair[4];
+    for (int c = 0; c < face.cornerCount; ++c) {
+        int texture = 0;
+        if (!resolveIndex(face.index[c][1], rawTexCoords_.size() / 2, texture)) {
+            dropTexCoords("Invalid texture coordinate index");
+            return;
+        }
+        pair[c] = uint32_t(texture - 1);
+    }
+    cornerTexCoords_.insert(cornerTexCoords_.end(), {pair[0], pair[1], pair[2]});
+    if (face.cornerCount == 4)
+        cornerTexCoords_.insert(cornerTexCoords_.end(), {pair[0], pair[2], pair[3]});
+}
+
+void ObjParser::dropTexCoords(const char* cause)
+{
+    std::printf("%s in file %s, line %d: the mesh loads without texture coordinates.\n", cause, path_.c_str(),
+                lineNumber_);
+    texCoordState_ = TexCoordState::dropped;
+    cornerTexCoords_.clear();
+}
+
+void ObjParser::transferTexCoords()
+{
+    if (texCoordState_ != TexCoordState::kept)
+        return;
+    model_.texCoordIndices.swap(cornerTexCoords_);
+    model_.texCoords.swap(rawTexCoords_);
 }
 
 void ObjParser::transferVertices()
@@ -328,10 +398,13 @@ bool ModelObj::load(const std::string& path)
     positions.clear();
     normals.clear();
     sharpness = SharpnessTags();
+    texCoordIndices.clear();
+    texCoords.clear();
     ObjParser parser(*this, path);
     if (!parser.readAll(in))
         return false;
     parser.transferVertices();
+    parser.transferTexCoords();
     parser.resolveTags();
     return true;
 }

@@ -17,7 +17,15 @@
 // read so far (-1 is the last). A face index of 0 (also what a number missing
 // from a face line yields), one beyond the elements read so far or beyond the
 // range of int, or a face form other than v, v/t, v//n and v/t/n rejects the
-// file with a message that names the file and line.
+// file with a message that names the file and line (texture indices: below).
+//
+// Texture coordinates ("vt" lines, "%f %f", missing numbers 0) are kept as
+// face-varying data: texCoords holds every pair read, texCoordIndices the
+// pair of each triangle corner, split like the indices. Welding looks at a
+// texture index only as part of a corner's indices (above), so a vertex on a
+// UV seam may carry several pairs. A texture index outside the pairs read so far, or faces that mix
+// corners with and without one, print one message naming the file and line
+// and the mesh loads without texture coordinates.
 //
 // Sharpness tags ("t crease", "t corner", "t creasemethod", see ObjTagReader)
 // fill `sharpness` in the model's vertex numbers; a bad tag is reported and

@@ -14,6 +14,7 @@
 #include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
 #include "prep/refine/SideSplit.h"
+#include "models/surface/UvSource.h"
 #include "prep/refine/StencilRows.h"
 #include "prep/SubdivisionStencil.h"
 
@@ -75,6 +76,10 @@ void ModelBFT::releaseSurfaces()
     sideSource.clear();
     sideTurns.clear();
     sidesTried = false;
+    for (int rule = 0; rule < 3; ++rule) {
+        uvSources[rule].reset();
+        uvSourceTried[rule] = false;
+    }
 }
 
 // ---------------------------------------------------------------- loading
@@ -121,6 +126,8 @@ SurfaceSettings ModelBFT::keyOf(const SurfaceSettings& settings) const
     const Model3D* mesh = preparation->getMesh();
     if (mesh && mesh->sharpness.empty())
         key.creases = true;  // without tags both settings give the same surface
+    if (mesh && mesh->texCoordIndices.empty())
+        key.uvInterpolation = UvInterpolation::linear;  // nothing to refine
     return key;
 }
 
@@ -177,6 +184,16 @@ bool ModelBFT::prepareSides()
     return true;
 }
 
+UvSource* ModelBFT::uvSourceFor(UvInterpolation rule)
+{
+    const int r = int(rule);
+    if (!uvSourceTried[r]) {
+        uvSourceTried[r] = true;
+        uvSources[r] = UvSource::create(*preparation, rule, name);
+    }
+    return uvSources[r].get();
+}
+
 std::unique_ptr<SurfacePoints> ModelBFT::createPoints(const SurfaceSettings& key)
 {
     std::unique_ptr<ControlPoints> own(new ControlPoints());
@@ -223,7 +240,7 @@ KeptSurface* ModelBFT::getSurface(const SurfaceSettings& settings)
     }
     std::unique_ptr<KeptSurface>& kept = surfaces[key];
     kept.reset(new KeptSurface(*preparation, held->getPoints(), *SurfaceResources::instance(), key,
-                               options.level0FromLevel1, sides));
+                               options.level0FromLevel1, sides, uvSourceFor(key.uvInterpolation)));
     return kept.get();
 }
 
@@ -310,7 +327,7 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
     }
     if (!(evaluatedRoute && evaluated.draw(evaluated.drawingProgram(), level, look, false))
         && instanced.prepare(level))
-        instanced.draw(instanced.drawingProgram(), level, look, false);
+        surface->drawInstanced(instanced.drawingProgram(), level, look, false);
     if (observer)
         observer(FramePass::surface, false);
 }
@@ -360,7 +377,7 @@ bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, 
     const SurfaceLook look{showNormals, lightingModel, smoothness};
     KeptSurface* surface = getSurface(toolSettings);
     return surface && program && surface->getInstanced().prepare(level)
-        && surface->getInstanced().draw(program, level, look, asPoints);
+        && surface->drawInstanced(program, level, look, asPoints);
 }
 
 int ModelBFT::getKeptPatchCount(int level, const ViewSettings* settings)

@@ -44,6 +44,7 @@ class SubdivisionStencil;
 class SurfaceLayout;
 class SurfacePoints;
 class SurfacePreparation;
+class UvSource;
 
 class ModelBFT : public IModel {
 public:
@@ -202,6 +203,9 @@ private:
     std::shared_ptr<const SubdivisionStencil> stencilFor(bool creases);
     // The opened mesh's preparation and stencil, once; false when no edge opens.
     bool prepareSides();
+    // The texture coordinates under the rule, made once per rule; null when
+    // the mesh has none or they cannot be prepared.
+    UvSource* uvSourceFor(UvInterpolation rule);
     std::unique_ptr<SurfacePoints> createPoints(const SurfaceSettings& key);
     void releaseSurfaces();
     const ControlPoints* findToolPoints() const;
@@ -223,6 +227,9 @@ private:
     std::vector<uint32_t> sideSource;
     std::vector<uint8_t> sideTurns;  // EvaluatedSurface::setSides
     std::shared_ptr<const SubdivisionStencil> sideStencil;
+    // Per UvInterpolation rule, what its texture coordinates are drawn from.
+    std::unique_ptr<UvSource> uvSources[3];
+    bool uvSourceTried[3] = {};
     // Kept per SurfaceSettings::controlPointKey and per key; the surfaces
     // read the points and go first.
     std::map<SurfaceSettings, std::unique_ptr<SurfacePoints>> points;

@@ -6,6 +6,7 @@
 
 ViewSettings::ViewSettings()
     : showNormals(false), firstStepWithoutSuSh(true), geometryKind(2), level(0), creases(true), limit(false), culling(true),
+      uvInterpolation(UvInterpolation::linear),
       view(nullptr)
 {
 }

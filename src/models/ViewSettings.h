@@ -3,6 +3,8 @@
 // three display switches. The application owns one record per view and passes
 // it to every draw and count call; records are copied and swapped whole.
 
+#include "mesh/UvInterpolation.h"
+
 #include <cstdint>
 
 struct SurfaceView;
@@ -20,6 +22,7 @@ public:
     bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
     bool limit;                 // the surface at its limit: limit positions and exact limit normals
     bool culling;               // the surface draws only the patches that can show
+    UvInterpolation uvInterpolation;  // how the surface refines texture coordinates
     // The transforms and face state of the next draw as values, when the
     // drawer hands them down (it sets them on the copy it draws with, never
     // on a record it keeps); null: the surface reads them from GL.

@@ -87,6 +87,11 @@ const RunCase kRunCases[] = {
      }),
      {"veltria"}},
     {{"--no-culling"}, options([](StartOptions& o) { o.culling = false; }), {"veltria"}},
+    {{"--uv-interpolation", "smooth"},
+     options([](StartOptions& o) { o.uvInterpolation = UvInterpolation::smooth; }), {"veltria"}},
+    {{"--uv-interpolation=corners"},
+     options([](StartOptions& o) { o.uvInterpolation = UvInterpolation::corners; }), {"veltria"}},
+    {{"--uv-interpolation", "smooth", "--uv-interpolation", "linear"}, options([](StartOptions&) {}), {"veltria"}},
     {{"--crease-angle=22.5"}, options([](StartOptions& o) { o.creaseAngle = 22.5f; }), {"veltria"}},
     {{"--crease-angle", "0"}, options([](StartOptions& o) { o.creaseAngle = 0.0f; }), {"veltria"}},
     {{"--crease-angle", "180."}, options([](StartOptions& o) { o.creaseAngle = 180.0f; }), {"veltria"}},
@@ -130,6 +135,7 @@ TEST(CommandLineTest, AcceptedCommandLines)
         EXPECT_EQ(r.options.limit, c.expected.limit);
         EXPECT_EQ(r.options.showNormals, c.expected.showNormals);
         EXPECT_EQ(r.options.culling, c.expected.culling);
+        EXPECT_EQ(r.options.uvInterpolation, c.expected.uvInterpolation);
         EXPECT_EQ(r.options.creaseAngle, c.expected.creaseAngle);
         EXPECT_EQ(r.options.maxTriangles, c.expected.maxTriangles);
         EXPECT_EQ(r.options.screenshotPath, c.expected.screenshotPath);
@@ -199,6 +205,9 @@ const InvalidCase kInvalidCases[] = {
     {{"--crease-angle", "."}, "not '.'"},
     {{"--crease-angle", "nan"}, "not 'nan'"},
     {{"--crease-angle", "1e2"}, "not '1e2'"},
+    {{"--uv-interpolation"}, "--uv-interpolation needs a value"},
+    {{"--uv-interpolation", "Linear"}, "--uv-interpolation needs linear, corners or smooth, not 'Linear'"},
+    {{"--uv-interpolation="}, "not ''"},
     {{"--no-creases=1"}, "--no-creases takes no value"},
     {{"--limit=yes"}, "--limit takes no value"},
     {{"--no-culling=0"}, "--no-culling takes no value"},
@@ -219,7 +228,7 @@ TEST(CommandLineTest, UsageNamesEveryOptionAndTheDefaultBudget)
     const std::string usage = CommandLine::usage();
     for (const char* option : {"--model NAME", "--level L", "--single-view", "--animate", "--wireframe",
                                "--max-triangles N", "--crease-angle DEG", "--no-creases", "--limit", "--show-normals",
-                               "--no-culling",
+                               "--no-culling", "--uv-interpolation R",
                                "--screenshot FILE.png", "--frames N", "--help", "[MESH...]"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find(std::to_string(TriangleBudget::defaultMaxTriangles)), std::string::npos);

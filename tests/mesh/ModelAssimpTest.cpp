@@ -194,3 +194,61 @@ TEST_F(AssimpFormats, BrokenFilesAreRefusedWithTheirName)
         EXPECT_EQ(printed.rfind(c.message, 0), 0u) << c.name << ": " << printed;
     }
 }
+
+namespace {
+
+// A unit square of two quads meeting at x = 1 with a seam there: each quad
+// has an atlas square of its own, so the two corners on the shared edge carry
+// two pairs each.
+const char* const seamObj =
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n"
+    "vt 0 0\nvt 0.5 0\nvt 0.5 0.5\nvt 0 0.5\nvt 0.5 0.5\nvt 1 0.5\nvt 1 1\nvt 0.5 1\n"
+    "f 1/1 2/2 3/3 4/4\nf 2/5 5/6 6/7 3/8\n";
+
+// The texture coordinate and position of every triangle corner.
+std::vector<float> cornerValues(const Model3D& model)
+{
+    std::vector<float> values;
+    for (size_t i = 0; i < model.indices.size(); ++i) {
+        const Vec3& p = model.positions[model.indices[i]];
+        const float* t = &model.texCoords[2 * model.texCoordIndices[i]];
+        values.insert(values.end(), {p.x, p.y, p.z, t[0], t[1]});
+    }
+    return values;
+}
+
+}  // namespace
+
+// Assimp's own OBJ importer serves as a second reader of the same file: the
+// corners read through channel 0 carry the pairs our OBJ reader gives them,
+// with and without the position weld (which must not merge two pairs).
+TEST_F(AssimpFormats, TextureChannelZeroIsKeptPerCorner)
+{
+    const std::string path = writeFile("seam.obj", seamObj);
+    ModelObj obj;
+    ASSERT_TRUE(obj.load(path));
+    ASSERT_EQ(obj.texCoordIndices.size(), obj.indices.size());
+    for (bool weld : {false, true}) {
+        ModelAssimp assimp(weld);
+        ASSERT_TRUE(assimp.load(path)) << weld;
+        ASSERT_EQ(assimp.texCoordIndices.size(), assimp.indices.size()) << weld;
+        EXPECT_EQ(cornerValues(assimp), cornerValues(obj)) << weld;
+        EXPECT_EQ(assimp.texCoords.size() % 2, 0u);
+        if (weld) {
+            EXPECT_EQ(assimp.positions.size(), 6u);
+        }
+    }
+    ModelAssimp plain(false);
+    ASSERT_TRUE(plain.load(writeFile("plain.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")));
+    EXPECT_TRUE(plain.texCoordIndices.empty());
+    EXPECT_TRUE(plain.texCoords.empty());
+    // Two objects, only one with texture coordinates: Assimp makes two meshes.
+    ModelAssimp mixed(false);
+    const std::string mixedPath = writeFile("mixed.obj", std::string(seamObj) +
+        "o other\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 7 8 9\n");
+    const std::string printed = printedBy([&] { EXPECT_TRUE(mixed.load(mixedPath)); });
+    EXPECT_EQ(printed, "Meshes with and without texture coordinates in mesh file " + mixedPath +
+                           ": the mesh loads without texture coordinates.\n");
+    EXPECT_TRUE(mixed.texCoordIndices.empty());
+    EXPECT_TRUE(mixed.texCoords.empty());
+}

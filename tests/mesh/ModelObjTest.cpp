@@ -137,9 +137,11 @@ TEST_F(ObjReader, LineEndsDoNotChangeTheModel)
     }
 }
 
-TEST_F(ObjReader, TextureCoordinatesLeaveNoTrace)
+TEST_F(ObjReader, TextureCoordinatesLeaveTheVertexTopologyAlone)
 {
     ASSERT_TRUE(load(std::string(fourPositions) + "f 1 2 3\nf 1 3 4\n"));
+    EXPECT_TRUE(model.texCoordIndices.empty());
+    EXPECT_TRUE(model.texCoords.empty());
     ModelObj textured;
     ASSERT_TRUE(textured.load(writeFile("t.obj", std::string(fourPositions) +
                                                    "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0.5 0.5\n"
@@ -147,6 +149,81 @@ TEST_F(ObjReader, TextureCoordinatesLeaveNoTrace)
     EXPECT_EQ(textured.indices, model.indices);
     EXPECT_EQ(textured.positions, model.positions);
     EXPECT_EQ(textured.normals, model.normals);
+    // Vertex 0 sits on a seam: its two faces give it different pairs.
+    EXPECT_EQ(textured.texCoordIndices, (Indices{0, 1, 2, 4, 2, 3}));
+    EXPECT_EQ(textured.texCoords, (std::vector<float>{0, 0, 1, 0, 1, 1, 0, 1, 0.5f, 0.5f}));
+}
+
+// Every face form that names texture indices keeps one per triangle corner,
+// quads split like their vertex indices; relative indices count back from the
+// last pair read and a "vt" line missing a number reads it as 0.
+TEST_F(ObjReader, TextureIndicesFollowTheTriangleCorners)
+{
+    struct Case {
+        const char* faces;
+        Indices texCoordIndices;
+    };
+    const Case cases[] = {
+        {"f 1/1 2/2 3/3\n", {0, 1, 2}},
+        {"f 1/4 2/3 3/2 4/1\n", {3, 2, 1, 3, 1, 0}},
+        {"vn 0 0 1\nf 1/2/1 2/3/1 3/4/1\n", {1, 2, 3}},
+        {"vn 0 0 1\nf 1/1/1 2/2/1 3/3/1 4/4/1\n", {0, 1, 2, 0, 2, 3}},
+        {"f 1/-4 2/-3 3/-1\n", {0, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        ModelObj textured;
+        ASSERT_TRUE(textured.load(writeFile("t.obj", std::string(fourPositions) +
+                                                       "vt 0 0\nvt 1 0\nvt 1 1\nvt 0.25\n" + c.faces)))
+            << c.faces;
+        EXPECT_EQ(textured.texCoordIndices, c.texCoordIndices) << c.faces;
+        EXPECT_EQ(textured.texCoords, (std::vector<float>{0, 0, 1, 0, 1, 1, 0.25f, 0})) << c.faces;
+        EXPECT_EQ(textured.texCoordIndices.size(), textured.indices.size()) << c.faces;
+    }
+}
+
+// A texture index outside the pairs read, or faces that mix corners with and
+// without texture indices: one message naming the file and the first line
+// at fault, and the mesh loads as it would without texture coordinates.
+TEST_F(ObjReader, BadTextureIndicesDropTheTextureCoordinates)
+{
+    struct Case {
+        const char* text;
+        const char* cause;
+        int line;
+    };
+    const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n";
+    const char* const invalid = "Invalid texture coordinate index";
+    const char* const mixed = "Faces with and without texture coordinates";
+    const Case cases[] = {
+        {"f 1/1 2/1 3/2\n", invalid, 5},                          // beyond the pairs read
+        {"f 1/1 2/1 3/-2\n", invalid, 5},                         // before the first
+        {"f 1/0/1 2/1/1 3/1/1\nvn 0 0 1\nf 1 2 3\n", nullptr, 0},  // the normal still rejects
+        {"f 1/1 2/1 3/1\nf 1 3 2\nf 1/9 3/9 2/9\n", mixed, 6},    // one message, the first fault
+        {"f 1 2 3\nf 1/1 3/1 2/1\n", mixed, 6},
+        {"vn 0 0 1\nf 1//1 2//1 3//1\nf 1/1/1 3/1/1 2/1/1\n", mixed, 7},
+    };
+    for (const Case& c : cases) {
+        ModelObj bad;
+        const std::string path = writeFile("bad.obj", tri + c.text);
+        bool loaded = false;
+        const std::string printed = printedBy([&] { loaded = bad.load(path); });
+        if (!c.cause) {
+            EXPECT_FALSE(loaded) << c.text;
+            continue;
+        }
+        ModelObj plain;
+        std::string untextured = tri + c.text;
+        for (size_t at = untextured.find('/'); at != std::string::npos; at = untextured.find('/'))
+            untextured.erase(at, untextured.find_first_of(" \n", at) - at);
+        ASSERT_TRUE(plain.load(writeFile("plain.obj", untextured))) << untextured;
+        EXPECT_TRUE(loaded) << c.text;
+        EXPECT_EQ(printed, std::string(c.cause) + " in file " + path + ", line " + std::to_string(c.line) +
+                               ": the mesh loads without texture coordinates.\n")
+            << c.text;
+        EXPECT_TRUE(bad.texCoordIndices.empty()) << c.text;
+        EXPECT_TRUE(bad.texCoords.empty()) << c.text;
+        EXPECT_EQ(bad.indices.size(), plain.indices.size()) << c.text;
+    }
 }
 
 TEST_F(ObjReader, NegativeIndicesCountBackFromTheLastElementRead)
@@ -268,7 +345,6 @@ TEST_F(ObjReader, BadFacesRejectTheFile)
         {"f -4 -1 -2\n", ", line 4!\n"},                       // relative index before the first
         {"vn 0 0 1\nf 1//1 2//1 3//2\n", ", line 5!\n"},       // beyond the normals
         {"f 1//1 2//1 3//1\n", ", line 4!\n"},                 // normals named, none read
-        {"vt 0 0\nf 1/1 2/1 3/2\n", ", line 5!\n"},            // beyond the texture coordinates
         {"vt 0 0\nf 1/1 2/1/ 3/1\n", ", line 5!\n"},          // a stray slash leaves numbers unread
         {"f 1 2 3\nf 3 2 1 9\n", ", line 5!\n"},              // a later face
         // Numbers beyond int name no element; cut to 32 bits they would.

@@ -39,7 +39,8 @@ void BenchOptions::printUsage()
 {
     std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
                 "                     [--surface-variant FILE.vert] [--evaluation-only]\n"
-                "                     [--creases] [--tag-angle DEG] [--limit] [--no-culling] MESH...\n"
+                "                     [--creases] [--tag-angle DEG] [--limit] [--no-culling]\n"
+                "                     [--uv-interpolation R] [--texcoords] MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
                 "  --runs R      timed runs per setting; the median is reported (default 5)\n"
@@ -60,6 +61,11 @@ void BenchOptions::printUsage()
                 "                at its limit and at level L + 1, in alternating runs (ratio on/off),\n"
                 "                and prints the size and build time of the limit weights\n"
                 "  --no-culling  ours draws every patch (the view's culling switch off)\n"
+                "  --uv-interpolation R\n"
+                "                ours refines texture coordinates linear (default), corners or smooth\n"
+                "  --texcoords   times ours only, per level, still and animated, with the mesh's\n"
+                "                texture coordinates and with the same mesh without them, in\n"
+                "                alternating runs (ratio on/off)\n"
                 "  MESH          a catalogue file or any OBJ/OFF path\n");
 }
 
@@ -79,6 +85,10 @@ bool BenchOptions::parse(int argc, char** argv)
             limit = true;
         else if (std::strcmp(arg, "--no-culling") == 0)
             culling = false;
+        else if (std::strcmp(arg, "--texcoords") == 0)
+            texCoords = true;
+        else if (std::strcmp(arg, "--uv-interpolation") == 0)
+            ok = hasValue && parseUvInterpolation(argv[++i], uvInterpolation);
         else if (std::strcmp(arg, "--tag-angle") == 0) {
             int degrees = 0;
             ok = hasValue && parsePositive(argv[++i], degrees) && degrees < 180;

@@ -2,8 +2,11 @@
 // Command line of veltria-bench:
 //   veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]
 //                 [--surface-variant FILE.vert] [--evaluation-only]
-//                 [--creases] [--tag-angle DEG] [--limit] [--no-culling] MESH...
+//                 [--creases] [--tag-angle DEG] [--limit] [--no-culling]
+//                 [--uv-interpolation R] [--texcoords] MESH...
 // Levels default to 0-4, frames per timed run to 10, runs to 5.
+
+#include "mesh/UvInterpolation.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@ struct BenchOptions {
     bool limit = false;           // time ours at the limit against level L + 1
     float tagAngle = -1.0f;       // tag meshes read without tags by this angle (degrees), or not
     bool culling = true;          // ours draws only the patches that can show
+    UvInterpolation uvInterpolation = UvInterpolation::linear;  // how ours refines texture coordinates
+    bool texCoords = false;       // time ours with the mesh's texture coordinates and without
     std::string surfaceVariant;  // a candidate surface vertex program, or empty
     std::vector<std::string> meshes;
 

@@ -74,6 +74,7 @@ ViewSettings BenchRunner::surfaceSettings(int level, bool suSh) const
     settings.geometryKind = ViewSettings::GeometryBFT;
     settings.setLevel(level);
     settings.firstStepWithoutSuSh = !suSh;
+    settings.uvInterpolation = options.uvInterpolation;
     return settings;
 }
 

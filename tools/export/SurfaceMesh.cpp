@@ -56,12 +56,18 @@ std::vector<uint32_t> SurfaceMesh::stripTriangles(const std::vector<uint32_t>& s
 }
 
 void SurfaceMesh::build(const std::vector<Vec3>& emittedPositions, const std::vector<Vec3>& emittedNormals,
-                        size_t patternVertexCount, const std::vector<uint32_t>& strip)
+                        size_t patternVertexCount, const std::vector<uint32_t>& strip,
+                        const std::vector<float>* emittedTexCoords)
 {
     positions.clear();
     normals.clear();
     triangles.clear();
     cornerNormals.clear();
+    texCoords.clear();
+    cornerTexCoords.clear();
+    texCoordNumbers.clear();
+    if (emittedTexCoords && emittedTexCoords->size() != 2 * emittedPositions.size())
+        emittedTexCoords = nullptr;
     emittedVertices = emittedPositions.size();
 
     std::unordered_map<PositionBits, uint32_t, PositionBitsHash> firstOf;
@@ -102,10 +108,23 @@ void SurfaceMesh::build(const std::vector<Vec3>& emittedPositions, const std::ve
             if (a != b && b != c && a != c) {
                 triangles.insert(triangles.end(), {a, b, c});
                 cornerNormals.insert(cornerNormals.end(), {normalOf[e[0]], normalOf[e[1]], normalOf[e[2]]});
+                for (size_t k = 0; emittedTexCoords && k < 3; ++k)
+                    cornerTexCoords.push_back(texCoordOf(&(*emittedTexCoords)[2 * e[k]]));
             }
         }
     }
     openEdges = countOpenEdges(triangles);
+}
+
+// Values are told apart by their bits, as positions are welded.
+uint32_t SurfaceMesh::texCoordOf(const float* uv)
+{
+    uint32_t bits[2];
+    std::memcpy(bits, uv, sizeof(bits));
+    const auto inserted = texCoordNumbers.emplace(uint64_t(bits[0]) << 32 | bits[1], uint32_t(texCoords.size() / 2));
+    if (inserted.second)
+        texCoords.insert(texCoords.end(), {uv[0], uv[1]});
+    return inserted.first->second;
 }
 
 size_t SurfaceMesh::countOpenEdges(const std::vector<uint32_t>& triangles)
@@ -132,10 +151,18 @@ bool SurfaceMesh::writeObj(const std::string& path) const
         std::fprintf(file, "v %.9g %.9g %.9g\n", p.x, p.y, p.z);
     for (const Vec3& n : normals)
         std::fprintf(file, "vn %.9g %.9g %.9g\n", n.x, n.y, n.z);
+    for (size_t t = 0; t + 1 < texCoords.size(); t += 2)
+        std::fprintf(file, "vt %.9g %.9g\n", texCoords[t], texCoords[t + 1]);
+    const bool textured = cornerTexCoords.size() == triangles.size() && !texCoords.empty();
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         const uint32_t a = triangles[t] + 1, b = triangles[t + 1] + 1, c = triangles[t + 2] + 1;
         const uint32_t na = cornerNormals[t] + 1, nb = cornerNormals[t + 1] + 1, nc = cornerNormals[t + 2] + 1;
-        std::fprintf(file, "f %u//%u %u//%u %u//%u\n", a, na, b, nb, c, nc);
+        if (textured) {
+            const uint32_t ta = cornerTexCoords[t] + 1, tb = cornerTexCoords[t + 1] + 1, tc = cornerTexCoords[t + 2] + 1;
+            std::fprintf(file, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", a, ta, na, b, tb, nb, c, tc, nc);
+        } else {
+            std::fprintf(file, "f %u//%u %u//%u %u//%u\n", a, na, b, nb, c, nc);
+        }
     }
     const bool written = std::ferror(file) == 0;
     return std::fclose(file) == 0 && written;

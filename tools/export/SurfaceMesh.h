@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class SurfaceMesh {
@@ -21,6 +22,10 @@ public:
     std::vector<Vec3> normals;
     std::vector<uint32_t> triangles;       // three welded vertex numbers each
     std::vector<uint32_t> cornerNormals;   // per triangle corner, its normal
+    // Texture coordinates (u, v pairs), each distinct value once, in order of
+    // first use by the triangle corners; empty without them.
+    std::vector<float> texCoords;
+    std::vector<uint32_t> cornerTexCoords; // per triangle corner, its pair
     size_t emittedVertices = 0;
     size_t openEdges = 0;            // edges used by one triangle only
 
@@ -29,17 +34,22 @@ public:
     static std::vector<uint32_t> stripTriangles(const std::vector<uint32_t>& strip);
 
     // Welds the emitted vertices and builds the triangles of every patch. A
-    // triangle corner keeps the normal its patch emitted; a triangle whose
-    // corners weld together is dropped.
+    // triangle corner keeps the normal (and, when emittedTexCoords is given,
+    // two floats per emitted vertex, the texture coordinate) its patch
+    // emitted; a triangle whose corners weld together is dropped.
     void build(const std::vector<Vec3>& emittedPositions, const std::vector<Vec3>& emittedNormals,
-               size_t patternVertexCount, const std::vector<uint32_t>& strip);
+               size_t patternVertexCount, const std::vector<uint32_t>& strip,
+               const std::vector<float>* emittedTexCoords = nullptr);
 
     // Writes "v", "vn" and "f a//na b//nb c//nc" lines, floats with 9
-    // significant digits (they read back to the same float). A surface whose
-    // vertices carry one normal each gets vn line v for vertex v. False when
-    // the file cannot be written.
+    // significant digits (they read back to the same float); with texture
+    // coordinates, "vt" lines after the "vn" lines and "f a/ta/na ..." faces.
+    // A surface whose vertices carry one normal each gets vn line v for
+    // vertex v. False when the file cannot be written.
     bool writeObj(const std::string& path) const;
 
 private:
+    uint32_t texCoordOf(const float* uv);
+    std::unordered_map<uint64_t, uint32_t> texCoordNumbers;
     static size_t countOpenEdges(const std::vector<uint32_t>& triangles);
 };

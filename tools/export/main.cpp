@@ -1,4 +1,4 @@
-// veltria-export [--level L] [--sush] [--limit] [--time T] INPUT OUTPUT.obj
+// veltria-export [--level L] [--sush] [--limit] [--uv-interpolation R] [--time T] INPUT OUTPUT.obj
 //
 // Writes the subdivision surface of a mesh file as the program draws it: the
 // mesh is prepared as a BFT model, the real GPU passes run (the skinned pose
@@ -6,7 +6,10 @@
 // surface program emits at level L (0 ... 4, default 2) is recorded by
 // transform feedback, welded where positions are bit-for-bit equal and
 // written as OBJ, with a "vn" line per vertex. With --limit every vertex is
-// at its limit position and its normal is the exact limit normal. Runs from
+// at its limit position and its normal is the exact limit normal. A mesh with
+// texture coordinates gets them refined by the rule R (linear, corners or
+// smooth; linear by default), at the limit with --limit, written as a "vt"
+// line per distinct value and faces "f v/vt/vn". Runs from
 // the folder that holds "content" and needs an X display for its OpenGL
 // context.
 
@@ -14,6 +17,7 @@
 #include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
+#include "mesh/UvInterpolation.h"
 #include "models/ModelBFT.h"
 #include "models/ShaderPool.h"
 #include "models/surface/SurfaceCapture.h"
@@ -32,6 +36,7 @@ struct Options {
     int level = 2;
     bool suSh = false;
     bool limit = false;
+    UvInterpolation uvInterpolation = UvInterpolation::linear;
     bool animate = false;
     float time = 0.0f;
     std::string input;
@@ -40,11 +45,13 @@ struct Options {
 
 void printUsage()
 {
-    std::printf("usage: veltria-export [--level L] [--sush] [--limit] [--time T] INPUT OUTPUT.obj\n"
-                "  --level L  tessellation level 0 ... 4 (default 2)\n"
-                "  --sush     subdivide the normals with the positions\n"
-                "  --limit    limit positions and exact limit normals\n"
-                "  --time T   the skinned pose at T seconds\n");
+    std::printf("usage: veltria-export [--level L] [--sush] [--limit] [--uv-interpolation R] [--time T] INPUT "
+                "OUTPUT.obj\n"
+                "  --level L               tessellation level 0 ... 4 (default 2)\n"
+                "  --sush                  subdivide the normals with the positions\n"
+                "  --limit                 limit positions and exact limit normals\n"
+                "  --uv-interpolation R    texture coordinates linear, corners or smooth (default linear)\n"
+                "  --time T                the skinned pose at T seconds\n");
 }
 
 bool parseNumber(const char* text, double& value)
@@ -69,6 +76,9 @@ bool parseOptions(int argc, char** argv, Options& options)
             if (value != double(options.level) || options.level < 0 || options.level > 4)
                 return false;
             ++a;
+        } else if (arg == "--uv-interpolation" && a + 1 < argc) {
+            if (!parseUvInterpolation(argv[++a], options.uvInterpolation))
+                return false;
         } else if (arg == "--time" && a + 1 < argc && parseNumber(argv[a + 1], value)) {
             options.animate = true;
             options.time = float(value);
@@ -118,6 +128,9 @@ int run(const Options& options)
     ModelBFT::Options modelOptions;
     modelOptions.route = ModelBFT::routeNamed(std::getenv("VELTRIA_SURFACE_ROUTE"));
     ModelBFT model(modelOptions);
+    SurfaceSettings settings = model.getToolSettings();
+    settings.uvInterpolation = options.uvInterpolation;
+    model.setToolSettings(settings);
     if (!model.load(options.input.c_str())) {
         std::printf("Could not prepare %s\n", options.input.c_str());
         return 1;
@@ -131,13 +144,16 @@ int run(const Options& options)
 
     SurfaceCapture capture;
     std::vector<Vec3> positions, normals;
-    if (!capture.init(model.getActiveRoute()) || !capture.capture(model, options.level, positions, normals)) {
+    std::vector<float> texCoords;
+    if (!capture.init(model.getActiveRoute())
+        || !capture.capture(model, options.level, positions, normals, &texCoords)) {
         std::printf("Could not record the surface\n");
         return 1;
     }
     const TrianglePatternGeometry pattern(options.level);
     SurfaceMesh surface;
-    surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices);
+    const bool textured = !model.getMesh()->texCoordIndices.empty();
+    surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices, textured ? &texCoords : nullptr);
     // The GPU computes relative to the mesh's centre; the file gets the mesh's own coordinates.
     for (Vec3& p : surface.positions)
         p += model.getMesh()->origin;

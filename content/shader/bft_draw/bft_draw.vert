@@ -1,5 +1,6 @@
 #version 150 compatibility
 #pragma include "common/surface_vertex.glsl"
+#pragma include "common/surface_texcoord.glsl"
 // The subdivision surface drawn from its evaluated vertices: copies of the
 // tessellation pattern, one per patch, each pattern vertex fetching the
 // position and normal that the evaluation stored for it. No sums here: every
@@ -26,8 +27,9 @@
 //                   the side surface's draw records, surface and bases
 //   SideTurnSampler per patch, how its corners in the side surface are turned
 //                   against the surface's (surfaceVertexTurned)
-// Surface vertices: common/surface_vertex.glsl.
-// Outputs: vEyePosition, vEyeNormal for general_lighting.frag.
+// Surface vertices: common/surface_vertex.glsl; texture coordinates:
+// common/surface_texcoord.glsl.
+// Outputs: vEyePosition, vEyeNormal for general_lighting.frag; vTexCoord.
 
 uniform samplerBuffer SurfaceSampler;
 in uint aFirstPatch;
@@ -42,6 +44,7 @@ uniform usamplerBuffer SideTurnSampler;
 
 out vec3 vEyePosition;
 out vec3 vEyeNormal;
+out vec2 vTexCoord;
 
 void main()
 {
@@ -61,6 +64,7 @@ void main()
     vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);
     vEyePosition = eye.xyz / eye.w;
     vEyeNormal = gl_NormalMatrix * normal;
+    vTexCoord = surfaceTexCoord(patchNumber, int(gl_Vertex.x), int(gl_Vertex.y));
     // Outside every clip plane: the triangles of a dropped copy are removed
     // before rasterising.
     gl_Position = exists ? gl_ModelViewProjectionMatrix * vec4(position, 1.0) : vec4(2.0, 2.0, 2.0, 1.0);

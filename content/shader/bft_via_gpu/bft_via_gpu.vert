@@ -2,6 +2,7 @@
 #extension GL_EXT_gpu_shader4 : require
 #pragma include "common/texel_addressing.glsl"
 #pragma include "common/patch_sum.glsl"
+#pragma include "common/patch_texcoord.glsl"
 // The subdivision surface, summed per pattern vertex: one instance of the
 // tessellation pattern per level-1 patch (gl_InstanceID = patch number).
 // Pattern vertex r, gl_Vertex = (r, u, v) with barycentrics (1 - u - v, u, v)
@@ -35,7 +36,8 @@
 //                                    SEAM_SAME_DIRECTION (edges run the same
 //                                    way) | owner's corner or edge
 //   iSegments                        segments per pattern edge, 2^level
-// Outputs: vEyePosition, vEyeNormal for general_lighting.frag.
+//   iUvMode, UvCornerSampler         common/patch_texcoord.glsl
+// Outputs: vEyePosition, vEyeNormal for general_lighting.frag; vTexCoord.
 
 uniform sampler2D VerticesSampler;
 uniform int VerticesSamplerSize;
@@ -49,6 +51,7 @@ uniform int bLimit;  // 1: the weights are limit rows (evaluateLimit in common/p
 
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
+varying vec2 vTexCoord;
 
 uvec4 recordTexel(int texel)
 {
@@ -124,6 +127,7 @@ void main()
     int row = int(gl_Vertex.x + 0.5);
     float u = gl_Vertex.y;
     float v = gl_Vertex.z;
+    vTexCoord = patchTexCoord(patchNumber, u, v);
 
     // A shared point is evaluated as its owning patch evaluates it.
     float t;

@@ -7,6 +7,7 @@
 #include "models/surface/PatchInputs.h"
 #include "models/surface/SurfacePreparation.h"
 #include "models/surface/SurfaceResources.h"
+#include "models/surface/UvSurface.h"
 #include "framework/GLError.h"
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
@@ -143,12 +144,6 @@ void drawKeptBatches(ProgramObject* program, const SurfaceResources::PatternBatc
 
 }  // namespace
 
-void EvaluatedSurface::setSides(EvaluatedSurface* sides_, std::vector<uint8_t> turns)
-{
-    sides = sides_;
-    sideTurnValues = std::move(turns);
-}
-
 bool EvaluatedSurface::copiesLevel1(int level) const
 {
     return level == 0 && !limit && level0FromLevel1;
@@ -272,6 +267,8 @@ bool EvaluatedSurface::prepare(int level)
         return false;
     if (sides && !sides->prepare(level))
         return false;
+    if (uvs)
+        uvs->prepare(level);  // a draw whose texture coordinates failed goes without
     if (!resources.programs() || !createLevel(level))
         return false;
     Level& held = levels[level];
@@ -299,6 +296,8 @@ bool EvaluatedSurface::setLimit(bool on)
     limit = on;
     if (sides)
         sides->setLimit(on);
+    if (uvs)
+        uvs->setLimit(on);
     return true;
 }
 
@@ -448,12 +447,13 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
     program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
     bindSides(program, level);
+    UvSurface::bind(uvs, program, level);
     if (kept && firstPatchAttribute(program) >= 0)
         drawKeptBatches(program, batch, *kept);
     else
         drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);
     program->unuse();
-    for (int unit = 4; unit >= 0; --unit) {
+    for (int unit = UvSurface::lastUnit; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }

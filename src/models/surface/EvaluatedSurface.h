@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class BufferTexture;
@@ -29,6 +30,7 @@ class ControlPoints;
 class PatchInputs;
 class SurfacePreparation;
 class SurfaceResources;
+class UvSurface;
 
 class EvaluatedSurface : public SurfaceRenderer {
 public:
@@ -58,7 +60,18 @@ public:
     // own normals. prepare prepares it with the surface.
     // turns: per patch, how far the side surface's patch corners are turned
     // against this surface's (SurfacePreparation::patchTurns of each).
-    void setSides(EvaluatedSurface* sides, std::vector<uint8_t> turns);
+    void setSides(EvaluatedSurface* sides_, std::vector<uint8_t> turns)
+    {
+        sides = sides_;
+        sideTurnValues = std::move(turns);
+    }
+    // The texture coordinates the draws take (UvSurface.h); null: none.
+    // prepare prepares them with the surface.
+    void setUvs(UvSurface* uvs_) { uvs = uvs_; }
+    // For a second surface of the same patches drawn with this one: the draw
+    // records, and the level's evaluated vertices (null until prepared).
+    const BufferTexture* getDrawRecords() const { return drawRecords.get(); }
+    const BufferTexture* getSurfaceBuffer(int level) const { return levels[level].surface.get(); }
 
 private:
     // One level's own buffers.
@@ -105,6 +118,7 @@ private:
     bool limit = false;
     const bool level0FromLevel1;
     EvaluatedSurface* sides = nullptr;
+    UvSurface* uvs = nullptr;
     std::vector<uint8_t> sideTurnValues;
     std::unique_ptr<BufferTexture> sideTurns;  // R8UI per patch, made at the first draw
     unsigned levelsChecked = 0, levelsRefused = 0;  // bit per level: levelNumbered

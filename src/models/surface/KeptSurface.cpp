@@ -3,7 +3,9 @@
 #include "models/surface/ControlPoints.h"
 #include "models/surface/EvaluatedSurface.h"
 #include "models/surface/InstancedSurface.h"
+#include "models/surface/SurfaceRenderer.h"
 #include "models/surface/PatchInputs.h"
+#include "models/surface/UvSurface.h"
 
 #include <utility>
 
@@ -31,7 +33,8 @@ void SurfacePoints::update(bool skinned, SkinningData* animation, const PassObse
 }
 
 KeptSurface::KeptSurface(const SurfacePreparation& preparation, ControlPoints& points, SurfaceResources& resources,
-                         const SurfaceSettings& settings_, bool level0FromLevel1, const Sides& sides)
+                         const SurfaceSettings& settings_, bool level0FromLevel1, const Sides& sides,
+                         UvSource* uvSource)
     : settings(settings_)
 {
     EvaluatedSurface::Options options;
@@ -46,6 +49,10 @@ KeptSurface::KeptSurface(const SurfacePreparation& preparation, ControlPoints& p
         sideEvaluated.reset(new EvaluatedSurface(*sides.preparation, *sides.points, *sideInputs, resources, options));
         evaluated->setSides(sideEvaluated.get(), *sides.turns);
     }
+    if (uvSource) {
+        uvs.reset(new UvSurface(*uvSource, resources, options));
+        evaluated->setUvs(uvs.get());
+    }
 }
 
 // The routes refer to the patch inputs: they go first.
@@ -53,9 +60,18 @@ KeptSurface::~KeptSurface()
 {
     instanced.reset();
     evaluated.reset();
+    uvs.reset();
     sideEvaluated.reset();
     sideInputs.reset();
     inputs.reset();
+}
+
+bool KeptSurface::drawInstanced(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
+{
+    UvSurface::bindInstanced(uvs.get(), program);
+    const bool drawn = instanced->draw(program, level, look, asPoints);
+    UvSurface::unbind();
+    return drawn;
 }
 
 size_t KeptSurface::getBytes() const
@@ -63,6 +79,8 @@ size_t KeptSurface::getBytes() const
     size_t bytes = evaluated->getBytes() + inputs->getBytes();
     if (sideEvaluated)
         bytes += sideEvaluated->getBytes() + sideInputs->getBytes();
+    if (uvs)
+        bytes += uvs->getBytes();
     return bytes;
 }
 
@@ -72,4 +90,6 @@ void KeptSurface::release()
     instanced->release();
     if (sideEvaluated)
         sideEvaluated->release();
+    if (uvs)
+        uvs->release();
 }

@@ -22,10 +22,14 @@ class ControlPoints;
 class EvaluatedSurface;
 class InstancedSurface;
 class PatchInputs;
+class ProgramObject;
 class SkinningData;
 class SurfacePreparation;
 class SurfaceRenderer;
 class SurfaceResources;
+struct SurfaceLook;
+class UvSource;
+class UvSurface;
 
 // The control points of one crease and SuSh setting: those of the mesh and,
 // with a side surface, those of the opened mesh, brought up to date together.
@@ -62,9 +66,11 @@ public:
         const std::vector<uint8_t>* turns = nullptr;
     };
     // level0FromLevel1: EvaluatedSurface's option. sides: null or incomplete
-    // for a surface without side surface.
+    // for a surface without side surface. uvSource: the texture coordinates
+    // of the settings' rule on the evaluated route (UvSurface); null: none.
     KeptSurface(const SurfacePreparation& preparation, ControlPoints& points, SurfaceResources& resources,
-                const SurfaceSettings& settings, bool level0FromLevel1, const Sides& sides);
+                const SurfaceSettings& settings, bool level0FromLevel1, const Sides& sides,
+                UvSource* uvSource = nullptr);
     ~KeptSurface();
     KeptSurface(const KeptSurface&) = delete;
     KeptSurface& operator=(const KeptSurface&) = delete;
@@ -74,6 +80,9 @@ public:
     const EvaluatedSurface& getEvaluated() const { return *evaluated; }
     InstancedSurface& getInstanced() { return *instanced; }
     const InstancedSurface& getInstanced() const { return *instanced; }
+    // The instanced route's draw with the texture coordinates it can take
+    // (UvSurface::bindInstanced).
+    bool drawInstanced(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints);
     // The side surface's evaluated route; null without one.
     const EvaluatedSurface* getSideEvaluated() const { return sideEvaluated.get(); }
     // GPU bytes of the evaluated route and the patch inputs, the side
@@ -89,4 +98,5 @@ private:
     std::unique_ptr<InstancedSurface> instanced;
     std::unique_ptr<PatchInputs> sideInputs;
     std::unique_ptr<EvaluatedSurface> sideEvaluated;
+    std::unique_ptr<UvSurface> uvs;
 };

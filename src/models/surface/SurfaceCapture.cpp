@@ -19,9 +19,9 @@ const char* const SurfaceCapture::defaultFragmentFile = "bft_via_gpu/bft_via_gpu
 namespace {
 
 // Recorded per vertex, interleaved: the clip position (equal to the object
-// position under identity matrices) and the eye-space normal.
-const char* const recordedOutputs[2] = {"gl_Position", "vEyeNormal"};
-const int floatsPerVertex = 4 + 3;
+// position under identity matrices), the eye-space normal and, when asked
+// for, the texture coordinate.
+const char* const recordedOutputs[3] = {"gl_Position", "vEyeNormal", "vTexCoord"};
 
 }  // namespace
 
@@ -40,13 +40,15 @@ SurfaceCapture::~SurfaceCapture()
 bool SurfaceCapture::init(ModelBFT::SurfaceRoute surfaceRoute)
 {
     if (surfaceRoute == ModelBFT::routeEvaluated)
-        return init(SurfaceResources::drawVertexFile, SurfaceResources::drawFragmentFile, surfaceRoute);
-    return init(defaultVertexFile, defaultFragmentFile, surfaceRoute);
+        return init(SurfaceResources::drawVertexFile, SurfaceResources::drawFragmentFile, surfaceRoute, true);
+    return init(defaultVertexFile, defaultFragmentFile, surfaceRoute, true);
 }
 
-bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, ModelBFT::SurfaceRoute surfaceRoute)
+bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, ModelBFT::SurfaceRoute surfaceRoute,
+                          bool withTexCoords)
 {
     route = surfaceRoute;
+    texCoords = withTexCoords;
     if (!glTransformFeedbackVaryings || !glBeginTransformFeedback) {
         std::printf("Transform feedback is not supported by your graphics device!\n");
         return false;
@@ -60,15 +62,19 @@ bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, Mode
         return false;
     program->attach(vertexShader);
     program->attach(fragmentShader);
-    glTransformFeedbackVaryings(GLuint(program->getHandle()), 2, recordedOutputs, GL_INTERLEAVED_ATTRIBS);
+    glTransformFeedbackVaryings(GLuint(program->getHandle()), texCoords ? 3 : 2, recordedOutputs,
+                                GL_INTERLEAVED_ATTRIBS);
     return program->link();
 }
 
 bool SurfaceCapture::capture(ModelBFT& model, int level, std::vector<Vec3>& positions,
-                             std::vector<Vec3>& normals)
+                             std::vector<Vec3>& normals, std::vector<float>* texCoordsOut)
 {
     positions.clear();
     normals.clear();
+    if (texCoordsOut)
+        texCoordsOut->clear();
+    const size_t floatsPerVertex = 4 + 3 + (texCoords ? 2 : 0);
     BFTPool* pool = BFTPool::instance();
     TrianglePattern* pattern = pool ? pool->getTrianglePattern(level) : nullptr;
     if (!program || !pattern)
@@ -121,6 +127,8 @@ bool SurfaceCapture::capture(ModelBFT& model, int level, std::vector<Vec3>& posi
         const float* f = &recorded[v * floatsPerVertex];
         positions.push_back(Vec3(f[0], f[1], f[2]));
         normals.push_back(Vec3(f[4], f[5], f[6]));
+        if (texCoordsOut)
+            texCoordsOut->insert(texCoordsOut->end(), {texCoords ? f[7] : 0.0f, texCoords ? f[8] : 0.0f});
     }
     return true;
 }

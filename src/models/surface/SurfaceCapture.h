@@ -30,20 +30,26 @@ public:
 
     // Compiles and links the files with the outputs recorded; false (after the
     // compile or link log, or a message) on failure. The files are drawn the
-    // way the route draws (the evaluated route evaluates first).
+    // way the route draws (the evaluated route evaluates first). withTexCoords
+    // records vTexCoord too (the files must write it).
     bool init(const char* vertexFile = defaultVertexFile, const char* fragmentFile = defaultFragmentFile,
-              ModelBFT::SurfaceRoute route = ModelBFT::routeInstanced);
-    // The same with the route's own drawing files.
+              ModelBFT::SurfaceRoute route = ModelBFT::routeInstanced, bool withTexCoords = false);
+    // The same with the route's own drawing files, texture coordinates
+    // recorded.
     bool init(ModelBFT::SurfaceRoute route);
 
     // Evaluates the model's current level-1 textures at the level: vertex
     // p * patternVertexCount + r of the result is pattern vertex r of patch p.
     // False when the model cannot draw or fewer vertices were recorded.
-    bool capture(ModelBFT& model, int level, std::vector<Vec3>& positions, std::vector<Vec3>& normals);
+    // texCoords, when given, receives two floats per vertex (zeros where
+    // init did not record them).
+    bool capture(ModelBFT& model, int level, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
+                 std::vector<float>* texCoords = nullptr);
 
 private:
     VertexShader* vertexShader;
     FragmentShader* fragmentShader;
     ProgramObject* program;
     ModelBFT::SurfaceRoute route;
+    bool texCoords = false;
 };

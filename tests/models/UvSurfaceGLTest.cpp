@@ -1,0 +1,168 @@
+// Texture coordinates as the surface programs emit them and veltria-export
+// writes them (captured, welded and numbered by SurfaceMesh) against
+// OpenSubdiv's face-varying refinement to level L + 1 (and its limit), within
+// 1e-6 of the texture extent: every rule, levels 0 to 4, with and without the
+// limit, on meshes with seams. And texture coordinates leave positions and
+// normals as they are, bit for bit.
+
+#include "GLTestContext.h"
+#include "SurfaceMesh.h"
+#include "bft/BFTPool.h"
+#include "bft/TrianglePatternGeometry.h"
+#include "mesh/Model3D.h"
+#include "models/ModelBFT.h"
+#include "models/surface/SurfaceCapture.h"
+#include "prep/UvFixtures.h"
+#include "prep/UvReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using UvReference::Corner;
+
+// The OBJ text written to a temporary file, removed again with the object.
+class ObjFile {
+public:
+    explicit ObjFile(const std::string& text)
+    {
+        char name[] = "/tmp/veltria-uv-gl-XXXXXX.obj";
+        const int fd = mkstemps(name, 4);
+        if (fd >= 0)
+            close(fd);
+        path = name;
+        std::ofstream(path) << text;
+    }
+    ~ObjFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
+std::unique_ptr<ModelBFT> loadModel(const std::string& path, ModelBFT::SurfaceRoute route, UvInterpolation rule)
+{
+    ModelBFT::Options options;
+    options.route = route;
+    std::unique_ptr<ModelBFT> model(new ModelBFT(options));
+    SurfaceSettings settings = model->getToolSettings();
+    settings.uvInterpolation = rule;
+    model->setToolSettings(settings);
+    if (!model->load(path.c_str()))
+        return nullptr;
+    model->updateControlPoints(false, true);
+    return model;
+}
+
+// The corners of the surface as the export writes it, in the file's
+// coordinates.
+std::vector<Corner> exportedCorners(ModelBFT& model, SurfaceCapture& capture, int level)
+{
+    std::vector<Vec3> positions, normals;
+    std::vector<float> texCoords;
+    EXPECT_TRUE(capture.capture(model, level, positions, normals, &texCoords));
+    const TrianglePatternGeometry pattern(level);
+    SurfaceMesh surface;
+    surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices, &texCoords);
+    EXPECT_EQ(surface.cornerTexCoords.size(), surface.triangles.size());
+    std::vector<Corner> corners;
+    for (size_t c = 0; c < surface.triangles.size() && c < surface.cornerTexCoords.size(); ++c) {
+        const float* uv = &surface.texCoords[2 * surface.cornerTexCoords[c]];
+        corners.push_back({surface.positions[surface.triangles[c]] + model.getMesh()->origin, uv[0], uv[1]});
+    }
+    return corners;
+}
+
+struct Fixture {
+    const char* name;
+    std::string obj;
+};
+
+std::vector<Fixture> fixtures()
+{
+    return {{"atlas cube", UvFixtures::atlasCubeObj()}, {"wrapped sphere", UvFixtures::wrappedSphereObj(3, 5)}};
+}
+
+}  // namespace
+
+class UvSurfaceGLTest : public ::testing::TestWithParam<ModelBFT::SurfaceRoute> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(requireGLContext());
+        ASSERT_NE(BFTPool::instance(), nullptr);
+        ASSERT_TRUE(capture.init(GetParam()));
+    }
+    SurfaceCapture capture;
+};
+
+// The instanced route draws the linear rule only.
+TEST_P(UvSurfaceGLTest, ExportedTexCoordsAgreeWithOpenSubdivFaceVarying)
+{
+    std::vector<UvInterpolation> rules = {UvInterpolation::linear};
+    if (GetParam() == ModelBFT::routeEvaluated)
+        rules.insert(rules.end(), {UvInterpolation::corners, UvInterpolation::smooth});
+    for (const Fixture& fixture : fixtures()) {
+        const ObjFile file(fixture.obj);
+        Model3D mesh;
+        ASSERT_TRUE(UvFixtures::loadObj(fixture.obj, mesh));
+        for (UvInterpolation rule : rules) {
+            std::unique_ptr<ModelBFT> model = loadModel(file.path, GetParam(), rule);
+            ASSERT_TRUE(model) << fixture.name;
+            for (bool limit : {false, true}) {
+                model->setLimit(limit);
+                for (int level = 0; level <= 4; ++level) {
+                    SCOPED_TRACE(std::string(fixture.name) + ", " + uvInterpolationName(rule) + ", level " +
+                                 std::to_string(level) + (limit ? ", limit" : ""));
+                    std::unique_ptr<OpenSubdiv::Far::TopologyRefiner> refiner;
+                    const std::vector<Corner> theirs =
+                        UvReference::theirCorners(mesh, rule, level + 1, limit, refiner);
+                    const std::vector<Corner> ours = exportedCorners(*model, capture, level);
+                    ASSERT_EQ(ours.size(), theirs.size());
+                    size_t unpaired = 0;
+                    // The maps span the unit square; the GPU's float sums
+                    // part from OpenSubdiv's by a few float steps.
+                    EXPECT_LE(UvReference::worstDifference(ours, theirs, unpaired), 1e-6f);
+                    EXPECT_EQ(unpaired, 0u);
+                }
+            }
+        }
+    }
+}
+
+// The same mesh with and without "vt": what the programs emit for positions
+// and normals is the same, bit for bit, under every rule.
+TEST_P(UvSurfaceGLTest, TexCoordsLeavePositionsAndNormalsAlone)
+{
+    std::string plainText = UvFixtures::atlasCubeObj();
+    for (size_t at = plainText.find('/'); at != std::string::npos; at = plainText.find('/'))
+        plainText.erase(at, plainText.find_first_of(" \n", at) - at);
+    const ObjFile textured(UvFixtures::atlasCubeObj()), plain(plainText);
+    std::unique_ptr<ModelBFT> reference = loadModel(plain.path, GetParam(), UvInterpolation::linear);
+    ASSERT_TRUE(reference);
+    ASSERT_TRUE(reference->getMesh()->texCoordIndices.empty());
+    for (UvInterpolation rule : {UvInterpolation::linear, UvInterpolation::corners, UvInterpolation::smooth}) {
+        std::unique_ptr<ModelBFT> model = loadModel(textured.path, GetParam(), rule);
+        ASSERT_TRUE(model);
+        for (bool limit : {false, true}) {
+            model->setLimit(limit);
+            reference->setLimit(limit);
+            for (int level : {0, 2}) {
+                std::vector<Vec3> positions[2], normals[2];
+                ASSERT_TRUE(capture.capture(*model, level, positions[0], normals[0]));
+                ASSERT_TRUE(capture.capture(*reference, level, positions[1], normals[1]));
+                EXPECT_EQ(positions[0], positions[1]) << uvInterpolationName(rule) << " level " << level;
+                EXPECT_EQ(normals[0], normals[1]) << uvInterpolationName(rule) << " level " << level;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, UvSurfaceGLTest, ::testing::Values(ModelBFT::routeEvaluated, ModelBFT::routeInstanced),
+                         [](const ::testing::TestParamInfo<ModelBFT::SurfaceRoute>& info) {
+                             return std::string(info.param == ModelBFT::routeEvaluated ? "Evaluated" : "Instanced");
+                         });

@@ -1,0 +1,23 @@
+#pragma once
+// Meshes with UV seams, written as OBJ text (faces "f v/vt", so corners weld
+// by position and only the texture coordinates are split):
+//   - a cube with one atlas square per face: every edge is a seam and every
+//     cube corner carries three values, one per face;
+//   - a latitude-longitude sphere whose map is split where u wraps (u = 0 and
+//     u = 1 on the same vertices) and whose poles carry one value per
+//     triangle.
+
+#include <string>
+
+class Model3D;
+
+namespace UvFixtures {
+
+std::string atlasCubeObj();
+// rings >= 2 bands of latitude, segments >= 3 of longitude.
+std::string wrappedSphereObj(int rings, int segments);
+
+// Reads text as an OBJ file (written to a temporary file and removed again).
+bool loadObj(const std::string& text, Model3D& model);
+
+}  // namespace UvFixtures

@@ -4,6 +4,7 @@
 #include "mesh/Model3D.h"
 #include "models/surface/ControlPoints.h"
 #include "models/surface/SurfacePreparation.h"
+#include "prep/PatchList.h"
 #include "prep/refine/SeamSplit.h"
 #include "prep/refine/StencilRows.h"
 #include "prep/SubdivisionStencil.h"
@@ -32,16 +33,56 @@ std::unique_ptr<UvSource> UvSource::create(const SurfacePreparation& preparation
     return source;
 }
 
+namespace {
+
 // Level-1 triangle p is child p % 4 of coarse triangle p / 4: (c0, e0, e2),
 // (c1, e1, e0), (c2, e2, e1), (e0, e1, e2), where edge point e_k is the
 // midpoint of corners k and k + 1 (LoopRefinement.h); corner c of patch p is
-// corner (c + turn) mod 3 of its level-1 triangle.
+// corner (c + turn) mod 3 of its level-1 triangle, the corners keeping their
+// cyclic order. The turns follow from the patches alone, without the Loop
+// step taken again: in a corner child the coarse vertex (the only level-1
+// number below the coarse vertex count) is corner 0 and the next corner is
+// its e_k; in the middle child, e0 (read from child 0) is corner 0. Empty
+// when a patch does not fit that (the caller then builds no corners).
+std::vector<uint8_t> linearTurns(const PatchList& patches, uint32_t coarseVertexCount)
+{
+    std::vector<uint8_t> turns(patches.size(), 0);
+    const auto slotOf = [](const PatchTriangle& patch, uint32_t vertex) {
+        for (int j = 0; j < 3; ++j)
+            if (patch.controlPoints[j] == vertex)
+                return j;
+        return -1;
+    };
+    for (size_t t = 0; 4 * t + 3 < patches.size(); ++t) {
+        uint32_t e0 = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const PatchTriangle& patch = patches[4 * t + c];
+            int j = 0;
+            while (j < 3 && patch.controlPoints[j] >= coarseVertexCount)
+                ++j;
+            if (j == 3)
+                return {};
+            turns[4 * t + c] = uint8_t((3 - j) % 3);
+            if (c == 0)
+                e0 = patch.controlPoints[(j + 1) % 3];
+        }
+        const int j = slotOf(patches[4 * t + 3], e0);
+        if (j < 0)
+            return {};
+        turns[4 * t + 3] = uint8_t((3 - j) % 3);
+    }
+    return turns;
+}
+
+}  // namespace
+
 bool UvSource::prepareLinear(const SurfacePreparation& preparation)
 {
     const Model3D& mesh = *preparation.getMesh();
-    const std::vector<uint8_t> turn = preparation.patchTurns();
-    std::unique_ptr<Model3D> checked = SeamSplit::open(mesh, rule);
-    if (!checked || turn.size() != mesh.indices.size() / 3 * 4)
+    if (!SeamSplit::fits(mesh) || preparation.getPatches().size() != mesh.indices.size() / 3 * 4)
+        return false;
+    const std::vector<uint8_t> turn = linearTurns(preparation.getPatches(), uint32_t(mesh.positions.size()));
+    if (turn.size() != preparation.getPatches().size())
         return false;
     static const int child[4][3] = {{0, 3, 5}, {1, 4, 3}, {2, 5, 4}, {3, 4, 5}};
     cornerValues.reserve(8 * turn.size());

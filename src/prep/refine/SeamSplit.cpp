@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -16,8 +15,12 @@ uint64_t edgeKey(uint32_t a, uint32_t b)
     return a < b ? pairKey(a, b) : pairKey(b, a);
 }
 
-bool texCoordsFit(const Model3D& mesh)
+}  // namespace
+
+bool SeamSplit::fits(const Model3D& mesh)
 {
+    if (mesh.texCoordIndices.empty() && mesh.texCoords.empty())
+        return true;
     if (mesh.texCoordIndices.size() != mesh.indices.size() || mesh.texCoords.size() % 2 != 0)
         return false;
     const size_t pairs = mesh.texCoords.size() / 2;
@@ -27,6 +30,8 @@ bool texCoordsFit(const Model3D& mesh)
     }
     return true;
 }
+
+namespace {
 
 // The opened mesh's vertices: one per distinct (vertex, texture index) of
 // the corners, in order of first use.
@@ -124,7 +129,7 @@ std::unique_ptr<Model3D> SeamSplit::open(const Model3D& mesh, UvInterpolation ru
         sourceVertex->clear();
     if (mesh.texCoordIndices.empty() && mesh.texCoords.empty())
         return nullptr;
-    if (!texCoordsFit(mesh)) {
+    if (!fits(mesh)) {
         std::printf("Texture coordinates do not fit the triangles: the surface is drawn without them.\n");
         return nullptr;
     }

@@ -37,4 +37,7 @@ public:
     // per vertex of the opened mesh the vertex of mesh it is a copy of.
     static std::unique_ptr<Model3D> open(const Model3D& mesh, UvInterpolation rule,
                                          std::vector<uint32_t>* sourceVertex = nullptr);
+    // Whether the mesh's texture coordinates fit its triangles as above
+    // (quietly; true for none).
+    static bool fits(const Model3D& mesh);
 };

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StencilRows rows;
     if (buildStencilRows(model->indices, model->positions.size(), rows))
         checkStencilRows(rows, model->positions.size());
-    if (refineOnce(model, true)) {
+    if (refineOnce(model)) {
         if (model->indices.size() % 12 != 0 && !model->indices.empty())
             fail("refined triangle count");
         PatchList patches;

@@ -138,6 +138,11 @@ int run(const Options& options)
     const TrianglePatternGeometry pattern(options.level);
     SurfaceMesh surface;
     surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices);
+    // Every triangle dropped (all corners welded together) is a failure, not an empty result.
+    if (surface.triangles.empty()) {
+        std::printf("The surface of %s has no triangles; nothing written\n", options.input.c_str());
+        return 1;
+    }
     // The GPU computes relative to the mesh's centre; the file gets the mesh's own coordinates.
     for (Vec3& p : surface.positions)
         p += model.getMesh()->origin;

@@ -16,7 +16,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_obj fuzz_off fuzz_tga fuzz_table fuzz_prep fuzz_stl fuzz_ply fuzz_gltf)
+  targets=(fuzz_obj fuzz_off fuzz_tga fuzz_table fuzz_prep fuzz_stl fuzz_ply fuzz_gltf fuzz_image)
 fi
 
 # Largest input per format: a few kilobytes hold every construct of the text
@@ -25,7 +25,7 @@ max_len_of() {
   case "$1" in
     fuzz_obj|fuzz_prep) echo 4096 ;;
     fuzz_off|fuzz_stl|fuzz_ply|fuzz_gltf) echo 4096 ;;
-    fuzz_tga) echo 2048 ;;
+    fuzz_tga|fuzz_image) echo 2048 ;;
     fuzz_table) echo 8192 ;;
     *) echo 4096 ;;
   esac

@@ -1,5 +1,7 @@
 #include "mesh/ModelAssimp.h"
 
+#include "mesh/AssimpMaterials.h"
+
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -70,13 +72,19 @@ bool ModelAssimp::load(const std::string& path)
     indices.clear();
     positions.clear();
     normals.clear();
+    for (NamedMaterial* m : materials)
+        delete m;
+    materials.clear();
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, importFlags);
     if (!scene || !scene->mRootNode) {
         std::printf("Could not read mesh file %s: %s\n", path.c_str(), importer.GetErrorString());
         return false;
     }
-    return takeScene(*scene, path);
+    if (!takeScene(*scene, path))
+        return false;
+    readAssimpMaterials(*scene, path, materials);
+    return true;
 }
 
 bool ModelAssimp::takeScene(const aiScene& scene, const std::string& path)

@@ -7,7 +7,8 @@
 // joined again; weldByPosition also joins corners that share only their
 // position (for formats that store every triangle on its own, like STL).
 // Normals come from the file when every vertex has one and weldByPosition is
-// off, otherwise they are computed.
+// off, otherwise they are computed. The materials the meshes use, with their
+// colour images, come from AssimpMaterials.
 #include "mesh/Model3D.h"
 
 struct aiScene;

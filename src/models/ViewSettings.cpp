@@ -5,7 +5,8 @@
 #include <algorithm>
 
 ViewSettings::ViewSettings()
-    : showNormals(false), firstStepWithoutSuSh(true), geometryKind(2), level(0), creases(true), limit(false), culling(true)
+    : showNormals(false), firstStepWithoutSuSh(true), geometryKind(2), level(0), creases(true), limit(false),
+      culling(true), texture(true), uvInterpolation(UvLinear)
 {
 }
 

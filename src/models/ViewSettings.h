@@ -1,7 +1,8 @@
 #pragma once
-// What one viewport shows: the kind of geometry, the tessellation level and
-// three display switches. The application owns one record per view and passes
-// it to every draw and count call; records are copied and swapped whole.
+// What one viewport shows: the kind of geometry, the tessellation level, the
+// texture rule and the display switches. The application owns one record per
+// view and passes it to every draw and count call; records are copied and
+// swapped whole.
 
 #include <cstdint>
 
@@ -10,6 +11,12 @@ public:
     // Kinds of geometry a view shows; any other value shows nothing.
     static const int32_t GeometryBFT = 0;
     static const int32_t GeometryCoarse = 1;
+    // How texture coordinates are subdivided: linear everywhere, smooth
+    // with the seams' corners kept, or smooth everywhere (seams follow the
+    // boundary rules).
+    static const int32_t UvLinear = 0;
+    static const int32_t UvCorners = 1;
+    static const int32_t UvSmooth = 2;
 
     bool showNormals;           // models show their shading normals as colour
     bool firstStepWithoutSuSh;  // level-1 normals from the refined positions, not subdivided
@@ -18,6 +25,8 @@ public:
     bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
     bool limit;                 // the surface at its limit: limit positions and exact limit normals
     bool culling;               // the surface draws only the patches that can show
+    bool texture;               // a mesh with texture coordinates shows its image (or the checker)
+    int32_t uvInterpolation;    // UvLinear, UvCorners or UvSmooth
 
     ViewSettings();
 

@@ -42,9 +42,11 @@ uniform usamplerBuffer SideTurnSampler;
 
 out vec3 vEyePosition;
 out vec3 vEyeNormal;
+out vec2 vTexCoord;  // STAND-IN until the surface's texture coordinates write it (replace at merge)
 
 void main()
 {
+    vTexCoord = vec2(0.0);  // STAND-IN with the declaration above (replace at merge)
     int patchNumber = int(aFirstPatch) + gl_InstanceID * iInstanceStride + int(gl_Vertex.z);
     bool exists = patchNumber < iPatchCount;
     patchNumber = min(patchNumber, iPatchCount - 1);

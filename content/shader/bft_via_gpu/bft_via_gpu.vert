@@ -49,6 +49,7 @@ uniform int bLimit;  // 1: the weights are limit rows (evaluateLimit in common/p
 
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
+varying vec2 vTexCoord;  // STAND-IN until the surface's texture coordinates write it (replace at merge)
 
 uvec4 recordTexel(int texel)
 {
@@ -120,6 +121,7 @@ int rowOf(vec2 uv, int m)
 
 void main()
 {
+    vTexCoord = vec2(0.0);  // STAND-IN with the declaration above (replace at merge)
     int patchNumber = gl_InstanceID;
     int row = int(gl_Vertex.x + 0.5);
     float u = gl_Vertex.y;

@@ -14,9 +14,9 @@ public:
     // How texture coordinates are subdivided: linear everywhere, smooth
     // with the seams' corners kept, or smooth everywhere (seams follow the
     // boundary rules).
-    static const int32_t UvLinear = 0;
-    static const int32_t UvCorners = 1;
-    static const int32_t UvSmooth = 2;
+    static constexpr int32_t UvLinear = 0;
+    static constexpr int32_t UvCorners = 1;
+    static constexpr int32_t UvSmooth = 2;
 
     bool showNormals;           // models show their shading normals as colour
     bool firstStepWithoutSuSh;  // level-1 normals from the refined positions, not subdivided

@@ -79,6 +79,8 @@ public:
     bool runCreases(const std::string& path);
     // Ours at the limit against level L + 1 (--limit).
     bool runLimit(const std::string& path);
+    // Ours with the mesh's image against the texture switch off (--texture).
+    bool runTexture(const std::string& path);
 
 private:
     // Reads the mesh into model (with --creases, tagging it by --tag-angle

@@ -92,7 +92,8 @@ int main(int argc, char** argv)
         runner.printCsvHeader();
     int failures = 0;
     for (const std::string& mesh : options.meshes) {
-        const bool ok = options.limit          ? runner.runLimit(mesh)
+        const bool ok = options.texture        ? runner.runTexture(mesh)
+                        : options.limit        ? runner.runLimit(mesh)
                         : options.creases      ? runner.runCreases(mesh)
                         : options.evaluationOnly ? runner.runEvaluation(mesh)
                                                  : runner.runMesh(mesh);

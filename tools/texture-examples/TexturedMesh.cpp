@@ -20,12 +20,19 @@ int TexturedMesh::addTexCoord(float u, float v)
 bool TexturedMesh::write(const std::string& dir, const std::string& name, const std::string& title, int width,
                          int height, const std::vector<unsigned char>& rgba) const
 {
-    std::ofstream mtl(dir + name + ".mtl");
-    mtl << "# " << title << "\nnewmtl " << name << "\n\tKa 0.1 0.1 0.1\n\tKd 1 1 1\n\tKs 0.2 0.2 0.2\n"
-        << "map_Kd " << name << ".png\n";
+    const bool withImage = !rgba.empty();
     std::ofstream obj(dir + name + ".obj");
-    obj << "# " << title << "\n# Written by veltria-texture-examples.\nmtllib " << name << ".mtl\nusemtl " << name
-        << "\n";
+    obj << "# " << title << "\n# Written by veltria-texture-examples.\n";
+    if (withImage) {
+        std::ofstream mtl(dir + name + ".mtl");
+        mtl << "# " << title << "\nnewmtl " << name << "\n\tKa 0.1 0.1 0.1\n\tKd 1 1 1\n\tKs 0.2 0.2 0.2\n"
+            << "map_Kd " << name << ".png\n";
+        obj << "mtllib " << name << ".mtl\nusemtl " << name << "\n";
+        if (!mtl) {
+            std::fprintf(stderr, "Could not write %s%s.mtl\n", dir.c_str(), name.c_str());
+            return false;
+        }
+    }
     char line[96];
     for (size_t i = 0; i + 2 < positions.size(); i += 3) {
         std::snprintf(line, sizeof(line), "v %.6f %.6f %.6f\n", positions[i], positions[i + 1], positions[i + 2]);
@@ -41,10 +48,12 @@ bool TexturedMesh::write(const std::string& dir, const std::string& name, const 
             obj << " " << c.position + 1 << "/" << c.texCoord + 1;
         obj << "\n";
     }
-    if (!mtl || !obj) {
-        std::fprintf(stderr, "Could not write %s%s.obj or its library\n", dir.c_str(), name.c_str());
+    if (!obj) {
+        std::fprintf(stderr, "Could not write %s%s.obj\n", dir.c_str(), name.c_str());
         return false;
     }
+    if (!withImage)
+        return true;
     const std::string png = dir + name + ".png";
     if (!stbi_write_png(png.c_str(), width, height, 4, rgba.data(), width * 4)) {
         std::fprintf(stderr, "Could not write %s\n", png.c_str());

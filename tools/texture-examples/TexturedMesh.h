@@ -18,7 +18,8 @@ struct TexturedMesh {
     int addTexCoord(float u, float v);
 
     // Writes dir/name.obj, dir/name.mtl and dir/name.png (width x height
-    // RGBA pixels, top row first); false when a file cannot be written.
+    // RGBA pixels, top row first); without pixels the OBJ alone, with no
+    // material library. False when a file cannot be written.
     bool write(const std::string& dir, const std::string& name, const std::string& title, int width, int height,
                const std::vector<unsigned char>& rgba) const;
 };

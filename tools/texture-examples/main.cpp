@@ -1,7 +1,9 @@
 // veltria-texture-examples DIR: writes two UV-mapped meshes with seams, each
 // with its material library and its image, into DIR:
 // - globe: a latitude-longitude sphere of quads (triangles at the poles),
-//   split where u wraps from 1 to 0, with a map of coloured meridian bands;
+//   split where u wraps from 1 to 0, with a map of coloured meridian bands,
+//   and the same globe without a material (globe_checker: the program shows
+//   the checker on it);
 // - atlas_cube: a cube whose six faces each take their own square of an
 //   atlas, so that every edge is a seam.
 // Exit code 0 when every file is written, 1 otherwise.
@@ -129,6 +131,7 @@ int main(int argc, char** argv)
     const std::string dir = std::string(argv[1]) + "/";
     bool ok = globe(16, 8).write(dir, "globe", "A globe split where u wraps, with a map of meridian bands", 512,
                                  256, globeImage(512, 256));
+    ok = globe(16, 8).write(dir, "globe_checker", "The globe without an image", 0, 0, {}) && ok;
     ok = atlasCube().write(dir, "atlas_cube", "A cube with one atlas square per face: every edge a seam", 384, 256,
                            atlasImage(128))
          && ok;

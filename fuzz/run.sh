@@ -57,6 +57,12 @@ for target in "${targets[@]}"; do
   # reports on stderr); a run of 10 s on one input counts as a hang;
   # -len_control=0 allows max_len from the start (short runs would otherwise
   # stay with inputs of a few hundred bytes).
+  # Assimp leaks a few blocks of its own on some damaged files: those are
+  # suppressed for the formats it reads, so that a finding is one of ours.
+  case "$target" in
+    fuzz_stl|fuzz_ply|fuzz_gltf) export LSAN_OPTIONS="suppressions=$root/fuzz/assimp_lsan.supp" ;;
+    *) unset LSAN_OPTIONS ;;
+  esac
   nice -n 10 "$build/fuzz/$target" "$corpus" "$root/fuzz/corpus/$target" $(dict_of "$target") \
     -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -len_control=0 -timeout=10 \
     -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 \

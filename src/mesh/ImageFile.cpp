@@ -4,6 +4,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,10 @@ bool ImageFile::decode(const std::string& name, const unsigned char* bytes, size
     }
     if (w < 1 || h < 1 || w > maxSide || h > maxSide) {
         std::printf("Image file %s is too large (%d x %d)!\n", name.c_str(), w, h);
+        return false;
+    }
+    if (size_t(w) * size_t(h) > std::max(alwaysAllowedPixels, size * pixelsPerByte)) {
+        std::printf("Image file %s declares %d x %d pixels in %zu bytes!\n", name.c_str(), w, h, size);
         return false;
     }
     unsigned char* decoded = stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4);

@@ -18,14 +18,22 @@ public:
     static const int maxSide = 16384;
     // The largest encoded image read, in bytes.
     static const size_t maxFileBytes = size_t(256) << 20;
+    // A damaged header can claim far more pixels than the file holds; the
+    // decoders then fill the rest at full cost (a 157-byte JPEG decoded to
+    // 3849 x 4112 pixels in 0.7 s). No real image packs more than about
+    // pixelsPerByte pixels into a byte (a plain colour does), so an image
+    // claiming more, and more than alwaysAllowedPixels, is refused unread.
+    static const size_t pixelsPerByte = 16384;
+    static const size_t alwaysAllowedPixels = size_t(1) << 20;
 
     int width = 0;
     int height = 0;
     std::vector<unsigned char> pixels;  // width * height * 4 bytes, RGBA
 
     // Reads and decodes the file; false (with "Image file does not exist:
-    // <path>!", "Could not read image file <path>: <reason>" or "Image file
-    // <path> is too large (<w> x <h>)!") when it cannot.
+    // <path>!", "Could not read image file <path>: <reason>", "Image file
+    // <path> is too large (<w> x <h>)!" or "Image file <path> declares <w> x
+    // <h> pixels in <n> bytes!") when it cannot.
     bool load(const std::string& path);
     // Decodes an encoded image held in memory; name stands for it in messages.
     bool decode(const std::string& name, const unsigned char* bytes, size_t size);

@@ -1,7 +1,7 @@
 #include "mesh/ModelAssimp.h"
 
 #include "mesh/AssimpMaterials.h"
-#include "mesh/TextHelpers.h"
+#include "mesh/PlyHeader.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <unordered_map>
 
 namespace {
@@ -35,22 +34,6 @@ bool appendFaces(const aiMesh& mesh, uint32_t base, std::vector<uint32_t>& indic
                                            base + face.mIndices[c + 1]});
     }
     return allQuads;
-}
-
-// Assimp's PLY reader runs past the end of a file whose header never ends
-// (a damaged "end_header" line) and crashes: such a file is refused before
-// it reaches Assimp. A header is a few lines; the search stops after 64 KB.
-bool plyHeaderEnds(const std::string& path)
-{
-    std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
-    toLowerAscii(extension);
-    if (extension != ".ply")
-        return true;
-    std::ifstream in(path, std::ios::binary);
-    std::string head(65536, '\0');
-    in.read(&head[0], std::streamsize(head.size()));
-    head.resize(size_t(in.gcount()));
-    return head.compare(0, 3, "ply") != 0 || head.find("end_header") != std::string::npos;
 }
 
 bool indicesInside(const std::vector<uint32_t>& indices, size_t vertexCount)
@@ -93,8 +76,10 @@ bool ModelAssimp::load(const std::string& path)
     for (NamedMaterial* m : materials)
         delete m;
     materials.clear();
-    if (!plyHeaderEnds(path)) {
-        std::printf("Could not read mesh file %s: the PLY header has no end_header line\n", path.c_str());
+    // Assimp's PLY reader crashes or never returns on some damaged headers.
+    std::string reason;
+    if (!plyHeaderIsWellFormed(path, reason)) {
+        std::printf("Could not read mesh file %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     Assimp::Importer importer;

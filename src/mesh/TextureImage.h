@@ -1,6 +1,6 @@
 #pragma once
-// A texture of RGBA bytes on the 2D target with a full chain of mipmaps,
-// repeated outside [0, 1]: a PNG or JPEG file, an image embedded in a mesh
+// A texture of RGBA bytes on the 2D target with a full chain of mipmaps
+// (sampled bilinearly within the nearest level), repeated outside [0, 1]: a PNG or JPEG file, an image embedded in a mesh
 // file (see ImageFile), or pixels made by the program (the checker).
 // TextureTGA keeps its own upload rules; this class is for images that
 // colour a surface, drawn minified far more often than not.

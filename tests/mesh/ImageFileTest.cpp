@@ -55,7 +55,13 @@ TEST_F(ImageFileTest, BadImagesAreRefusedWithTheirName)
     std::string huge = png;
     const unsigned char width[4] = {0x00, 0x00, 0x42, 0x68};
     huge.replace(16, 4, reinterpret_cast<const char*>(width), 4);
+    // The same PNG declaring 4096 x 4096 pixels in its few bytes.
+    std::string bomb = png;
+    const unsigned char side[4] = {0x00, 0x00, 0x10, 0x00};
+    bomb.replace(16, 4, reinterpret_cast<const char*>(side), 4);
+    bomb.replace(20, 4, reinterpret_cast<const char*>(side), 4);
     const BadImageCase cases[] = {
+        {"bomb.png", bomb, "Image file "},
         {"empty.png", "", "Could not read image file "},
         {"garbage.png", "this is not an image at all", "Could not read image file "},
         {"cut.png", png.substr(0, png.size() / 2), "Could not read image file "},

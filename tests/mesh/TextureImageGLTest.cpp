@@ -62,7 +62,7 @@ TEST_F(TextureImageGLTest, PngUploadsBottomRowFirstWithMipmaps)
     glBindTexture(GL_TEXTURE_2D, texture.getName());
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
     glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_NEAREST);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

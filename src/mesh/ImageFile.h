@@ -15,16 +15,16 @@ class ImageFile {
 public:
     // The largest side accepted: the largest texture this machine's driver
     // takes, and a bound on what a damaged header can make us allocate.
-    static const int maxSide = 16384;
+    static constexpr int maxSide = 16384;
     // The largest encoded image read, in bytes.
-    static const size_t maxFileBytes = size_t(256) << 20;
+    static constexpr size_t maxFileBytes = size_t(256) << 20;
     // A damaged header can claim far more pixels than the file holds; the
     // decoders then fill the rest at full cost (a 157-byte JPEG decoded to
     // 3849 x 4112 pixels in 0.7 s). No real image packs more than about
     // pixelsPerByte pixels into a byte (a plain colour does), so an image
     // claiming more, and more than alwaysAllowedPixels, is refused unread.
-    static const size_t pixelsPerByte = 16384;
-    static const size_t alwaysAllowedPixels = size_t(1) << 20;
+    static constexpr size_t pixelsPerByte = 16384;
+    static constexpr size_t alwaysAllowedPixels = size_t(1) << 20;
 
     int width = 0;
     int height = 0;

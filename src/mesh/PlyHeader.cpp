@@ -56,7 +56,11 @@ bool plyHeaderIsWellFormed(const std::string& path, std::string& reason)
     std::string head(headerLimit, '\0');
     in.read(&head[0], std::streamsize(head.size()));
     head.resize(size_t(in.gcount()));
-    if (head.compare(0, 3, "ply") != 0)
+    // Assimp takes the magic word in any case ("pLy" too).
+    std::string magic = head.substr(0, 3);
+    for (char& c : magic)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (magic != "ply")
         return true;
     size_t start = 0;
     for (int number = 1;; ++number) {

@@ -10,7 +10,7 @@
 // their sized names (int8 ... float64). No OpenGL, no Assimp.
 #include <string>
 
-// True when the file at path does not start with "ply" (not a PLY header:
-// left to the reader) or has a well-formed header within its first 64 KB;
+// True when the file at path does not start with "ply" in any case (not a
+// PLY header: left to the reader) or has a well-formed header within its first 64 KB;
 // otherwise false with the reason and the header line it names.
 bool plyHeaderIsWellFormed(const std::string& path, std::string& reason);

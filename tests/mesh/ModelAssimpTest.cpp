@@ -192,6 +192,11 @@ TEST_F(AssimpFormats, BrokenFilesAreRefusedWithTheirName)
          "element face 1\nproperty list uchar int vertex_indi\nescend_header\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
          "4 0 + 2 3\n",
          "Could not read mesh file "},
+        // The magic word in another case, then a damaged property line.
+        {"magic_case.ply",
+         std::string("pLy\nformat ascii 1.0\nelement vertex 4\nproperty float \0\xf5\xff\xff\xffx\n", 60)
+             + "property float y\nproement face 1\nproperty list uchar int vertex_indices\nend_h\n",
+         "Could not read mesh file "},
         {"short.stl", binaryStlHeader + tenFacets + std::string(50, '\0'), "Could not read mesh file "},
         {"empty.stl", "solid none\nendsolid none\n", ""},
         {"json.gltf", "{ \"asset\": { \"version\": \"2.0\" }, \"meshes\": [ { \"primitives\": [ {", "Could not read mesh file "},

@@ -88,6 +88,8 @@ private:
     bool loadModel(const std::string& path, ModelBFT& model) const;
     void printCreasePreparation(const Model3D& mesh, int level);
     void printLimitWeights(ModelBFT& model, int level);
+    // The coarse mesh's frame with its image against without (--texture).
+    void compareCoarse(const Model3D& mesh);
     // Times models[0] drawn with settings[0] ("on") against models[1] with
     // settings[1] ("off") at level, still and animated, in alternating runs,
     // and prints the medians and on/off ratios; what names the switch.

@@ -9,6 +9,7 @@
 #include "mesh/ModelLoader.h"
 #include "models/DiffuseTexture.h"
 #include "models/ModelBFT.h"
+#include "models/ModelCoarse.h"
 #include "models/ViewSettings.h"
 
 #include <algorithm>
@@ -65,5 +66,35 @@ bool BenchRunner::runTexture(const std::string& path)
         }
         compareOnOff(models, settings, level, "texture");
     }
+    compareCoarse(*models[0].getMesh());
     return true;
+}
+
+// The coarse mesh of the same frame, still, with the texture switch on and
+// off in alternating runs.
+void BenchRunner::compareCoarse(const Model3D& mesh)
+{
+    ModelCoarse coarse;
+    if (!coarse.load(mesh))
+        return;
+    ViewSettings settings[2];
+    std::vector<double> wall[2], process[2];
+    for (int run = 0; run < options.runs; ++run)
+        for (int k = 0; k < 2; ++k) {
+            settings[k].geometryKind = ViewSettings::GeometryCoarse;
+            settings[k].texture = k == 0;
+            double cpuMs = 0.0;
+            wall[k].push_back(timeFrames([&] {
+                scene.drawFrame(*coarse.getBoundingBox(), [&] {
+                    coarse.draw(0.0f, false, BenchScene::lightingModel, BenchScene::smoothness, false, &settings[k]);
+                });
+            }, cpuMs));
+            process[k].push_back(cpuMs);
+        }
+    const double on = spreadOf(wall[0]).median, off = spreadOf(wall[1]).median;
+    const double onCpu = spreadOf(process[0]).median, offCpu = spreadOf(process[1]).median;
+    std::fprintf(report,
+                 "coarse still | ms/frame texture on %.2f off %.2f, on/off %.3f | process time on %.2f off %.2f, "
+                 "on/off %.3f\n",
+                 on, off, on / off, onCpu, offCpu, onCpu / offCpu);
 }

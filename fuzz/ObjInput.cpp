@@ -91,6 +91,11 @@ void checkLoadedModel(const Model3D& model)
         if (index >= model.positions.size())
             fail("index beyond the vertices");
     }
+    for (size_t v = 0; v < model.positions.size(); ++v) {
+        const Vec3& p = model.positions[v];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            fail("a loaded position is not finite");
+    }
     if (model.boundingBox == nullptr)
         fail("no bounding box");
     checkSharpness(model);

@@ -24,5 +24,6 @@ void confineLibraryNames(std::string& obj);
 std::string writeObjFiles(const uint8_t* data, size_t size);
 
 // Aborts (a fuzzer finding) unless the loaded model is consistent: whole
-// triangles, every index below the vertex count, one normal per position.
+// triangles, every index below the vertex count, finite positions and one
+// normal per position.
 void checkLoadedModel(const Model3D& model);

@@ -16,7 +16,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_obj fuzz_off fuzz_tga fuzz_table fuzz_prep)
+  targets=(fuzz_obj fuzz_off fuzz_tga fuzz_table fuzz_prep fuzz_stl fuzz_ply fuzz_gltf fuzz_image)
 fi
 
 # Largest input per format: a few kilobytes hold every construct of the text
@@ -24,8 +24,8 @@ fi
 max_len_of() {
   case "$1" in
     fuzz_obj|fuzz_prep) echo 4096 ;;
-    fuzz_off) echo 4096 ;;
-    fuzz_tga) echo 2048 ;;
+    fuzz_off|fuzz_stl|fuzz_ply|fuzz_gltf) echo 4096 ;;
+    fuzz_tga|fuzz_image) echo 2048 ;;
     fuzz_table) echo 8192 ;;
     *) echo 4096 ;;
   esac
@@ -57,6 +57,12 @@ for target in "${targets[@]}"; do
   # reports on stderr); a run of 10 s on one input counts as a hang;
   # -len_control=0 allows max_len from the start (short runs would otherwise
   # stay with inputs of a few hundred bytes).
+  # Assimp leaks a few blocks of its own on some damaged files: those are
+  # suppressed for the formats it reads, so that a finding is one of ours.
+  case "$target" in
+    fuzz_stl|fuzz_ply|fuzz_gltf) export LSAN_OPTIONS="suppressions=$root/fuzz/assimp_lsan.supp" ;;
+    *) unset LSAN_OPTIONS ;;
+  esac
   nice -n 10 "$build/fuzz/$target" "$corpus" "$root/fuzz/corpus/$target" $(dict_of "$target") \
     -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -len_control=0 -timeout=10 \
     -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1 \

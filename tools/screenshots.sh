@@ -7,6 +7,7 @@
 #   docs/screenshot-wireframe-l4.png
 #   docs/crease-machined-block.png
 #   docs/crease-capsule.png
+#   docs/texture-globe.png
 # Usage: tools/screenshots.sh [build directory, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,3 +36,11 @@ for example in machined_block:crease-machined-block creased_capsule:crease-capsu
   "$program" "content/creases/${example%%:*}.obj" --level 3 --frames 40 --screenshot "docs/${example#*:}.png" >/dev/null
   echo "Saved docs/${example#*:}.png"
 done
+# The textured globe: its coarse mesh and its surface at level 3 with the
+# image, beside the same globe without an image, which shows the checker.
+"$program" content/textured/globe.obj --level 3 --frames 40 --screenshot /tmp/veltria-texture-image.png >/dev/null
+"$program" content/textured/globe_checker.obj --single-view --level 3 --frames 40 \
+  --screenshot /tmp/veltria-texture-checker.png >/dev/null
+convert /tmp/veltria-texture-image.png /tmp/veltria-texture-checker.png -crop 1024x560+0+100 +repage +append \
+  -resize 50% -strip docs/texture-globe.png
+echo "Saved docs/texture-globe.png"

@@ -9,6 +9,9 @@
 namespace {
 const char* const kGeometryOptions[] = {"BFT", "Coarse/Input-Mesh"};
 const int kGeometryKinds = 2;
+// In the order of UvInterpolation's values.
+const char* const kUvOptions[] = {"linear", "corners", "smooth"};
+const int kUvRules = 3;
 }  // namespace
 
 ViewPanels::ViewPanels()
@@ -108,6 +111,9 @@ bool ViewPanels::drawPanel(WidgetPanel& panel, ViewSettings& view)
     // Both kinds follow the switch: the surface drops the mesh's sharpness
     // tags, the coarse mesh stops marking the tagged edges.
     panel.checkButton("  Creases", &view.creases);
+    // A mesh with texture coordinates shows its image, or the checker when
+    // it has none; other meshes are not affected.
+    panel.checkButton("  Texture", &view.texture);
     if (view.geometryKind == ViewSettings::GeometryBFT) {
         panel.checkButton("  1st Subdivision w/o SuSh", &view.firstStepWithoutSuSh);
         panel.label("Tessellation-Level: ");
@@ -122,6 +128,11 @@ bool ViewPanels::drawPanel(WidgetPanel& panel, ViewSettings& view)
         panel.checkButton("  Limit", &view.limit);
         // Off: every patch is drawn, to compare.
         panel.checkButton("  Culling", &view.culling);
+        // How the texture coordinates are subdivided with the surface.
+        panel.label("UV Interpolation:");
+        int rule = int(view.uvInterpolation);
+        panel.comboBox(kUvOptions, kUvRules, &rule);
+        view.uvInterpolation = UvInterpolation(rule);
     }
     panel.end();
     return levelChanged;

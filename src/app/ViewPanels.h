@@ -1,8 +1,8 @@
 #pragma once
 // ViewPanels: what the two views show and the panels that change it. Each
 // view has its own settings record (geometry kind, tessellation level,
-// creases, limit, culling, SuSh, normals); the left view is the only one
-// shown in single-viewport mode. Each view's panel sits over its view and
+// creases, limit, culling, SuSh, normals, texture and its UV rule); the
+// left view is the only one shown in single-viewport mode. Each view's panel sits over its view and
 // holds the widgets of its record.
 //
 // The records change only through the calls below and the panels' widgets;

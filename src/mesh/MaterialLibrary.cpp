@@ -44,6 +44,79 @@ void readColour(const char* line, float alpha, Vec4& colour)
     colour = Vec4(r, g, b, alpha);
 }
 
+// Options of a texture map statement and how many values each takes at most
+// (numbers, or "on"/"off"); the file name follows the last option.
+struct MapOption {
+    const char* name;
+    int values;
+};
+const MapOption mapOptions[] = {{"-blendu", 1}, {"-blendv", 1}, {"-bm", 1}, {"-boost", 1}, {"-cc", 1},
+                                {"-clamp", 1}, {"-imfchan", 1}, {"-mm", 2}, {"-o", 3}, {"-s", 3},
+                                {"-t", 3}, {"-texres", 1}, {"-type", 1}};
+
+bool isOptionValue(const std::string& word)
+{
+    float number = 0.0f;
+    TextScanner scanner(word.data(), word.data() + word.size());
+    return word == "on" || word == "off" || (scanner.readFloat(number) && scanner.atEnd());
+}
+
+// The file name of a "map_Kd [options] file" line (after the key), with the
+// options skipped; it may hold spaces. Empty when the line names none.
+std::string mapFileName(const char* text)
+{
+    std::string rest = text;
+    for (;;) {
+        const size_t start = rest.find_first_not_of(" \t");
+        if (start == std::string::npos)
+            return std::string();
+        rest.erase(0, start);
+        const size_t wordEnd = rest.find_first_of(" \t");
+        const std::string word = rest.substr(0, wordEnd);
+        int values = -1;
+        for (const MapOption& option : mapOptions)
+            if (word == option.name)
+                values = option.values;
+        if (values < 0 || wordEnd == std::string::npos)
+            break;
+        rest.erase(0, wordEnd);
+        // Up to the option's number of values, as long as they read as values.
+        for (int v = 0; v < values; ++v) {
+            const size_t valueStart = rest.find_first_not_of(" \t");
+            if (valueStart == std::string::npos)
+                return std::string();
+            const size_t valueEnd = rest.find_first_of(" \t", valueStart);
+            if (!isOptionValue(rest.substr(valueStart, valueEnd - valueStart)) || valueEnd == std::string::npos)
+                break;
+            rest.erase(0, valueEnd);
+        }
+    }
+    const size_t end = rest.find_last_not_of(" \t");
+    return rest.substr(0, end + 1);
+}
+
+// A "map_Kd" line, indented or not: the image file of the current
+// material's diffuse colour, relative to the library's folder. Other
+// writers put "\" between folders; both separators are read.
+bool isDiffuseMapLine(const char* line)
+{
+    while (*line == ' ' || *line == '\t')
+        ++line;
+    return startsWith(line, "map_Kd ") || startsWith(line, "map_Kd\t");
+}
+
+void readDiffuseMap(const char* line, const std::string& folder, NamedMaterial& current)
+{
+    const char* key = std::strstr(line, "map_Kd");
+    std::string file = mapFileName(key + 6);
+    for (char& c : file)
+        if (c == '\\')
+            c = '/';
+    if (file.empty())
+        return;
+    current.diffuseMap = (file[0] == '/') ? file : folder + file;
+}
+
 // Applies one key line to the current material; false when the line is a
 // key but there is no current material.
 bool applyKey(const char* line, Material* current, float& alpha)
@@ -97,6 +170,8 @@ bool readMaterialLibrary(const std::string& path, std::vector<NamedMaterial*>& l
         std::printf("Could not open file %s!", path.c_str());
         return false;
     }
+    std::string folder;
+    directoryOf(path, folder);
     Material* current = nullptr;
     float alpha = 1.0f;
     char line[lineSize];
@@ -105,6 +180,10 @@ bool readMaterialLibrary(const std::string& path, std::vector<NamedMaterial*>& l
         if (startsWith(line, "newmtl")) {
             appendMaterial(line, list);
             current = list.back()->material;
+        } else if (isDiffuseMapLine(line)) {
+            if (current == nullptr)
+                return false;
+            readDiffuseMap(line, folder, *list.back());
         } else if (!applyKey(line, current, alpha)) {
             return false;
         }

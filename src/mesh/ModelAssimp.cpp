@@ -1,5 +1,8 @@
 #include "mesh/ModelAssimp.h"
 
+#include "mesh/AssimpMaterials.h"
+#include "mesh/PlyHeader.h"
+
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -107,6 +110,15 @@ bool ModelAssimp::load(const std::string& path)
     indices.clear();
     positions.clear();
     normals.clear();
+    for (NamedMaterial* m : materials)
+        delete m;
+    materials.clear();
+    // Assimp's PLY reader crashes or never returns on some damaged headers.
+    std::string reason;
+    if (!plyHeaderIsWellFormed(path, reason)) {
+        std::printf("Could not read mesh file %s: %s\n", path.c_str(), reason.c_str());
+        return false;
+    }
     texCoordIndices.clear();
     texCoords.clear();
     Assimp::Importer importer;
@@ -115,7 +127,10 @@ bool ModelAssimp::load(const std::string& path)
         std::printf("Could not read mesh file %s: %s\n", path.c_str(), importer.GetErrorString());
         return false;
     }
-    return takeScene(*scene, path);
+    if (!takeScene(*scene, path))
+        return false;
+    readAssimpMaterials(*scene, path, materials);
+    return true;
 }
 
 bool ModelAssimp::takeScene(const aiScene& scene, const std::string& path)

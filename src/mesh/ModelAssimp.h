@@ -10,7 +10,9 @@
 // off, otherwise they are computed. Texture channel 0 becomes texCoords and
 // texCoordIndices (face-varying: the welds above never merge two pairs); a
 // scene where only some meshes have it, or with a value that is not finite,
-// loads without texture coordinates and says so, naming the file.
+// loads without texture coordinates and says so, naming the file. The
+// materials the meshes use, with their colour images, come from
+// AssimpMaterials.
 #include "mesh/Model3D.h"
 
 struct aiScene;

@@ -8,6 +8,7 @@
 
 #include <assimp/Importer.hpp>
 
+#include <cmath>
 #include <cstdio>
 
 ModelLoader* ModelLoader::instance()
@@ -39,6 +40,29 @@ ModelFormat ModelLoader::formatOf(const std::string& path) const
     return FormatUnknown;
 }
 
+namespace {
+
+bool isFinite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// An infinite or NaN coordinate poisons every sum it enters: the extent, the
+// centre, the subdivided positions and the topology's position weld. Such a
+// mesh is refused with the file and the cause named, whatever the format.
+bool positionsAreFinite(const Model3D& model, const std::string& path)
+{
+    for (const Vec3& p : model.positions)
+        if (!isFinite(p)) {
+            std::printf("Mesh file %s has a vertex position with a coordinate that is not a finite number!\n",
+                        path.c_str());
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
+
 Model3D* ModelLoader::createModel(const std::string& path, const ModelReadOptions& options) const
 {
     Model3D* model = nullptr;
@@ -61,7 +85,7 @@ Model3D* ModelLoader::createModel(const std::string& path, const ModelReadOption
         std::printf("Model Format not supported yet!");
         return nullptr;
     }
-    if (!model->load(path)) {
+    if (!model->load(path) || !positionsAreFinite(*model, path)) {
         delete model;
         return nullptr;
     }

@@ -33,7 +33,9 @@ public:
 
     ModelFormat formatOf(const std::string& path) const;
     // A loaded model owned by the caller, or null after the reader's message
-    // (or "Model Format not supported yet!" for other formats). A mesh read
+    // (or "Model Format not supported yet!" for other formats). A vertex
+    // position with an infinite or NaN coordinate refuses the mesh with a
+    // message naming the file and the cause. A mesh read
     // without sharpness tags gets the edges of the options' crease angle.
     Model3D* createModel(const std::string& path, const ModelReadOptions& options = ModelReadOptions()) const;
 

@@ -117,7 +117,10 @@ bool ModelBFT::prepareGpuData(const char* path)
                                preparation->getCoarseTriangles());
         }))
         return false;
-    return getSurface(first) != nullptr;
+    if (!getSurface(first))
+        return false;
+    diffuseTexture.create(*mesh);
+    return true;
 }
 
 SurfaceSettings ModelBFT::keyOf(const SurfaceSettings& settings) const
@@ -318,6 +321,8 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
     look.view = &view;
     EvaluatedSurface& evaluated = surface->getEvaluated();
     InstancedSurface& instanced = surface->getInstanced();
+    const DiffuseTexture::Use image(diffuseTexture, {evaluated.drawingProgram(), instanced.drawingProgram()},
+                                    settings->texture);
     if (observer)
         observer(FramePass::evaluation, true);
     const bool evaluatedRoute = getActiveRoute() == routeEvaluated && evaluated.prepare(level);

@@ -21,6 +21,7 @@
 // instanced otherwise. Both read the same patch inputs (PatchInputs) and the
 // shared tables (SurfaceResources).
 
+#include "models/DiffuseTexture.h"
 #include "models/surface/FramePass.h"
 #include "models/IModel.h"
 #include "models/surface/SurfaceSettings.h"
@@ -110,7 +111,8 @@ public:
     bool updateAnimation(float time) override;
 
     // Draws the surface of the settings at the level on the active route
-    // from its control points as they are: on the evaluated route the
+    // from its control points as they are, with the mesh's image where the
+    // settings' texture switch is on and the mesh has texture coordinates: on the evaluated route the
     // evaluation (when the control points changed) and the draw, each inside
     // the observer's calls when one is given.
     void drawUniform(int level, const ViewSettings* settings, int lightingModel, float smoothness,
@@ -234,4 +236,6 @@ private:
     // read the points and go first.
     std::map<SurfaceSettings, std::unique_ptr<SurfacePoints>> points;
     std::map<SurfaceSettings, std::unique_ptr<KeptSurface>> surfaces;
+    // The mesh's image (or the checker), drawn where the view's texture switch is on.
+    DiffuseTexture diffuseTexture;
 };

@@ -73,7 +73,10 @@ bool ModelCoarse::load(const char* path)
         return false;
     // Everything drawn and computed is relative to the centre of the mesh.
     mesh->centreOnExtent();
-    return createBuffers();
+    if (!createBuffers())
+        return false;
+    diffuseTexture.create(*mesh);
+    return true;
 }
 
 bool ModelCoarse::load(const Model3D& loaded)
@@ -81,7 +84,11 @@ bool ModelCoarse::load(const Model3D& loaded)
     delete mesh;
     mesh = new Model3D();
     loaded.copyGeometryTo(*mesh);
-    return createBuffers();
+    if (!createBuffers())
+        return false;
+    // The materials stay with the mesh read: its images come from there.
+    diffuseTexture.create(loaded);
+    return true;
 }
 
 bool ModelCoarse::createBuffers()
@@ -111,10 +118,12 @@ void ModelCoarse::draw(float, bool animate, int lightingModel, float smoothness,
 {
     if (!mesh || !settings)
         return;
+    // The wireframe pass draws in its own colour, without the image.
+    const bool textured = settings->texture && !overlayPass && diffuseTexture.get() != nullptr;
     if (animate)
-        drawSkinned(lightingModel, smoothness, *settings);
+        drawSkinned(lightingModel, smoothness, *settings, textured);
     else
-        drawFlat(lightingModel, smoothness, *settings);
+        drawFlat(lightingModel, smoothness, *settings, textured);
     if (!overlayPass && settings->creases)
         drawSharpness(animate && animation != nullptr);
 }
@@ -194,11 +203,14 @@ void ModelCoarse::drawSharpness(bool skinned) const
 }
 
 // One face normal per triangle, whatever normals the file holds.
-void ModelCoarse::drawFlat(int lightingModel, float smoothness, const ViewSettings& settings)
+void ModelCoarse::drawFlat(int lightingModel, float smoothness, const ViewSettings& settings, bool textured)
 {
     ProgramObject* program = catalogueProgram(ShaderPool::slotCoarse);
     if (!program)
         return;
+    const DiffuseTexture::Use image(diffuseTexture, {program}, textured);
+    const float* uv = mesh->texCoords.data();
+    const uint32_t* uvIndex = image.active() ? mesh->texCoordIndices.data() : nullptr;
     float pointSize = 1.0f;
     glGetFloatv(GL_POINT_SIZE, &pointSize);
     glPointSize(3.0f);
@@ -213,6 +225,15 @@ void ModelCoarse::drawFlat(int lightingModel, float smoothness, const ViewSettin
         const Vec3& c = p[indices[t + 2]];
         const Vec3 normal = cross(b - a, c - a).normalized();
         glNormal3f(normal.x, normal.y, normal.z);
+        if (uvIndex) {
+            glTexCoord2fv(uv + 2 * size_t(uvIndex[t]));
+            glVertex3f(a.x, a.y, a.z);
+            glTexCoord2fv(uv + 2 * size_t(uvIndex[t + 1]));
+            glVertex3f(b.x, b.y, b.z);
+            glTexCoord2fv(uv + 2 * size_t(uvIndex[t + 2]));
+            glVertex3f(c.x, c.y, c.z);
+            continue;
+        }
         glVertex3f(a.x, a.y, a.z);
         glVertex3f(b.x, b.y, b.z);
         glVertex3f(c.x, c.y, c.z);
@@ -223,16 +244,23 @@ void ModelCoarse::drawFlat(int lightingModel, float smoothness, const ViewSettin
     VELTRIA_CHECK_GL();
 }
 
-void ModelCoarse::drawSkinned(int lightingModel, float smoothness, const ViewSettings& settings)
+void ModelCoarse::drawSkinned(int lightingModel, float smoothness, const ViewSettings& settings, bool textured)
 {
     ProgramObject* program = catalogueProgram(ShaderPool::slotCoarseSkinned);
     if (!animation || !program || weightLocation < 0 || indexLocation < 0 || boneCountLocation < 0)
         return;
     animation->computeMatrices();
+    const DiffuseTexture::Use image(diffuseTexture, {program}, textured);
     program->use();
     setShadingUniforms(program, lightingModel, smoothness, settings);
     program->setUniformMatrix4fv("MatBones[0]", animation->getBoneCount(), false,
                                  animation->getBoneMatrices());
+    if (image.active()) {
+        drawSkinnedCorners();
+        program->unuse();
+        VELTRIA_CHECK_GL();
+        return;
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableVertexAttribArray(GLuint(weightLocation));
@@ -260,6 +288,33 @@ void ModelCoarse::drawSkinned(int lightingModel, float smoothness, const ViewSet
     glDisableClientState(GL_NORMAL_ARRAY);
     program->unuse();
     VELTRIA_CHECK_GL();
+}
+
+// A vertex shared by corners with different texture coordinates (a seam)
+// cannot be one element of a vertex array, so the textured skinned mesh is
+// sent corner by corner: the vertex's normal and skinning attributes, then
+// the corner's texture coordinate.
+void ModelCoarse::drawSkinnedCorners() const
+{
+    const size_t skinned = size_t(animation->getVertexCount());
+    const float* weights = animation->getWeights();
+    const float* bones = animation->getBoneIndices();
+    const float* counts = animation->getBoneCounts();
+    glBegin(GL_TRIANGLES);
+    for (size_t i = 0; i < mesh->indices.size(); ++i) {
+        const uint32_t v = mesh->indices[i];
+        if (v < skinned) {
+            glVertexAttrib4fv(GLuint(weightLocation), weights + 4 * size_t(v));
+            glVertexAttrib4fv(GLuint(indexLocation), bones + 4 * size_t(v));
+            glVertexAttrib1f(GLuint(boneCountLocation), counts[v]);
+        }
+        const Vec3& n = mesh->normals[v];
+        const Vec3& p = mesh->positions[v];
+        glNormal3f(n.x, n.y, n.z);
+        glTexCoord2fv(mesh->texCoords.data() + 2 * size_t(mesh->texCoordIndices[i]));
+        glVertex3f(p.x, p.y, p.z);
+    }
+    glEnd();
 }
 
 const BoundingBox* ModelCoarse::getBoundingBox() const

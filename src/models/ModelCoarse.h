@@ -8,7 +8,12 @@
 // points, red where infinitely sharp, orange where the sharpness runs out
 // after some levels. They are pulled slightly towards the viewer so that
 // they win the depth test against the faces they lie on.
+//
+// A mesh with texture coordinates shows its image (or the checker) where the
+// view's texture switch is on, each triangle corner with its own texture
+// coordinate, so seams show as the file draws them.
 
+#include "models/DiffuseTexture.h"
 #include "models/IModel.h"
 
 #include <cstdint>
@@ -46,8 +51,10 @@ public:
     const SkinningData* getAnimation() const { return animation; }
 
 private:
-    void drawFlat(int lightingModel, float smoothness, const ViewSettings& settings);
-    void drawSkinned(int lightingModel, float smoothness, const ViewSettings& settings);
+    void drawFlat(int lightingModel, float smoothness, const ViewSettings& settings, bool textured);
+    void drawSkinned(int lightingModel, float smoothness, const ViewSettings& settings, bool textured);
+    // The skinned mesh corner by corner, each with its texture coordinate.
+    void drawSkinnedCorners() const;
     void drawSharpness(bool skinned) const;
     Vec3 shownPosition(uint32_t v, bool skinned) const;
 
@@ -60,4 +67,5 @@ private:
     int weightLocation;
     int indexLocation;
     int boneCountLocation;
+    DiffuseTexture diffuseTexture;
 };

@@ -52,6 +52,7 @@ std::string layoutDefinitions()
     define(lines, "CULL_CHUNK", GpuLayout::cullChunk);
     define(lines, "CULL_IN_FRUSTUM", GpuLayout::cullInFrustum, "u");
     define(lines, "CULL_HIDDEN_SIDE", GpuLayout::cullHiddenSide, "u");
+    define(lines, "DIFFUSE_MAP_UNIT", GpuLayout::diffuseMapUnit);
     return lines;
 }
 

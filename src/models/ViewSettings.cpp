@@ -5,9 +5,8 @@
 #include <algorithm>
 
 ViewSettings::ViewSettings()
-    : showNormals(false), firstStepWithoutSuSh(true), geometryKind(2), level(0), creases(true), limit(false), culling(true),
-      uvInterpolation(UvInterpolation::linear),
-      view(nullptr)
+    : showNormals(false), firstStepWithoutSuSh(true), geometryKind(2), level(0), creases(true), limit(false),
+      culling(true), texture(true), uvInterpolation(UvInterpolation::linear), view(nullptr)
 {
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// What one viewport shows: the kind of geometry, the tessellation level and
-// three display switches. The application owns one record per view and passes
-// it to every draw and count call; records are copied and swapped whole.
+// What one viewport shows: the kind of geometry, the tessellation level, the
+// texture rule and the display switches. The application owns one record per
+// view and passes it to every draw and count call; records are copied and
+// swapped whole.
 
 #include "mesh/UvInterpolation.h"
 
@@ -22,6 +23,7 @@ public:
     bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
     bool limit;                 // the surface at its limit: limit positions and exact limit normals
     bool culling;               // the surface draws only the patches that can show
+    bool texture;               // a mesh with texture coordinates shows its image (or the checker)
     UvInterpolation uvInterpolation;  // how the surface refines texture coordinates
     // The transforms and face state of the next draw as values, when the
     // drawer hands them down (it sets them on the copy it draws with, never

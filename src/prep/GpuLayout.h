@@ -77,6 +77,11 @@ constexpr int cullChunk = 64;
 constexpr uint32_t cullInFrustum = 1u;
 constexpr uint32_t cullHiddenSide = 2u;
 
+// The texture unit of the mesh's image in every lit drawing program (a
+// sampler bound to it in the shader, so that it never shares a unit, and a
+// type, with the data the routes and passes bind from unit 0 up).
+constexpr int diffuseMapUnit = 15;
+
 // Segments per patch edge at a level.
 constexpr int segments(int level)
 {

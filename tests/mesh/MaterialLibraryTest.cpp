@@ -110,3 +110,56 @@ TEST_F(MaterialLibrary, ObjLoadsWithoutItsLibrary)
     EXPECT_TRUE(model.materials.empty());
     EXPECT_EQ(model.indices.size(), 3u);
 }
+
+// "map_Kd" names the diffuse image relative to the library's folder, with
+// its options skipped, indented by a tab, by spaces or not at all.
+TEST_F(MaterialLibrary, DiffuseMapLinesNameTheImageBesideTheLibrary)
+{
+    struct MapCase {
+        const char* line;
+        const char* expected;  // relative to the library's folder; "/..." is absolute
+    };
+    const MapCase cases[] = {
+        {"map_Kd wood.png", "wood.png"},
+        {"\tmap_Kd wood.png", "wood.png"},
+        {"  map_Kd\ttextures/wood.jpg  ", "textures/wood.jpg"},
+        {"map_Kd textures\\wood.png", "textures/wood.png"},
+        {"map_Kd -s 2 2 1 -o 0.5 0.5 -clamp on my wood.png", "my wood.png"},
+        {"map_Kd -bm 0.3 -mm 0 1 -blendu off wood.png", "wood.png"},
+        {"map_Kd /srv/images/wood.png", "/srv/images/wood.png"},
+        {"map_Kd ", ""},
+        {"map_Kdx wood.png", ""},
+        {"map_Ka wood.png", ""},
+    };
+    for (const MapCase& c : cases) {
+        const std::string path = writeFile("m.mtl", std::string("newmtl wood\n") + c.line + "\n");
+        for (NamedMaterial* m : list)
+            delete m;
+        list.clear();
+        ASSERT_TRUE(readMaterialLibrary(path, list)) << c.line;
+        ASSERT_EQ(list.size(), 1u);
+        const std::string expected =
+            c.expected[0] == '\0' ? "" : c.expected[0] == '/' ? c.expected : dir + "/" + c.expected;
+        EXPECT_EQ(list[0]->diffuseMap, expected) << c.line;
+        EXPECT_EQ(list[0]->hasDiffuseMap(), !expected.empty()) << c.line;
+    }
+}
+
+// Like the other keys, a map before the first material fails the library.
+TEST_F(MaterialLibrary, DiffuseMapBeforeAnyMaterialFails)
+{
+    const std::string path = writeFile("m.mtl", "map_Kd wood.png\nnewmtl wood\n");
+    EXPECT_FALSE(readMaterialLibrary(path, list));
+    EXPECT_TRUE(list.empty());
+}
+
+// The OBJ names the library; its material carries the image path.
+TEST_F(MaterialLibrary, ObjMaterialsCarryTheirDiffuseMap)
+{
+    writeFile("m.mtl", "newmtl wood\n\tKd 1 1 1\nmap_Kd wood.png\n");
+    const std::string obj = writeFile("t.obj", std::string("mtllib m.mtl\n") + triangleObj);
+    ModelObj model;
+    ASSERT_TRUE(model.load(obj));
+    ASSERT_EQ(model.materials.size(), 1u);
+    EXPECT_EQ(model.materials[0]->diffuseMap, dir + "/wood.png");
+}

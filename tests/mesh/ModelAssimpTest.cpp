@@ -181,6 +181,22 @@ TEST_F(AssimpFormats, BrokenFilesAreRefusedWithTheirName)
          "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
          "element face 2\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n2 0 1\n2 1 2\n",
          "No triangles in mesh file "},
+        // A damaged "end_header": Assimp would read past the end of the file.
+        {"endless_header.ply",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+         "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_h" + std::string(200, '\xff'),
+         "Could not read mesh file "},
+        // A mangled property line: Assimp would never return.
+        {"mangled_property.ply",
+         "ply\nformat ascii 1.0\nelement vertex 4\nproperty flerty lisoperty float y\nproperty float z\n"
+         "element face 1\nproperty list uchar int vertex_indi\nescend_header\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n"
+         "4 0 + 2 3\n",
+         "Could not read mesh file "},
+        // The magic word in another case, then a damaged property line.
+        {"magic_case.ply",
+         std::string("pLy\nformat ascii 1.0\nelement vertex 4\nproperty float \0\xf5\xff\xff\xffx\n", 60)
+             + "property float y\nproement face 1\nproperty list uchar int vertex_indices\nend_h\n",
+         "Could not read mesh file "},
         {"short.stl", binaryStlHeader + tenFacets + std::string(50, '\0'), "Could not read mesh file "},
         {"empty.stl", "solid none\nendsolid none\n", ""},
         {"json.gltf", "{ \"asset\": { \"version\": \"2.0\" }, \"meshes\": [ { \"primitives\": [ {", "Could not read mesh file "},

@@ -12,6 +12,7 @@
 #include "gpu/FragmentShader.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/VertexShader.h"
+#include "models/ShaderDefinitions.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -206,8 +207,10 @@ TEST_P(LightingGLTest, EverySpecularTermFollowsItsFormula)
     const LightingProgram& files = GetParam();
     VertexShader vertex;
     FragmentShader fragment;
-    ASSERT_TRUE(vertex.loadFromFile(shaderPath(files.vertexFile).c_str()));
-    ASSERT_TRUE(fragment.loadFromFile(shaderPath(files.fragmentFile).c_str()));
+    // As the application builds them: shared files and layout constants.
+    const ShaderPrelude prelude{shaderPath(""), ShaderDefinitions::layoutDefinitions()};
+    ASSERT_TRUE(vertex.loadFromFile(shaderPath(files.vertexFile).c_str(), prelude));
+    ASSERT_TRUE(fragment.loadFromFile(shaderPath(files.fragmentFile).c_str(), prelude));
     ProgramObject program;
     program.attach(&vertex);
     program.attach(&fragment);

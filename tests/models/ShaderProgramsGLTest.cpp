@@ -83,7 +83,7 @@ TEST(ShaderProgramsGLTest, ProgramsSeeTheSharedLayout)
                 "    probe1 = uvec4(LIMIT_ROWS, BOUNDS_TEXELS, NO_JOB, WORK_GROUP_SIZE);\n"
                 "    probe2 = uvec4(ROWS_PER_INVOCATION, BONE_COUNT, FEATURE_CORNER0, FEATURE_EDGE0);\n"
                 "    probe3 = uvec4(FEATURE_INSIDE, SEAM_TEXELS, SEAM_OWNER_SHIFT, SEAM_SAME_DIRECTION);\n"
-                "    probe4 = uvec4(SEAM_FEATURE_MASK, DRAW_RECORD_TEXELS, SURFACE_FLOATS, 0);\n"
+                "    probe4 = uvec4(SEAM_FEATURE_MASK, DRAW_RECORD_TEXELS, SURFACE_FLOATS, DIFFUSE_MAP_UNIT);\n"
                 "    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);\n}\n";
     }
     VertexShader vertex;
@@ -102,8 +102,19 @@ TEST(ShaderProgramsGLTest, ProgramsSeeTheSharedLayout)
         uint32_t(GpuLayout::boneCount), uint32_t(GpuLayout::featureCorner0), uint32_t(GpuLayout::featureEdge0),
         uint32_t(GpuLayout::featureInside), uint32_t(GpuLayout::seamTexelsPerPatch),
         uint32_t(GpuLayout::seamOwnerShift), GpuLayout::seamSameDirection, GpuLayout::seamFeatureMask,
-        uint32_t(GpuLayout::drawRecordTexels), uint32_t(GpuLayout::surfaceFloats), 0u};
+        uint32_t(GpuLayout::drawRecordTexels), uint32_t(GpuLayout::surfaceFloats),
+        uint32_t(GpuLayout::diffuseMapUnit)};
     EXPECT_EQ(feedbackOfOnePoint(program, 20), std::vector<uint32_t>(expected, expected + 20));
+
+    // The lit programs' image sampler is bound to its unit by the shader itself.
+    for (int slot : {int(ShaderPool::slotCoarse), int(ShaderPool::slotCoarseSkinned), int(ShaderPool::slotBftViaGpu)}) {
+        SCOPED_TRACE(slot);
+        const ProgramObject* lit = pool->getPackage(slot)->getProgram();
+        ASSERT_NE(lit, nullptr);
+        GLint unit = -1;
+        glGetUniformiv(GLuint(lit->getHandle()), lit->getUniformLocation("DiffuseMapSampler"), &unit);
+        EXPECT_EQ(unit, GpuLayout::diffuseMapUnit);
+    }
 
     // The skinning programs hold boneCount matrices.
     for (int slot : {int(ShaderPool::slotBuffersToTextureSkinned), int(ShaderPool::slotCoarseSkinned)}) {

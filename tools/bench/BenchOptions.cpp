@@ -40,7 +40,7 @@ void BenchOptions::printUsage()
     std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
                 "                     [--surface-variant FILE.vert] [--evaluation-only]\n"
                 "                     [--creases] [--tag-angle DEG] [--limit] [--no-culling]\n"
-                "                     [--uv-interpolation R] [--texcoords] MESH...\n"
+                "                     [--uv-interpolation R] [--texcoords] [--texture] MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
                 "  --runs R      timed runs per setting; the median is reported (default 5)\n"
@@ -60,6 +60,9 @@ void BenchOptions::printUsage()
                 "  --limit       times ours only, per level, still and animated, with the surface\n"
                 "                at its limit and at level L + 1, in alternating runs (ratio on/off),\n"
                 "                and prints the size and build time of the limit weights\n"
+                "  --texture     times ours only, per level, still and animated, with the mesh's image\n"
+                "                (planar texture coordinates and the checker for a mesh without any)\n"
+                "                and with the texture switch off, in alternating runs (ratio on/off)\n"
                 "  --no-culling  ours draws every patch (the view's culling switch off)\n"
                 "  --uv-interpolation R\n"
                 "                ours refines texture coordinates linear (default), corners or smooth\n"
@@ -83,6 +86,8 @@ bool BenchOptions::parse(int argc, char** argv)
             creases = true;
         else if (std::strcmp(arg, "--limit") == 0)
             limit = true;
+        else if (std::strcmp(arg, "--texture") == 0)
+            texture = true;
         else if (std::strcmp(arg, "--no-culling") == 0)
             culling = false;
         else if (std::strcmp(arg, "--texcoords") == 0)

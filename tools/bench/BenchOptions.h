@@ -20,6 +20,7 @@ struct BenchOptions {
     bool evaluationOnly = false;  // time the surface evaluation alone
     bool creases = false;         // time ours with the sharpness tags followed and switched off
     bool limit = false;           // time ours at the limit against level L + 1
+    bool texture = false;         // time ours with the mesh's image against without
     float tagAngle = -1.0f;       // tag meshes read without tags by this angle (degrees), or not
     bool culling = true;          // ours draws only the patches that can show
     UvInterpolation uvInterpolation = UvInterpolation::linear;  // how ours refines texture coordinates

@@ -82,6 +82,8 @@ public:
     // Ours with the mesh's texture coordinates against the same mesh without
     // them (--texcoords).
     bool runTexCoords(const std::string& path);
+    // Ours with the mesh's image against the texture switch off (--texture).
+    bool runTexture(const std::string& path);
 
 private:
     // Reads the mesh into model (with --creases, tagging it by --tag-angle
@@ -89,6 +91,8 @@ private:
     bool loadModel(const std::string& path, ModelBFT& model) const;
     void printCreasePreparation(const Model3D& mesh, int level);
     void printLimitWeights(ModelBFT& model, int level);
+    // The coarse mesh's frame with its image against without (--texture).
+    void compareCoarse(const Model3D& mesh);
     // Times models[0] drawn with settings[0] ("on") against models[1] with
     // settings[1] ("off") at level, still and animated, in alternating runs,
     // and prints the medians and on/off ratios; what names the switch.

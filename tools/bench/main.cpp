@@ -93,6 +93,7 @@ int main(int argc, char** argv)
     int failures = 0;
     for (const std::string& mesh : options.meshes) {
         const bool ok = options.texCoords      ? runner.runTexCoords(mesh)
+                        : options.texture        ? runner.runTexture(mesh)
                         : options.limit        ? runner.runLimit(mesh)
                         : options.creases      ? runner.runCreases(mesh)
                         : options.evaluationOnly ? runner.runEvaluation(mesh)

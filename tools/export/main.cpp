@@ -154,6 +154,11 @@ int run(const Options& options)
     SurfaceMesh surface;
     const bool textured = !model.getMesh()->texCoordIndices.empty();
     surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices, textured ? &texCoords : nullptr);
+    // Every triangle dropped (all corners welded together) is a failure, not an empty result.
+    if (surface.triangles.empty()) {
+        std::printf("The surface of %s has no triangles; nothing written\n", options.input.c_str());
+        return 1;
+    }
     // The GPU computes relative to the mesh's centre; the file gets the mesh's own coordinates.
     for (Vec3& p : surface.positions)
         p += model.getMesh()->origin;

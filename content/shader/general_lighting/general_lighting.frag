@@ -1,5 +1,7 @@
 #version 120
 #extension GL_EXT_gpu_shader4 : require
+#extension GL_ARB_shading_language_420pack : require
+#pragma include "common/diffuse_map.glsl"
 // Per-pixel lighting of every shaded surface (coarse mesh, subdivision
 // surface): light 0 and the front material of the fixed-function state, with
 // ambient, Lambert diffuse and one of six specular terms picked by
@@ -15,9 +17,11 @@
 //                    attenuation G = min(1, 2(N.H)(N.V)/(V.H), 2(N.H)(N.L)/(V.H))
 //   5 Schlick        t / (s - s t + t), t = R.V: Schlick's rational Phong
 // Back faces are lit with the normal turned towards the eye. bDrawNormals = 1
-// shows the shading normal as colour (N * 0.5 + 0.5) instead.
+// shows the shading normal as colour (N * 0.5 + 0.5) instead. The diffuse
+// term takes the mesh's image where the draw asks for it (common/diffuse_map.glsl).
 //
-// Inputs: vEyePosition, vEyeNormal; iLightingModel, fSurfaceSmoothness, bDrawNormals.
+// Inputs: vEyePosition, vEyeNormal, vTexCoord; iLightingModel,
+// fSurfaceSmoothness, bDrawNormals, bTextured, DiffuseMapSampler.
 
 uniform int iLightingModel;
 uniform float fSurfaceSmoothness;
@@ -86,9 +90,10 @@ void main()
                                 + gl_LightSource[0].quadraticAttenuation * distance * distance, 1e-6);
 
     float nl = dot(n, l);
+    vec4 diffuse = diffuseProduct();
     vec4 colour = gl_FrontLightModelProduct.sceneColor + gl_FrontLightProduct[0].ambient;
     if (nl > 0.0) {
-        colour += attenuation * nl * gl_FrontLightProduct[0].diffuse;
+        colour += attenuation * nl * diffuse;
         colour += attenuation * specularTerm(n, l, v) * gl_FrontLightProduct[0].specular;
     }
     gl_FragColor = vec4(colour.rgb, gl_FrontMaterial.diffuse.a);

@@ -33,7 +33,7 @@ const Region kSecondSettingsRow = {0, 742, 660, 768};
 struct Point {
     int x, y;
 };
-const Point kSuShCheck = {590, 72};
+const Point kSuShCheck = {590, 92};
 // The minimum's figure: a dash for a second after a reset, then a number.
 const Region kMinFpsFigure = e2e::kFrameRateFigures[1];
 

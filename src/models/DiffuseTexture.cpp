@@ -1,0 +1,86 @@
+#include "models/DiffuseTexture.h"
+
+#include "gpu/ProgramObject.h"
+#include "mesh/Model3D.h"
+#include "mesh/TextureImage.h"
+
+#include <GL/glew.h>
+
+namespace {
+
+// Sets one int uniform of program, whatever program is in use.
+void setProgramInt(ProgramObject& program, const char* name, int value)
+{
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    program.use();
+    program.setUniform1i(name, value);
+    glUseProgram(GLuint(current));
+}
+
+}  // namespace
+
+bool DiffuseTexture::hasTexCoords(const Model3D& mesh)
+{
+    if (mesh.texCoords.empty() || mesh.texCoords.size() % 2 != 0
+        || mesh.texCoordIndices.size() != mesh.indices.size())
+        return false;
+    const size_t pairs = mesh.texCoords.size() / 2;
+    for (uint32_t index : mesh.texCoordIndices)
+        if (index >= pairs)
+            return false;
+    return true;
+}
+
+void DiffuseTexture::create(const Model3D& mesh)
+{
+    texture.reset();
+    checker = false;
+    if (!hasTexCoords(mesh))
+        return;
+    std::unique_ptr<TextureImage> image(new TextureImage());
+    for (const NamedMaterial* material : mesh.materials) {
+        if (!material->hasDiffuseMap())
+            continue;
+        const bool loaded = material->embeddedDiffuseMap.empty()
+                                ? image->load(material->diffuseMap)
+                                : image->loadEncoded(material->diffuseMap, material->embeddedDiffuseMap);
+        if (loaded)
+            texture = std::move(image);
+        return;
+    }
+    checker = image->loadChecker();
+    if (checker)
+        texture = std::move(image);
+}
+
+DiffuseTexture::Use::Use(const DiffuseTexture& owner, std::initializer_list<ProgramObject*> programs, bool textured)
+{
+    const Texture* texture = owner.get();
+    if (!textured || !texture)
+        return;
+    for (ProgramObject* program : programs) {
+        if (!program || count == maxPrograms || (count > 0 && used[0] == program))
+            continue;
+        used[count++] = program;
+        setProgramInt(*program, "bTextured", 1);
+    }
+    if (count == 0)
+        return;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousBinding);
+    glBindTexture(GL_TEXTURE_2D, texture->getName());
+    glActiveTexture(GLenum(previousUnit));
+}
+
+DiffuseTexture::Use::~Use()
+{
+    if (count == 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        setProgramInt(*used[i], "bTextured", 0);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousBinding));
+    glActiveTexture(GLenum(previousUnit));
+}

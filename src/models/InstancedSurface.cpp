@@ -28,33 +28,45 @@ const char* const InstancedSurface::sideNormalsDefinition = "#define SIDE_NORMAL
 namespace {
 
 // The drawing files built with the side sum, once per process (as the
-// catalogue's programs); null when they do not build.
+// catalogue's programs) and again after the shader pool reloads (F9); null
+// when they do not build.
 class SideNormalsProgram {
 public:
     static ProgramObject* instance()
     {
-        static SideNormalsProgram built;
-        return built.program.get();
+        static SideNormalsProgram held;
+        ShaderPool* pool = ShaderPool::getInstance();
+        const int loadCount = pool ? pool->getLoadCount() : 0;
+        if (loadCount != held.builtAt) {
+            held.builtAt = loadCount;
+            held.build();
+        }
+        return held.program.get();
     }
 
 private:
-    SideNormalsProgram()
+    // The program goes before the shaders it was linked from.
+    void build()
     {
+        program.reset();
+        vertex.reset(new VertexShader());
+        fragment.reset(new FragmentShader());
         ShaderPrelude prelude = ShaderDefinitions::prelude();
         prelude.definitions += InstancedSurface::sideNormalsDefinition;
-        std::unique_ptr<ProgramObject> linked(new ProgramObject());
         const std::string vertexFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultVertexFile);
         const std::string fragmentFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultFragmentFile);
-        if (!vertex.loadFromFile(vertexFile.c_str(), prelude) || !fragment.loadFromFile(fragmentFile.c_str(), prelude))
+        if (!vertex->loadFromFile(vertexFile.c_str(), prelude) || !fragment->loadFromFile(fragmentFile.c_str(), prelude))
             return;
-        linked->attach(&vertex);
-        linked->attach(&fragment);
+        std::unique_ptr<ProgramObject> linked(new ProgramObject());
+        linked->attach(vertex.get());
+        linked->attach(fragment.get());
         if (linked->link())
             program = std::move(linked);
     }
 
-    VertexShader vertex;
-    FragmentShader fragment;
+    int builtAt = -1;
+    std::unique_ptr<VertexShader> vertex;
+    std::unique_ptr<FragmentShader> fragment;
     std::unique_ptr<ProgramObject> program;
 };
 
@@ -105,9 +117,11 @@ InstancedSurface::InstancedSurface(const SurfacePreparation& preparation_, const
 
 InstancedSurface::~InstancedSurface() = default;
 
+// Where the side program does not build, the surface's own normals are drawn.
 ProgramObject* InstancedSurface::drawingProgram() const
 {
-    return hasSides() ? SideNormalsProgram::instance() : catalogueProgram(ShaderPool::slotBftViaGpu);
+    ProgramObject* sided = hasSides() ? SideNormalsProgram::instance() : nullptr;
+    return sided ? sided : catalogueProgram(ShaderPool::slotBftViaGpu);
 }
 
 void InstancedSurface::setSides(Sides sides_)

@@ -6,6 +6,9 @@
 //     edge each patch's normal lies within the cone of its own side's
 //     triangles and nearer to that side than to the other: a single normal
 //     blended across the fold lies halfway and fails.
+//   - The instanced route draws its frames with the side sum built in where
+//     a side surface exists, and without it elsewhere (it would only slow
+//     the draw of a mesh without sharp edges).
 //   - At the limit, the positions are those of the surface without side
 //     normals bit for bit, and the normals those of the opened mesh's own
 //     limit surface at the same patch and pattern vertex.
@@ -17,6 +20,9 @@
 #include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
+#include "gpu/ProgramObject.h"
+#include "models/InstancedSurface.h"
+#include "models/KeptSurface.h"
 #include "models/ModelBFT.h"
 #include "models/SurfaceCapture.h"
 #include "models/SurfaceResources.h"
@@ -287,4 +293,23 @@ TEST_F(SideNormalsGLTest, LimitNormalsAreTheOpenedMeshsOwnAndPositionsStay)
                 EXPECT_GT(differing, size_t(0)) << "the sides change some normals";
             }
     }
+}
+
+TEST_F(SideNormalsGLTest, InstancedFramesBuildTheSideSumOnlyWithSides)
+{
+    std::vector<SideCase> sides = cases(true);
+    std::vector<SideCase> plain = cases(false);
+    SurfaceSettings settings;
+    for (size_t k = 0; k < sides.size(); ++k)
+        for (bool withSides : {true, false}) {
+            SCOPED_TRACE(testing::Message() << sides[k].name << (withSides ? ", side normals" : ", one normal"));
+            ModelBFT* model = (withSides ? sides[k] : plain[k]).model.get();
+            ASSERT_NE(model, nullptr);
+            KeptSurface* kept = model->getSurface(settings);
+            ASSERT_NE(kept, nullptr);
+            const ProgramObject* program = kept->getInstanced().drawingProgram();
+            ASSERT_NE(program, nullptr);
+            // The side samplers are active only where the side sum is compiled in.
+            EXPECT_EQ(program->getUniformLocation("SideTurnSampler") >= 0, withSides);
+        }
 }

@@ -55,7 +55,8 @@ private:
         prelude.definitions += InstancedSurface::sideNormalsDefinition;
         const std::string vertexFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultVertexFile);
         const std::string fragmentFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultFragmentFile);
-        if (!vertex->loadFromFile(vertexFile.c_str(), prelude) || !fragment->loadFromFile(fragmentFile.c_str(), prelude))
+        if (!vertex->loadFromFile(vertexFile.c_str(), prelude)
+            || !fragment->loadFromFile(fragmentFile.c_str(), prelude))
             return;
         std::unique_ptr<ProgramObject> linked(new ProgramObject());
         linked->attach(vertex.get());

@@ -1,8 +1,9 @@
-// What the evaluated route draws with side normals at the limit, held
+// What both routes draw with side normals at the limit, held
 // against OpenSubdiv's Bfr: every pattern vertex of every patch (level-1
 // triangle t = 4 f + k of coarse face f, in the order of refinedFacePoints)
-// lies at some (u, v) of coarse face f. The patch's turn (which of its
-// corners the pattern's c0 is) is found by positions, then each position
+// lies at some (u, v) of coarse face f, at every level 0 to 4. The patch's
+// turn (which of its corners the pattern's c0 is) is found by the positions
+// of its corners (Bfr is evaluated at every other point once), then each position
 // must be within 1e-6 of the bounding-box diagonal of Bfr's limit and each
 // normal within 0.01 degrees of Bfr's one-sided normal Du x Dv of face f.
 // Vertices known to differ are named and skipped: corners (Bfr's normal
@@ -31,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ModelGLTestSupport;
@@ -105,11 +107,18 @@ protected:
     {
         ASSERT_TRUE(requireGLContext());
         ASSERT_NE(BFTPool::instance(), nullptr);
-        if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) != ModelBFT::routeEvaluated)
-            GTEST_SKIP() << "no compute shaders: the instanced route keeps one normal per vertex";
-        ASSERT_TRUE(capture.init(ModelBFT::routeEvaluated));
+        routes.push_back({"instanced", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
+        if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) == ModelBFT::routeEvaluated)
+            routes.push_back({"evaluated", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
+        for (Route& route : routes)
+            ASSERT_TRUE(route.capture->init(ModelBFT::routeNamed(route.name)));
     }
-    SurfaceCapture capture;
+    // The routes that run here, each with its own drawing program captured.
+    struct Route {
+        const char* name;
+        std::unique_ptr<SurfaceCapture> capture;
+    };
+    std::vector<Route> routes;
 };
 
 TEST_F(SideBfrGLTest, DrawnLimitMatchesBfrPerFaceSide)
@@ -145,75 +154,83 @@ TEST_F(SideBfrGLTest, DrawnLimitMatchesBfrPerFaceSide)
         const double diagonal = TestMeshes::diagonal(mesh.positions);
         model.setLimit(true);
         model.updateControlPoints(false, false);
-        for (int level : {0, 1, 2}) {
-            SCOPED_TRACE(testing::Message() << named.first << ", level " << level);
-            std::vector<Vec3> positions, normals;
-            ASSERT_TRUE(capture.capture(model, level, positions, normals));
-            const TrianglePatternGeometry pattern(level);
-            const size_t rows = size_t(pattern.vertexCount());
-            ASSERT_EQ(positions.size(), rows * 4 * faces);
-            for (size_t p = 0; p < 4 * faces; ++p) {
-                const size_t face = at[3 * p].face;
-                // The pattern's corners in (u, v) of the coarse face, for
-                // each turn and mirror of the patch; the one nearest to the
-                // drawn positions is the patch's.
-                std::vector<BfrPoint> best;
-                std::vector<std::pair<double, double>> bestUv;
-                double bestError = 1e300;
-                for (int turn = 0; turn < 6; ++turn) {
-                    int corner[3];
-                    for (int k = 0; k < 3; ++k)
-                        corner[k] = turn < 3 ? (k + turn) % 3 : (turn - k + 3) % 3;
-                    std::vector<BfrPoint> points(rows);
-                    std::vector<std::pair<double, double>> uv(rows);
-                    double error = 0.0;
-                    for (size_t r = 0; r < rows; ++r) {
+        for (const Route& route : routes)
+            for (int level : {0, 1, 2, 3, 4}) {
+                SCOPED_TRACE(testing::Message() << named.first << ", " << route.name << ", level " << level);
+                std::vector<Vec3> positions, normals;
+                ASSERT_TRUE(route.capture->capture(model, level, positions, normals));
+                const TrianglePatternGeometry pattern(level);
+                const size_t rows = size_t(pattern.vertexCount());
+                ASSERT_EQ(positions.size(), rows * 4 * faces);
+                for (size_t p = 0; p < 4 * faces; ++p) {
+                    const size_t face = at[3 * p].face;
+                    // The pattern's corners in (u, v) of the coarse face, for
+                    // each turn and mirror of the patch; the one whose corners
+                    // lie nearest to the drawn ones is the patch's.
+                    auto uvOf = [&](int turn, size_t r) {
                         double u = 0.0, v = 0.0;
                         for (int k = 0; k < 3; ++k) {
-                            const BfrFacePoint& c = at[3 * p + size_t(corner[k])];
+                            const int corner = turn < 3 ? (k + turn) % 3 : (turn - k + 3) % 3;
+                            const BfrFacePoint& c = at[3 * p + size_t(corner)];
                             u += pattern.barycentrics[3 * r + k] * c.u;
                             v += pattern.barycentrics[3 * r + k] * c.v;
                         }
-                        uv[r] = {u, v};
-                        ASSERT_TRUE(bfr.evaluate(face, u, v, points[r]));
-                        error = std::max(error, double((points[r].position - positions[p * rows + r]).length()));
+                        return std::make_pair(u, v);
+                    };
+                    int bestTurn = 0;
+                    double bestError = 1e300;
+                    for (int turn = 0; turn < 6; ++turn) {
+                        double error = 0.0;
+                        for (size_t r = 0; r < rows; ++r) {
+                            const float* w = &pattern.barycentrics[3 * r];
+                            if (w[0] != 1.0f && w[1] != 1.0f && w[2] != 1.0f)
+                                continue;
+                            const std::pair<double, double> uv = uvOf(turn, r);
+                            BfrPoint point;
+                            ASSERT_TRUE(bfr.evaluate(face, uv.first, uv.second, point));
+                            error = std::max(error, double((point.position - positions[p * rows + r]).length()));
+                        }
+                        if (error < bestError) {
+                            bestError = error;
+                            bestTurn = turn;
+                        }
                     }
-                    if (error < bestError) {
-                        bestError = error;
-                        best.swap(points);
-                        bestUv.swap(uv);
+                    std::vector<BfrPoint> best(rows);
+                    std::vector<std::pair<double, double>> bestUv(rows);
+                    for (size_t r = 0; r < rows; ++r) {
+                        bestUv[r] = uvOf(bestTurn, r);
+                        ASSERT_TRUE(bfr.evaluate(face, bestUv[r].first, bestUv[r].second, best[r]));
                     }
-                }
-                for (size_t r = 0; r < rows; ++r) {
-                    const double u = bestUv[r].first, v = bestUv[r].second;
-                    int cornerOf = -1;
-                    if (u == 0.0 && v == 0.0)
-                        cornerOf = 0;
-                    else if (u == 1.0 && v == 0.0)
-                        cornerOf = 1;
-                    else if (u == 0.0 && v == 1.0)
-                        cornerOf = 2;
-                    std::string kind = "edge or face point";
-                    if (cornerOf >= 0) {
-                        const uint32_t copy = opened->indices[3 * face + size_t(cornerOf)];
-                        kind = why[copy].empty() ? "coarse vertex" : why[copy];
-                    }
-                    if (!best[r].normalDefined)
-                        kind = "corner";
-                    Figures& w = worst[kind + ", level " + std::to_string(level)];
-                    const size_t drawn = p * rows + r;
-                    const double distance = double((best[r].position - positions[drawn]).length()) / diagonal;
-                    w.distance = std::max(w.distance, distance);
-                    ++w.compared;
-                    const double d = degrees(normals[drawn], best[r].normal);
-                    if (d > w.degrees) {
-                        w.degrees = d;
-                        w.where = named.first + ", face " + std::to_string(face) + " (" + std::to_string(u) + ", "
-                                  + std::to_string(v) + ")";
+                    for (size_t r = 0; r < rows; ++r) {
+                        const double u = bestUv[r].first, v = bestUv[r].second;
+                        int cornerOf = -1;
+                        if (u == 0.0 && v == 0.0)
+                            cornerOf = 0;
+                        else if (u == 1.0 && v == 0.0)
+                            cornerOf = 1;
+                        else if (u == 0.0 && v == 1.0)
+                            cornerOf = 2;
+                        std::string kind = "edge or face point";
+                        if (cornerOf >= 0) {
+                            const uint32_t copy = opened->indices[3 * face + size_t(cornerOf)];
+                            kind = why[copy].empty() ? "coarse vertex" : why[copy];
+                        }
+                        if (!best[r].normalDefined)
+                            kind = "corner";
+                        Figures& w = worst[kind + ", level " + std::to_string(level) + ", " + route.name];
+                        const size_t drawn = p * rows + r;
+                        const double distance = double((best[r].position - positions[drawn]).length()) / diagonal;
+                        w.distance = std::max(w.distance, distance);
+                        ++w.compared;
+                        const double d = degrees(normals[drawn], best[r].normal);
+                        if (d > w.degrees) {
+                            w.degrees = d;
+                            w.where = named.first + ", face " + std::to_string(face) + " (" + std::to_string(u) + ", "
+                                      + std::to_string(v) + ")";
+                        }
                     }
                 }
             }
-        }
     }
     for (const auto& entry : worst) {
         std::printf("%-40s %6d  %10.6f deg  %8.2e diag  %s\n", entry.first.c_str(), entry.second.compared,

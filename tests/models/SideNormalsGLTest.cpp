@@ -1,10 +1,14 @@
-// One normal per side of every infinitely sharp edge: the evaluated route
-// takes the positions of the surface and the normals of the side surface
-// (the mesh opened along those edges).
+// One normal per side of every infinitely sharp edge: both routes (the
+// evaluated one where compute shaders run, and the instanced one) take the
+// positions of the surface and the normals of the side surface (the mesh
+// opened along those edges).
 //   - With and without the limit (SuSh or not), at every vertex of an opened
 //     edge each patch's normal lies within the cone of its own side's
 //     triangles and nearer to that side than to the other: a single normal
 //     blended across the fold lies halfway and fails.
+//   - The instanced route draws its frames with the side sum built in where
+//     a side surface exists, and without it elsewhere (it would only slow
+//     the draw of a mesh without sharp edges).
 //   - At the limit, the positions are those of the surface without side
 //     normals bit for bit, and the normals those of the opened mesh's own
 //     limit surface at the same patch and pattern vertex.
@@ -16,6 +20,9 @@
 #include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
+#include "gpu/ProgramObject.h"
+#include "models/surface/InstancedSurface.h"
+#include "models/surface/KeptSurface.h"
 #include "models/ModelBFT.h"
 #include "models/surface/SurfaceCapture.h"
 #include "models/surface/SurfaceResources.h"
@@ -162,13 +169,15 @@ protected:
     {
         ASSERT_TRUE(requireGLContext());
         ASSERT_NE(BFTPool::instance(), nullptr);
-        if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) != ModelBFT::routeEvaluated)
-            GTEST_SKIP() << "no compute shaders: the instanced route keeps one normal per vertex";
-        ASSERT_TRUE(capture.init(ModelBFT::routeEvaluated));
-    }
+        routes.push_back({"instanced", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
+        if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) == ModelBFT::routeEvaluated)
+            routes.push_back({"evaluated", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
+        for (Route& route : routes)
+                ASSERT_TRUE(route.capture->init(ModelBFT::routeNamed(route.name)));
+        }
 
-    Emitted emitted(ModelBFT& model, int level, bool limit, bool suSh)
-    {
+        Emitted emitted(ModelBFT& model, SurfaceCapture& capture, int level, bool limit, bool suSh)
+        {
         Emitted result;
         model.setLimit(limit);
         model.updateControlPoints(false, !suSh);
@@ -184,7 +193,12 @@ protected:
         return list;
     }
 
-    SurfaceCapture capture;
+    // The routes that run here, each with its own drawing program captured.
+    struct Route {
+        const char* name;
+        std::unique_ptr<SurfaceCapture> capture;
+    };
+    std::vector<Route> routes;
 };
 
 TEST_F(SideNormalsGLTest, EachSideOfAFoldKeepsItsOwnNormal)
@@ -193,12 +207,14 @@ TEST_F(SideNormalsGLTest, EachSideOfAFoldKeepsItsOwnNormal)
     std::vector<SideCase> plain = cases(false);
     for (size_t k = 0; k < sides.size(); ++k) {
         ASSERT_TRUE(sides[k].model && plain[k].model) << sides[k].name;
-        for (int level : {1, 2})
+        for (Route& route : routes)
+            for (int level : {1, 2})
             for (int setting = 0; setting < 3; ++setting) {
                 const bool suSh = setting == 1, limit = setting == 2;
-                SCOPED_TRACE(testing::Message() << sides[k].name << ", level " << level
+                SCOPED_TRACE(testing::Message() << sides[k].name << ", " << route.name << ", level " << level
                                                 << (suSh ? ", SuSh" : limit ? ", limit" : ""));
-                const Emitted withSides = emitted(*sides[k].model, level, limit, suSh);
+                SurfaceCapture& capture = *route.capture;
+                const Emitted withSides = emitted(*sides[k].model, capture, level, limit, suSh);
                 const FoldCount folds = countFolds(withSides, withSides, level);
                 EXPECT_GT(folds.checked, 0);
                 // The block's softened (semi-sharp) edges meet its sharp
@@ -211,7 +227,8 @@ TEST_F(SideNormalsGLTest, EachSideOfAFoldKeepsItsOwnNormal)
                     EXPECT_LT(folds.wrong, folds.checked / 10) << "of " << folds.checked;
                 // The single blended normal of the surface without sides
                 // lies across every fold.
-                const FoldCount blended = countFolds(withSides, emitted(*plain[k].model, level, limit, suSh), level);
+                const Emitted plainEmitted = emitted(*plain[k].model, capture, level, limit, suSh);
+                const FoldCount blended = countFolds(withSides, plainEmitted, level);
                 EXPECT_EQ(blended.checked, folds.checked);
                 EXPECT_GT(blended.wrong, blended.checked / 2);
             }
@@ -239,39 +256,60 @@ TEST_F(SideNormalsGLTest, LimitNormalsAreTheOpenedMeshsOwnAndPositionsStay)
         ModelBFT alone(withSideNormals(false));
         ASSERT_TRUE(alone.adopt(opened.release(), "opened"));
         ASSERT_EQ(alone.getPatches().size(), model.getPatches().size());
-        for (int level : {0, 2}) {
-            SCOPED_TRACE(testing::Message() << sides[k].name << ", level " << level);
-            const Emitted withSides = emitted(model, level, true, true);
-            const Emitted without = emitted(*plain[k].model, level, true, true);
-            const Emitted reference = emitted(alone, level, true, true);
-            ASSERT_EQ(withSides.positions.size(), without.positions.size());
-            ASSERT_EQ(withSides.positions.size(), reference.positions.size());
-            EXPECT_EQ(std::memcmp(withSides.positions.data(), without.positions.data(),
-                                  withSides.positions.size() * sizeof(Vec3)),
-                      0);
-            // The opened mesh alone turns its patches' corners its own way:
-            // its vertex at the same point of the same patch is found by
-            // position (it is centred once more when adopted, so positions
-            // may move by a rounding of the centre) and the unit normals are
-            // compared within 1e-6.
-            const size_t rows = size_t(TrianglePatternGeometry(level).vertexCount());
-            float largest = 0.0f, farthest = 0.0f;
-            size_t differing = 0;
-            for (size_t v = 0; v < withSides.normals.size(); ++v) {
-                const size_t first = v - v % rows;
-                size_t nearest = first;
-                for (size_t r = first; r < first + rows; ++r)
-                    if (distance(reference.positions[r], withSides.positions[v])
-                        < distance(reference.positions[nearest], withSides.positions[v]))
-                        nearest = r;
-                farthest = std::max(farthest, distance(reference.positions[nearest], withSides.positions[v]));
-                largest = std::max(largest,
-                                   (withSides.normals[v].normalized() - reference.normals[nearest].normalized()).length());
-                differing += std::memcmp(&withSides.normals[v], &without.normals[v], sizeof(Vec3)) != 0 ? 1 : 0;
+        for (Route& route : routes)
+            for (int level : {0, 2}) {
+                SCOPED_TRACE(testing::Message() << sides[k].name << ", " << route.name << ", level " << level);
+                SurfaceCapture& capture = *route.capture;
+                const Emitted withSides = emitted(model, capture, level, true, true);
+                const Emitted without = emitted(*plain[k].model, capture, level, true, true);
+                const Emitted reference = emitted(alone, capture, level, true, true);
+                ASSERT_EQ(withSides.positions.size(), without.positions.size());
+                ASSERT_EQ(withSides.positions.size(), reference.positions.size());
+                EXPECT_EQ(std::memcmp(withSides.positions.data(), without.positions.data(),
+                                      withSides.positions.size() * sizeof(Vec3)),
+                          0);
+                // The opened mesh alone turns its patches' corners its own way:
+                // its vertex at the same point of the same patch is found by
+                // position (it is centred once more when adopted, so positions
+                // may move by a rounding of the centre) and the unit normals are
+                // compared within 1e-6.
+                const size_t rows = size_t(TrianglePatternGeometry(level).vertexCount());
+                float largest = 0.0f, farthest = 0.0f;
+                size_t differing = 0;
+                for (size_t v = 0; v < withSides.normals.size(); ++v) {
+                    const size_t first = v - v % rows;
+                    size_t nearest = first;
+                    for (size_t r = first; r < first + rows; ++r)
+                        if (distance(reference.positions[r], withSides.positions[v])
+                            < distance(reference.positions[nearest], withSides.positions[v]))
+                            nearest = r;
+                    farthest = std::max(farthest, distance(reference.positions[nearest], withSides.positions[v]));
+                    const Vec3 step = withSides.normals[v].normalized() - reference.normals[nearest].normalized();
+                    largest = std::max(largest, step.length());
+                    differing += std::memcmp(&withSides.normals[v], &without.normals[v], sizeof(Vec3)) != 0 ? 1 : 0;
+                }
+                EXPECT_LE(farthest, 1e-6f * diagonal(withSides.positions));
+                EXPECT_LE(largest, 1e-6f);
+                EXPECT_GT(differing, size_t(0)) << "the sides change some normals";
             }
-            EXPECT_LE(farthest, 1e-6f * diagonal(withSides.positions));
-            EXPECT_LE(largest, 1e-6f);
-            EXPECT_GT(differing, size_t(0)) << "the sides change some normals";
-        }
     }
+}
+
+TEST_F(SideNormalsGLTest, InstancedFramesBuildTheSideSumOnlyWithSides)
+{
+    std::vector<SideCase> sides = cases(true);
+    std::vector<SideCase> plain = cases(false);
+    SurfaceSettings settings;
+    for (size_t k = 0; k < sides.size(); ++k)
+        for (bool withSides : {true, false}) {
+            SCOPED_TRACE(testing::Message() << sides[k].name << (withSides ? ", side normals" : ", one normal"));
+            ModelBFT* model = (withSides ? sides[k] : plain[k]).model.get();
+            ASSERT_NE(model, nullptr);
+            KeptSurface* kept = model->getSurface(settings);
+            ASSERT_NE(kept, nullptr);
+            const ProgramObject* program = kept->getInstanced().drawingProgram();
+            ASSERT_NE(program, nullptr);
+            // The side samplers are active only where the side sum is compiled in.
+            EXPECT_EQ(program->getUniformLocation("SideTurnSampler") >= 0, withSides);
+        }
 }

@@ -3,6 +3,7 @@
 #pragma include "common/texel_addressing.glsl"
 #pragma include "common/patch_sum.glsl"
 #pragma include "common/patch_texcoord.glsl"
+#pragma include "common/side_sum.glsl"
 // The subdivision surface, summed per pattern vertex: one instance of the
 // tessellation pattern per level-1 patch (gl_InstanceID = patch number).
 // Pattern vertex r, gl_Vertex = (r, u, v) with barycentrics (1 - u - v, u, v)
@@ -36,6 +37,13 @@
 //                                    SEAM_SAME_DIRECTION (edges run the same
 //                                    way) | owner's corner or edge
 //   iSegments                        segments per pattern edge, 2^level
+//   bSideNormals and the Side*Sampler inputs of common/side_sum.glsl, where
+//   the program is built with SIDE_NORMALS defined: with bSideNormals 1, the
+//   normal is the side surface's at the same patch and pattern vertex (one
+//   normal per side of each infinitely sharp edge). Without SIDE_NORMALS the
+//   side sum is left out: a vertex program on llvmpipe runs both ways of a
+//   branch, masked, and the untaken side sum alone made the draw of a mesh
+//   without sharp edges about 15 % slower.
 //   iUvMode, UvCornerSampler         common/patch_texcoord.glsl
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag; vTexCoord.
 
@@ -121,36 +129,44 @@ int rowOf(vec2 uv, int m)
     return i * (m + 1) + j - i * (i + 1) / 2;
 }
 
+// The patch and row that evaluate pattern point uv of the patch: a shared
+// point is evaluated as its owning patch (from the seam words) evaluates it;
+// a point inside the patch keeps the given row.
+int ownerOf(usampler2D seamSampler, int seamSize, vec2 uv, inout int patchNumber, int row)
+{
+    float t;
+    int feature = sharedFeature(uv.x, uv.y, t);
+    if (feature < 0)
+        return row;
+    uvec4 seams = texelFetch2D(seamSampler, texelOf(patchNumber * SEAM_TEXELS + feature / 4, seamSize), 0);
+    int slot = feature - (feature / 4) * 4;
+    uint word = slot == 0 ? seams.x : slot == 1 ? seams.y : slot == 2 ? seams.z : seams.w;
+    int ownerFeature = int(word & SEAM_FEATURE_MASK);
+    if (feature >= FEATURE_EDGE0) {
+        ownerFeature += FEATURE_EDGE0;
+        if ((word & SEAM_SAME_DIRECTION) == 0u)
+            t = 1.0 - t;
+    } else {
+        ownerFeature += FEATURE_CORNER0;
+    }
+    patchNumber = int(word >> uint(SEAM_OWNER_SHIFT));
+    return rowOf(pointOnFeature(ownerFeature, t), iSegments);
+}
+
 void main()
 {
     int patchNumber = gl_InstanceID;
-    int row = int(gl_Vertex.x + 0.5);
-    float u = gl_Vertex.y;
-    float v = gl_Vertex.z;
-    vTexCoord = patchTexCoord(patchNumber, u, v);
-
-    // A shared point is evaluated as its owning patch evaluates it.
-    float t;
-    int feature = sharedFeature(u, v, t);
-    if (feature >= 0) {
-        uvec4 seams = texelFetch2D(SeamSampler, texelOf(patchNumber * SEAM_TEXELS + feature / 4, SeamSamplerSize), 0);
-        int slot = feature - (feature / 4) * 4;
-        uint word = slot == 0 ? seams.x : slot == 1 ? seams.y : slot == 2 ? seams.z : seams.w;
-        int ownerFeature = int(word & SEAM_FEATURE_MASK);
-        if (feature >= FEATURE_EDGE0) {
-            ownerFeature += FEATURE_EDGE0;
-            if ((word & SEAM_SAME_DIRECTION) == 0u)
-                t = 1.0 - t;
-        } else {
-            ownerFeature += FEATURE_CORNER0;
-        }
-        patchNumber = int(word >> uint(SEAM_OWNER_SHIFT));
-        row = rowOf(pointOnFeature(ownerFeature, t), iSegments);
-    }
+    vec2 uv = gl_Vertex.yz;
+    vTexCoord = patchTexCoord(patchNumber, uv.x, uv.y);
+    int row = ownerOf(SeamSampler, SeamSamplerSize, uv, patchNumber, int(gl_Vertex.x + 0.5));
     if (bLimit != 0)
         evaluateLimit(patchNumber, row);
     else
         evaluate(patchNumber, row);
+#ifdef SIDE_NORMALS
+    if (bSideNormals != 0)
+        sumNormal = sideNormal(gl_InstanceID, uv, iSegments, bLimit != 0);
+#endif
 
     vec4 eye = gl_ModelViewMatrix * vec4(sumPosition, 1.0);
     vEyePosition = eye.xyz / eye.w;

@@ -3,22 +3,74 @@
 #include "models/surface/ControlPoints.h"
 #include "models/ModelResources.h"
 #include "models/surface/PatchInputs.h"
+#include "models/ShaderDefinitions.h"
 #include "models/ShaderPool.h"
+#include "models/surface/SurfaceCapture.h"
 #include "models/surface/SurfacePreparation.h"
+#include "models/surface/UvSurface.h"
 #include "bft/BFTPool.h"
 #include "bft/TrianglePattern.h"
 #include "framework/GLError.h"
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
 #include "gpu/DataAsTexture.h"
+#include "gpu/FragmentShader.h"
 #include "gpu/ProgramObject.h"
+#include "gpu/VertexShader.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+const char* const InstancedSurface::sideNormalsDefinition = "#define SIDE_NORMALS 1\n";
+
 namespace {
+
+// The drawing files built with the side sum, once per process (as the
+// catalogue's programs) and again after the shader pool reloads (F9); null
+// when they do not build.
+class SideNormalsProgram {
+public:
+    static ProgramObject* instance()
+    {
+        static SideNormalsProgram held;
+        ShaderPool* pool = ShaderPool::getInstance();
+        const int loadCount = pool ? pool->getLoadCount() : 0;
+        if (loadCount != held.builtAt) {
+            held.builtAt = loadCount;
+            held.build();
+        }
+        return held.program.get();
+    }
+
+private:
+    // The program goes before the shaders it was linked from.
+    void build()
+    {
+        program.reset();
+        vertex.reset(new VertexShader());
+        fragment.reset(new FragmentShader());
+        ShaderPrelude prelude = ShaderDefinitions::prelude();
+        prelude.definitions += InstancedSurface::sideNormalsDefinition;
+        const std::string vertexFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultVertexFile);
+        const std::string fragmentFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultFragmentFile);
+        if (!vertex->loadFromFile(vertexFile.c_str(), prelude)
+            || !fragment->loadFromFile(fragmentFile.c_str(), prelude))
+            return;
+        std::unique_ptr<ProgramObject> linked(new ProgramObject());
+        linked->attach(vertex.get());
+        linked->attach(fragment.get());
+        if (linked->link())
+            program = std::move(linked);
+    }
+
+    int builtAt = -1;
+    std::unique_ptr<VertexShader> vertex;
+    std::unique_ptr<FragmentShader> fragment;
+    std::unique_ptr<ProgramObject> program;
+};
 
 // Unsigned words, four per texel, in a zero-filled square RGBA32UI texture;
 // null for no words or when no square holds them.
@@ -67,18 +119,76 @@ InstancedSurface::InstancedSurface(const SurfacePreparation& preparation_, const
 
 InstancedSurface::~InstancedSurface() = default;
 
+// Where the side program does not build, the surface's own normals are drawn.
 ProgramObject* InstancedSurface::drawingProgram() const
 {
-    return catalogueProgram(ShaderPool::slotBftViaGpu);
+    ProgramObject* sided = hasSides() ? SideNormalsProgram::instance() : nullptr;
+    return sided ? sided : catalogueProgram(ShaderPool::slotBftViaGpu);
 }
 
+void InstancedSurface::setSides(Sides sides_)
+{
+    sides = std::move(sides_);
+    sideSeams.reset();
+    sideTurns.reset();
+}
+
+bool InstancedSurface::hasSides() const
+{
+    return sides.preparation && sides.points && sides.inputs
+           && sides.turns.size() == preparation.getPatches().size()
+           && sides.preparation->getPatches().size() == preparation.getPatches().size();
+}
+
+// The side surface is made ready as far as it goes: where a part of it
+// cannot be made, the draw takes the surface's own normals.
 bool InstancedSurface::prepare(int level)
 {
     if (preparation.getPatches().empty())
         return false;
     if (!seams)
         seams = createWordTexture(preparation.getLayout().seamWords());
+    if (hasSides()) {
+        if (!sideSeams)
+            sideSeams = createWordTexture(sides.preparation->getLayout().seamWords());
+        if (!sideTurns) {
+            sideTurns.reset(new BufferTexture());
+            if (!sideTurns->create(GL_R8UI, sides.turns.size(), sides.turns.data()))
+                sideTurns.reset();
+        }
+        sides.inputs->get(level, limit);
+    }
     return seams && inputs.get(level, limit);
+}
+
+int InstancedSurface::bindSides(ProgramObject* program, int level, int firstUnit)
+{
+    const PatchInputs::Level* sideInputs = hasSides() ? sides.inputs->get(level, limit) : nullptr;
+    const DataAsTexture* positions1 = sideInputs ? sides.points->getPositions1() : nullptr;
+    const DataAsTexture* normals1 = sideInputs ? sides.points->getNormals1() : nullptr;
+    const bool on = positions1 && normals1 && sideSeams && sideTurns;
+    program->setUniform1i("bSideNormals", on ? 1 : 0);
+    const char* samplers[6] = {"SideVerticesSampler", "SideNormalsSampler", "SideSeamSampler",
+                               "SideRecordSampler",   "SideWeightSampler",  "SideTurnSampler"};
+    if (!on) {
+        const int sharedUnits[6] = {0, 1, 2, 3, 4, 3};
+        for (int k = 0; k < 6; ++k)
+            program->setUniform1i(samplers[k], sharedUnits[k]);
+        return 0;
+    }
+    const DataAsTexture* textures[3] = {positions1, normals1, sideSeams.get()};
+    for (int k = 0; k < 3; ++k) {
+        glActiveTexture(GL_TEXTURE0 + firstUnit + k);
+        textures[k]->bind();
+    }
+    sideInputs->records->bind(firstUnit + 3);
+    sideInputs->weights->bind(firstUnit + 4);
+    sideTurns->bind(firstUnit + 5);
+    for (int k = 0; k < 6; ++k)
+        program->setUniform1i(samplers[k], firstUnit + k);
+    program->setUniform1i("SideVerticesSamplerSize", positions1->getHeight());
+    program->setUniform1i("SideSeamSamplerSize", sideSeams->getHeight());
+    return 6;
 }
 
 bool InstancedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
@@ -110,10 +220,14 @@ bool InstancedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("iLightingModel", look.lightingModel);
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
+    // The side surface's units follow those the texture coordinates take.
+    const int sideUnit = UvSurface::lastUnit + 1;
+    const int sideUnits = bindSides(program, level, sideUnit);
+    const int units = sideUnits > 0 ? sideUnit + sideUnits : 5;
 
     drawPatternInstances(*pattern, int(preparation.getPatches().size()), asPoints);
     program->unuse();
-    for (int unit = 4; unit >= 0; --unit) {
+    for (int unit = units - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
         glDisable(GL_TEXTURE_2D);
@@ -133,9 +247,15 @@ bool InstancedSurface::setLimit(bool on)
 void InstancedSurface::release()
 {
     seams.reset();
+    sideSeams.reset();
+    sideTurns.reset();
 }
 
 size_t InstancedSurface::getBytes() const
 {
-    return seams ? size_t(seams->getWidth()) * size_t(seams->getHeight()) * 16 : 0;
+    size_t bytes = 0;
+    for (const DataAsTexture* words : {seams.get(), sideSeams.get()})
+        if (words)
+            bytes += size_t(words->getWidth()) * size_t(words->getHeight()) * 16;
+    return bytes + (sideTurns ? sideTurns->getBytes() : 0);
 }

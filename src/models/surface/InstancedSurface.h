@@ -3,20 +3,47 @@
 // over all patches (gl_InstanceID = patch number), whose vertex program
 // (bft_via_gpu.vert) sums the weights for every pattern vertex; a vertex that
 // patches share is evaluated as its owner evaluates it, from the seam words.
+// With a side surface (KeptSurface.h), the program takes the normal from it
+// at the same patch and pattern vertex, summed the same way
+// (common/side_sum.glsl), and the position from the surface. The side sum
+// is built into the drawing program only where it is used (the definition
+// sideNormalsDefinition), so that surfaces without sides draw as fast as
+// before: drawingProgram is the catalogue's program without a side surface
+// and the same files built with that definition with one.
 
 #include "models/surface/SurfaceRenderer.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class ControlPoints;
+class BufferTexture;
 class DataAsTexture;
 class PatchInputs;
 class SurfacePreparation;
 
 class InstancedSurface : public SurfaceRenderer {
 public:
+    // The line that builds the side sum into the drawing files (a program
+    // that captures a surface with sides needs it too).
+    static const char* const sideNormalsDefinition;
+
     InstancedSurface(const SurfacePreparation& preparation, const ControlPoints& points, PatchInputs& inputs);
     ~InstancedSurface() override;
+
+    // The side surface whose normals the draws take: the opened mesh's
+    // preparation, control points and patch inputs (built with its
+    // sharpness followed), all outliving this route. turns: per patch, how
+    // far the side surface's patch corners are turned against this
+    // surface's (SurfacePreparation::patchTurns of each).
+    struct Sides {
+        const SurfacePreparation* preparation = nullptr;
+        const ControlPoints* points = nullptr;
+        PatchInputs* inputs = nullptr;
+        std::vector<uint8_t> turns;
+    };
+    void setSides(Sides sides);
 
     // Makes the seam words and the level's patch inputs when first drawn.
     bool prepare(int level) override;
@@ -31,9 +58,21 @@ public:
     const DataAsTexture* getSeamTexture() const { return seams.get(); }
 
 private:
+    // Whether a complete side surface is set.
+    bool hasSides() const;
+    // Binds the side surface's inputs for the level's draw on units from
+    // firstUnit on and sets bSideNormals; without a side surface the side
+    // samplers share the units of the surface's own samplers of their type
+    // (samplers of two types on one unit would fail the draw).
+    // Returns the units used.
+    int bindSides(ProgramObject* program, int level, int firstUnit);
+
     const SurfacePreparation& preparation;
     const ControlPoints& points;
     PatchInputs& inputs;
     bool limit = false;
     std::unique_ptr<DataAsTexture> seams;
+    Sides sides;
+    std::unique_ptr<DataAsTexture> sideSeams;
+    std::unique_ptr<BufferTexture> sideTurns;  // R8UI per patch
 };

@@ -48,6 +48,12 @@ KeptSurface::KeptSurface(const SurfacePreparation& preparation, ControlPoints& p
         sideInputs.reset(new PatchInputs(*sides.preparation, resources, true));
         sideEvaluated.reset(new EvaluatedSurface(*sides.preparation, *sides.points, *sideInputs, resources, options));
         evaluated->setSides(sideEvaluated.get(), *sides.turns);
+        InstancedSurface::Sides instancedSides;
+        instancedSides.preparation = sides.preparation;
+        instancedSides.points = sides.points;
+        instancedSides.inputs = sideInputs.get();
+        instancedSides.turns = *sides.turns;
+        instanced->setSides(std::move(instancedSides));
     }
     if (uvSource) {
         uvs.reset(new UvSurface(*uvSource, resources, options));

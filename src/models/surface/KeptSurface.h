@@ -7,9 +7,11 @@
 // Where creases apply and the mesh opens along infinitely sharp edges
 // (SideSplit), the kept surface holds a second one, of the opened mesh (the
 // side surface): same faces, same patches and pattern rows, with one-sided
-// normals along the opened edges. The evaluated route draws the positions
-// of the surface and the normals of the side surface at the same patch and
-// pattern vertex.
+// normals along the opened edges. Both routes draw the positions of the
+// surface and the normals of the side surface at the same patch and
+// pattern vertex: the evaluated route from the side surface's evaluated
+// vertices, the instanced route summing them as it draws, from the same
+// side patch inputs.
 
 #include "models/surface/FramePass.h"
 #include "models/surface/SurfaceSettings.h"

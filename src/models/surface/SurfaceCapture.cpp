@@ -1,4 +1,5 @@
 #include "models/surface/SurfaceCapture.h"
+#include "models/surface/InstancedSurface.h"
 #include "models/ModelBFT.h"
 #include "models/ShaderDefinitions.h"
 #include "models/surface/SurfaceResources.h"
@@ -56,7 +57,11 @@ bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, Mode
     vertexShader = new VertexShader();
     fragmentShader = new FragmentShader();
     program = new ProgramObject();
-    const ShaderPrelude prelude = ShaderDefinitions::prelude();
+    // The instanced route's files with their side sum: a capture records
+    // surfaces with and without sides alike.
+    ShaderPrelude prelude = ShaderDefinitions::prelude();
+    if (route == ModelBFT::routeInstanced)
+        prelude.definitions += InstancedSurface::sideNormalsDefinition;
     if (!vertexShader->loadFromFile(ShaderDefinitions::shaderFile(vertexFile).c_str(), prelude)
         || !fragmentShader->loadFromFile(ShaderDefinitions::shaderFile(fragmentFile).c_str(), prelude))
         return false;

@@ -130,9 +130,10 @@ bool BenchRunner::runCreases(const std::string& path)
             settings[k].creases = k == 0;
         }
         compareOnOff(models, settings, level, "creases");
-        // The surfaces' own GPU buffers at the level (with creases on, the
-        // side surface of the opened mesh's too), then freed for the next.
-        std::fprintf(report, "L%d GPU bytes of the evaluated surfaces: creases on %zu off %zu\n", level,
+        // The surfaces' own GPU buffers at the level, of the route drawn
+        // (with creases on, the side surface of the opened mesh's too), then
+        // freed for the next.
+        std::fprintf(report, "L%d GPU bytes of the surfaces: creases on %zu off %zu\n", level,
                      models[0].getEvaluationBytes(), models[1].getEvaluationBytes());
         for (ModelBFT& model : models)
             model.releaseEvaluation();

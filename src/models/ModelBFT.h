@@ -60,8 +60,8 @@ public:
         // evaluated like every other level, for comparing the two).
         bool level0FromLevel1 = true;
         // Where creases apply, the normals of each side of an infinitely
-        // sharp edge from a side surface (KeptSurface.h) on the evaluated
-        // route; off: one normal per surface vertex.
+        // sharp edge from a side surface (KeptSurface.h), on both routes;
+        // off: one normal per surface vertex.
         bool sideNormals = true;
     };
     // "instanced" names the instanced route; anything else (null too) the evaluated one.

@@ -6,9 +6,15 @@
 //     edge each patch's normal lies within the cone of its own side's
 //     triangles and nearer to that side than to the other: a single normal
 //     blended across the fold lies halfway and fails.
-//   - The instanced route draws its frames with the side sum built in where
-//     a side surface exists, and without it elsewhere (it would only slow
-//     the draw of a mesh without sharp edges).
+//   - Both routes draw their frames with the side normals built into the
+//     drawing program where a side surface exists, and without them
+//     elsewhere (they would only slow the draw of a mesh without sharp
+//     edges).
+//   - A mesh with texture coordinates and sharp edges draws both on both
+//     routes without a GL error: the texture coordinates of the surface
+//     with side normals are those of the surface without, bit for bit (the
+//     units of the side data and of the texture coordinates once collided
+//     on the instanced route, and its draw failed).
 //   - At the limit, the positions are those of the surface without side
 //     normals bit for bit, and the normals those of the opened mesh's own
 //     limit surface at the same patch and pattern vertex.
@@ -16,11 +22,13 @@
 #include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
 #include "prep/SideFixtures.h"
+#include "prep/UvFixtures.h"
 #include "SurfaceMesh.h"
 #include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
 #include "gpu/ProgramObject.h"
+#include "models/surface/EvaluatedSurface.h"
 #include "models/surface/InstancedSurface.h"
 #include "models/surface/KeptSurface.h"
 #include "models/ModelBFT.h"
@@ -28,6 +36,7 @@
 #include "models/surface/SurfaceResources.h"
 #include "prep/refine/SideSplit.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ModelGLTestSupport;
@@ -43,11 +53,17 @@ namespace {
 
 struct Emitted {
     std::vector<Vec3> positions, normals;
+    std::vector<float> texCoords;  // two per vertex
 };
 
 struct SideCase {
     std::string name;
     std::unique_ptr<ModelBFT> model;
+    // Every side's faces are flat up to its sharp edges: every normal lies
+    // in its side's cone (else a tenth may not, where softened edges meet
+    // the sharp ones).
+    bool flatSides = false;
+    bool textured = false;
 };
 
 ModelBFT::Options withSideNormals(bool on)
@@ -61,6 +77,19 @@ std::unique_ptr<ModelBFT> loadFile(const char* path, bool sideNormals)
 {
     std::unique_ptr<ModelBFT> model(new ModelBFT(withSideNormals(sideNormals)));
     return model->load(path) ? std::move(model) : nullptr;
+}
+
+// The cube of one atlas square per face (UvFixtures) with its twelve edges
+// infinitely sharp: a side per face, each with its own texture square.
+std::unique_ptr<ModelBFT> loadSharpAtlasCube(bool sideNormals)
+{
+    const std::string tags = "t crease 24/1/0 0 1 2 3 4 5 6 7 0 2 1 3 4 6 5 7 0 4 1 5 2 6 3 7 10\n";
+    std::unique_ptr<Model3D> mesh(new Model3D());
+    if (!UvFixtures::loadObj(UvFixtures::atlasCubeObj() + tags, *mesh) || mesh->sharpness.edges.size() != 12
+        || mesh->texCoords.empty())
+        return nullptr;
+    std::unique_ptr<ModelBFT> model(new ModelBFT(withSideNormals(sideNormals)));
+    return model->adopt(mesh.release(), "sharp atlas cube") ? std::move(model) : nullptr;
 }
 
 float angleBetween(const Vec3& a, const Vec3& b)
@@ -173,23 +202,25 @@ protected:
         if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) == ModelBFT::routeEvaluated)
             routes.push_back({"evaluated", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
         for (Route& route : routes)
-                ASSERT_TRUE(route.capture->init(ModelBFT::routeNamed(route.name)));
-        }
+            ASSERT_TRUE(route.capture->init(ModelBFT::routeNamed(route.name)));
+    }
 
-        Emitted emitted(ModelBFT& model, SurfaceCapture& capture, int level, bool limit, bool suSh)
-        {
+    Emitted emitted(ModelBFT& model, SurfaceCapture& capture, int level, bool limit, bool suSh)
+    {
         Emitted result;
         model.setLimit(limit);
         model.updateControlPoints(false, !suSh);
-        EXPECT_TRUE(capture.capture(model, level, result.positions, result.normals));
+        EXPECT_TRUE(capture.capture(model, level, result.positions, result.normals, &result.texCoords));
         return result;
     }
 
     std::vector<SideCase> cases(bool sideNormals)
     {
         std::vector<SideCase> list;
-        list.push_back({"cube, sharp top rim", loadBFT(SideFixtures::cube(2, false), withSideNormals(sideNormals))});
+        list.push_back({"cube, sharp top rim", loadBFT(SideFixtures::cube(2, false), withSideNormals(sideNormals)),
+                        true, false});
         list.push_back({"machined block", loadFile("content/creases/machined_block.obj", sideNormals)});
+        list.push_back({"atlas cube, every edge sharp", loadSharpAtlasCube(sideNormals), true, true});
         return list;
     }
 
@@ -219,9 +250,9 @@ TEST_F(SideNormalsGLTest, EachSideOfAFoldKeepsItsOwnNormal)
                 EXPECT_GT(folds.checked, 0);
                 // The block's softened (semi-sharp) edges meet its sharp
                 // ones: there a side's own faces fold too, and its cone does
-                // not hold every normal of the side; the cube's sides are
-                // smooth up to the rim.
-                if (k == 0)
+                // not hold every normal of the side; the cubes' sides are
+                // smooth up to the rims.
+                if (sides[k].flatSides)
                     EXPECT_EQ(folds.wrong, 0) << "of " << folds.checked;
                 else
                     EXPECT_LT(folds.wrong, folds.checked / 10) << "of " << folds.checked;
@@ -295,7 +326,7 @@ TEST_F(SideNormalsGLTest, LimitNormalsAreTheOpenedMeshsOwnAndPositionsStay)
     }
 }
 
-TEST_F(SideNormalsGLTest, InstancedFramesBuildTheSideSumOnlyWithSides)
+TEST_F(SideNormalsGLTest, FramesBuildTheSideNormalsOnlyWithSides)
 {
     std::vector<SideCase> sides = cases(true);
     std::vector<SideCase> plain = cases(false);
@@ -307,9 +338,51 @@ TEST_F(SideNormalsGLTest, InstancedFramesBuildTheSideSumOnlyWithSides)
             ASSERT_NE(model, nullptr);
             KeptSurface* kept = model->getSurface(settings);
             ASSERT_NE(kept, nullptr);
-            const ProgramObject* program = kept->getInstanced().drawingProgram();
-            ASSERT_NE(program, nullptr);
-            // The side samplers are active only where the side sum is compiled in.
-            EXPECT_EQ(program->getUniformLocation("SideTurnSampler") >= 0, withSides);
+            std::vector<std::pair<const char*, const ProgramObject*>> programs = {
+                {"instanced", kept->getInstanced().drawingProgram()}};
+            if (routes.size() > 1)
+                programs.push_back({"evaluated", kept->getEvaluated().drawingProgram()});
+            for (const auto& program : programs) {
+                ASSERT_NE(program.second, nullptr) << program.first;
+                // The side samplers are active only where the side normals are compiled in.
+                EXPECT_EQ(program.second->getUniformLocation("SideTurnSampler") >= 0, withSides) << program.first;
+            }
         }
+}
+
+TEST_F(SideNormalsGLTest, TextureCoordinatesStayBesideTheSideNormals)
+{
+    std::vector<SideCase> sides = cases(true);
+    std::vector<SideCase> plain = cases(false);
+    for (size_t k = 0; k < sides.size(); ++k) {
+        if (!sides[k].textured)
+            continue;
+        ASSERT_TRUE(sides[k].model && plain[k].model) << sides[k].name;
+        for (Route& route : routes)
+            for (bool limit : {false, true}) {
+                SCOPED_TRACE(testing::Message() << sides[k].name << ", " << route.name << (limit ? ", limit" : ""));
+                while (glGetError() != GL_NO_ERROR) {
+                }
+                const Emitted withSides = emitted(*sides[k].model, *route.capture, 2, limit, true);
+                EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+                const Emitted without = emitted(*plain[k].model, *route.capture, 2, limit, true);
+                ASSERT_EQ(withSides.texCoords.size(), without.texCoords.size());
+                ASSERT_EQ(withSides.texCoords.size(), 2 * withSides.positions.size());
+                EXPECT_EQ(std::memcmp(withSides.texCoords.data(), without.texCoords.data(),
+                                      withSides.texCoords.size() * sizeof(float)),
+                          0);
+                // The atlas squares lie inside (0, 1) and apart: texture
+                // coordinates were drawn, not left at zero.
+                size_t inside = 0;
+                for (float c : withSides.texCoords)
+                    inside += c > 0.0f && c < 1.0f ? 1 : 0;
+                EXPECT_EQ(inside, withSides.texCoords.size());
+                // And the side normals came out with them.
+                const FoldCount folds = countFolds(withSides, withSides, 2);
+                EXPECT_GT(folds.checked, 0);
+                EXPECT_EQ(folds.wrong, 0) << "of " << folds.checked;
+                const FoldCount blended = countFolds(withSides, without, 2);
+                EXPECT_GT(blended.wrong, blended.checked / 2);
+            }
+    }
 }

@@ -40,7 +40,8 @@ void BenchOptions::printUsage()
     std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
                 "                     [--surface-variant FILE.vert] [--evaluation-only]\n"
                 "                     [--creases] [--tag-angle DEG] [--limit] [--no-culling]\n"
-                "                     [--uv-interpolation R] [--texcoords] [--texture] MESH...\n"
+                "                     [--uv-interpolation R] [--texcoords] [--texture] [--side-program]\n"
+                "                     MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
                 "  --runs R      timed runs per setting; the median is reported (default 5)\n"
@@ -54,6 +55,10 @@ void BenchOptions::printUsage()
                 "  --creases     times ours only, per level, still and animated, with the mesh's\n"
                 "                sharpness tags followed and switched off, in alternating runs, and\n"
                 "                prints the bytes and build time of the patches' own rows either way\n"
+                "  --side-program\n"
+                "                times the evaluated route per level, still and animated, drawing the\n"
+                "                mesh (creases off) with the drawing program built with the side fetch\n"
+                "                and without it, in alternating runs (ratio in/out)\n"
                 "  --tag-angle DEG\n"
                 "                with --creases or --limit: a mesh read without tags gets every edge whose faces\n"
                 "                meet at more than DEG degrees as an infinitely sharp edge\n"
@@ -90,6 +95,8 @@ bool BenchOptions::parse(int argc, char** argv)
             texture = true;
         else if (std::strcmp(arg, "--no-culling") == 0)
             culling = false;
+        else if (std::strcmp(arg, "--side-program") == 0)
+            sidePrograms = true;
         else if (std::strcmp(arg, "--texcoords") == 0)
             texCoords = true;
         else if (std::strcmp(arg, "--uv-interpolation") == 0)

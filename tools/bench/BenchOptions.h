@@ -3,7 +3,7 @@
 //   veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]
 //                 [--surface-variant FILE.vert] [--evaluation-only]
 //                 [--creases] [--tag-angle DEG] [--limit] [--no-culling]
-//                 [--uv-interpolation R] [--texcoords] MESH...
+//                 [--uv-interpolation R] [--texcoords] [--side-program] MESH...
 // Levels default to 0-4, frames per timed run to 10, runs to 5.
 
 #include "mesh/UvInterpolation.h"
@@ -26,6 +26,7 @@ struct BenchOptions {
     UvInterpolation uvInterpolation = UvInterpolation::linear;  // how ours refines texture coordinates
     bool texCoords = false;       // time ours with the mesh's texture coordinates and without
     std::string surfaceVariant;  // a candidate surface vertex program, or empty
+    bool sidePrograms = false;    // time the evaluated draw with the side fetch built in and left out
     std::vector<std::string> meshes;
 
     // Fills the options from argv; prints the usage and returns false on a

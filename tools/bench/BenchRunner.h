@@ -84,6 +84,9 @@ public:
     bool runTexCoords(const std::string& path);
     // Ours with the mesh's image against the texture switch off (--texture).
     bool runTexture(const std::string& path);
+    // The evaluated draw with the side fetch built into its program and
+    // left out (--side-program).
+    bool runSidePrograms(const std::string& path);
 
 private:
     // Reads the mesh into model (with --creases, tagging it by --tag-angle

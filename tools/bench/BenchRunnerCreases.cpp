@@ -17,6 +17,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -95,8 +96,13 @@ void BenchRunner::printCreasePreparation(const Model3D& mesh, int level)
 // load of a shared machine; nothing is rebuilt between runs.
 bool BenchRunner::runCreases(const std::string& path)
 {
-    std::fprintf(report, "\n== %s\n", path.c_str());
-    ModelBFT models[2];
+    // The route as the program takes it: VELTRIA_SURFACE_ROUTE=instanced
+    // times the instanced route where compute shaders run.
+    ModelBFT::Options routed;
+    routed.route = ModelBFT::routeNamed(std::getenv("VELTRIA_SURFACE_ROUTE"));
+    ModelBFT models[2]{ModelBFT(routed), ModelBFT(routed)};
+    std::fprintf(report, "\n== %s (%s route)\n", path.c_str(),
+                 models[0].getActiveRoute() == ModelBFT::routeInstanced ? "instanced" : "evaluated");
     if (!loadModel(path, models[0]) || !loadModel(path, models[1]) || models[0].getPatches().empty()) {
         std::fprintf(report, "veltria-bench: cannot prepare %s\n", path.c_str());
         return false;
@@ -124,9 +130,10 @@ bool BenchRunner::runCreases(const std::string& path)
             settings[k].creases = k == 0;
         }
         compareOnOff(models, settings, level, "creases");
-        // The surfaces' own GPU buffers at the level (with creases on, the
-        // side surface of the opened mesh's too), then freed for the next.
-        std::fprintf(report, "L%d GPU bytes of the evaluated surfaces: creases on %zu off %zu\n", level,
+        // The surfaces' own GPU buffers at the level, of the route drawn
+        // (with creases on, the side surface of the opened mesh's too), then
+        // freed for the next.
+        std::fprintf(report, "L%d GPU bytes of the surfaces: creases on %zu off %zu\n", level,
                      models[0].getEvaluationBytes(), models[1].getEvaluationBytes());
         for (ModelBFT& model : models)
             model.releaseEvaluation();

@@ -96,6 +96,7 @@ int main(int argc, char** argv)
                         : options.texture        ? runner.runTexture(mesh)
                         : options.limit        ? runner.runLimit(mesh)
                         : options.creases      ? runner.runCreases(mesh)
+                        : options.sidePrograms ? runner.runSidePrograms(mesh)
                         : options.evaluationOnly ? runner.runEvaluation(mesh)
                                                  : runner.runMesh(mesh);
         if (!ok)

@@ -20,9 +20,13 @@
 //   aFirstPatch, iInstanceStride  the patches of the draw, as above
 //   iPatchCount     patches of the model
 //   DrawSampler, iSegments, iEdgeBase, iInsideBase  common/surface_vertex.glsl
-//   bSideNormals    1: the normal is the side surface's (the mesh opened along
-//                   its infinitely sharp edges: one normal per side) at the
-//                   same patch and pattern vertex; 0: the surface's own
+//   bSideNormals    read only when the program is built with SIDE_NORMALS
+//                   defined: 1, the normal is the side surface's (the mesh
+//                   opened along its infinitely sharp edges: one normal per
+//                   side) at the same patch and pattern vertex; 0, the
+//                   surface's own. Without SIDE_NORMALS the side fetch is not
+//                   compiled in: llvmpipe runs an untaken branch masked, at a
+//                   cost to every surface without sides.
 //   SideDrawSampler, SideSurfaceSampler, iSideEdgeBase, iSideInsideBase
 //                   the side surface's draw records, surface and bases
 //   SideTurnSampler per patch, how its corners in the side surface are turned
@@ -54,12 +58,14 @@ void main()
     int vertex = surfaceVertex(patchNumber, int(gl_Vertex.x), int(gl_Vertex.y));
     vec3 position = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex).xyz;
     vec3 normal = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex + 1).xyz;
+#ifdef SIDE_NORMALS
     if (bSideNormals != 0) {
         int turn = int(texelFetch(SideTurnSampler, patchNumber).x);
         int side = surfaceVertexTurned(SideDrawSampler, iSideEdgeBase, iSideInsideBase, turn, patchNumber,
                                        int(gl_Vertex.x), int(gl_Vertex.y));
         normal = texelFetch(SideSurfaceSampler, (SURFACE_FLOATS / 3) * side + 1).xyz;
     }
+#endif
 
     vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);
     vEyePosition = eye.xyz / eye.w;

@@ -161,7 +161,8 @@ EvaluatedSurface::~EvaluatedSurface() = default;
 ProgramObject* EvaluatedSurface::drawingProgram() const
 {
     const SurfaceResources::Programs* programs = resources.programs();
-    return programs ? programs->drawing : nullptr;
+    const bool sided = programs && sides && programs->sidedDrawing;
+    return sided ? programs->sidedDrawing : programs ? programs->drawing : nullptr;
 }
 
 void EvaluatedSurface::releaseLevel(int level)
@@ -461,9 +462,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     return true;
 }
 
-// Without a side surface the side samplers share the units of the surface's
-// own (samplers of two types on one unit would fail the draw) and the
-// program takes the surface's normals.
+// Without a side surface the side samplers share the surface's own units
+// (samplers of two types on one unit would fail the draw); bSideNormals 0.
 void EvaluatedSurface::bindSides(ProgramObject* program, int level)
 {
     const Level* side = sides ? &sides->levels[level] : nullptr;

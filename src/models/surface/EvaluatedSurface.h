@@ -48,6 +48,8 @@ public:
     // One compute pass per change of the control points (or of the programs).
     bool prepare(int level) override;
     bool draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints) override;
+    // With a side surface, the drawing program with the side fetch built in
+    // (SurfaceResources::Programs::sidedDrawing) where it builds.
     ProgramObject* drawingProgram() const override;
     void release() override;
     size_t getBytes() const override;

@@ -82,7 +82,8 @@ bool KeptSurface::drawInstanced(ProgramObject* program, int level, const Surface
 
 size_t KeptSurface::getBytes() const
 {
-    size_t bytes = evaluated->getBytes() + inputs->getBytes();
+    // The instanced route's seam words (its side surface's too) and side turns.
+    size_t bytes = evaluated->getBytes() + instanced->getBytes() + inputs->getBytes();
     if (sideEvaluated)
         bytes += sideEvaluated->getBytes() + sideInputs->getBytes();
     if (uvs)

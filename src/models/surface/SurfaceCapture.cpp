@@ -57,11 +57,11 @@ bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, Mode
     vertexShader = new VertexShader();
     fragmentShader = new FragmentShader();
     program = new ProgramObject();
-    // The instanced route's files with their side sum: a capture records
-    // surfaces with and without sides alike.
+    // Either route's files with their side normals built in: a capture
+    // records surfaces with and without sides alike (without, bSideNormals 0
+    // leaves the surface's own normals).
     ShaderPrelude prelude = ShaderDefinitions::prelude();
-    if (route == ModelBFT::routeInstanced)
-        prelude.definitions += InstancedSurface::sideNormalsDefinition;
+    prelude.definitions += InstancedSurface::sideNormalsDefinition;
     if (!vertexShader->loadFromFile(ShaderDefinitions::shaderFile(vertexFile).c_str(), prelude)
         || !fragmentShader->loadFromFile(ShaderDefinitions::shaderFile(fragmentFile).c_str(), prelude))
         return false;

@@ -3,6 +3,7 @@
 #include "models/ModelResources.h"
 #include "models/ShaderDefinitions.h"
 #include "models/ShaderPool.h"
+#include "models/surface/InstancedSurface.h"
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionGeneratorTriangle.h"
 #include "bft/BasisFunctionTable.h"
@@ -36,6 +37,7 @@ struct SurfaceResources::Shaders {
     ComputeShader evaluationShader;
     ComputeShader insideShader;
     VertexShader drawVertex;
+    VertexShader sidedDrawVertex;
     FragmentShader drawFragment;
     ComputeShader boundsShader;
     ComputeShader cullShader;
@@ -43,6 +45,7 @@ struct SurfaceResources::Shaders {
     ProgramObject evaluation;
     ProgramObject insideEvaluation;
     ProgramObject drawing;
+    ProgramObject sidedDrawing;
     ProgramObject bounds;
     ProgramObject cull;
     ProgramObject level1Surface;
@@ -162,13 +165,15 @@ bool SurfaceResources::buildPrograms()
     shaders.reset(new Shaders());
     Shaders& s = *shaders;
     const ShaderPrelude prelude = ShaderDefinitions::prelude();
-    const auto load = [&prelude](ShaderObject& shader, const char* file) {
-        return shader.loadFromFile(ShaderDefinitions::shaderFile(file).c_str(), prelude);
+    ShaderPrelude sidedPrelude = prelude;
+    sidedPrelude.definitions += InstancedSurface::sideNormalsDefinition;
+    const auto load = [](ShaderObject& shader, const char* file, const ShaderPrelude& definitions) {
+        return shader.loadFromFile(ShaderDefinitions::shaderFile(file).c_str(), definitions);
     };
-    if (!load(s.evaluationShader, evaluationFile) || !load(s.insideShader, insideEvaluationFile)
-        || !load(s.drawVertex, drawVertexFile) || !load(s.drawFragment, drawFragmentFile)
-        || !load(s.boundsShader, boundsFile) || !load(s.cullShader, cullFile)
-        || !load(s.level1SurfaceShader, level1SurfaceFile))
+    if (!load(s.evaluationShader, evaluationFile, prelude) || !load(s.insideShader, insideEvaluationFile, prelude)
+        || !load(s.drawVertex, drawVertexFile, prelude) || !load(s.drawFragment, drawFragmentFile, prelude)
+        || !load(s.boundsShader, boundsFile, prelude) || !load(s.cullShader, cullFile, prelude)
+        || !load(s.level1SurfaceShader, level1SurfaceFile, prelude))
         return false;
     s.evaluation.attach(&s.evaluationShader);
     s.insideEvaluation.attach(&s.insideShader);
@@ -180,7 +185,16 @@ bool SurfaceResources::buildPrograms()
     if (!s.evaluation.link() || !s.insideEvaluation.link() || !s.drawing.link() || !s.bounds.link()
         || !s.cull.link() || !s.level1Surface.link())
         return false;
-    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, &s.bounds, &s.cull, &s.level1Surface};
+    // Where the side fetch does not build, surfaces with sides draw their
+    // own normals with the plain drawing program.
+    bool sided = load(s.sidedDrawVertex, drawVertexFile, sidedPrelude);
+    if (sided) {
+        s.sidedDrawing.attach(&s.sidedDrawVertex);
+        s.sidedDrawing.attach(&s.drawFragment);
+        sided = s.sidedDrawing.link();
+    }
+    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, sided ? &s.sidedDrawing : nullptr,
+                     &s.bounds,     &s.cull,             &s.level1Surface};
     return true;
 }
 

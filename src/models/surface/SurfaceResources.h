@@ -4,7 +4,7 @@
 // the BFT pool repacked so that each row starts on a texel (with the flat
 // block, PatchEvaluation.h) and uploaded once as the buffer both routes read,
 // the pattern batch the evaluated route draws and the pattern rows of the
-// inside vertices. Also the six programs of the evaluated route, built from
+// inside vertices. Also the seven programs of the evaluated route, built from
 // the shader folder's bft_evaluate, bft_draw and bft_cull and built anew after
 // the shader pool reloads (F9). Process-wide, as the BFT pool it is made from;
 // needs the GL context.
@@ -55,6 +55,11 @@ public:
         ProgramObject* evaluation = nullptr;        // corner and edge vertices, by their jobs
         ProgramObject* insideEvaluation = nullptr;  // the inside vertices, rowsPerInvocation per invocation
         ProgramObject* drawing = nullptr;
+        // The drawing files built with the side fetch (InstancedSurface::
+        // sideNormalsDefinition), for surfaces with a side surface only: the
+        // fetch left out keeps the draw of every other surface as fast as
+        // before. Null where it does not build.
+        ProgramObject* sidedDrawing = nullptr;
         ProgramObject* bounds = nullptr;  // the patches' bounds, after the evaluation
         ProgramObject* cull = nullptr;    // the patches kept, before the draw
         ProgramObject* level1Surface = nullptr;  // the level-0 surface from the level-1 vertices

@@ -11,6 +11,7 @@
 #include "bft/BFTPool.h"
 #include "bft/TrianglePattern.h"
 #include "framework/GLError.h"
+#include "prep/GpuLayout.h"
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
 #include "gpu/DataAsTexture.h"
@@ -221,7 +222,9 @@ bool InstancedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
     // The side surface's units follow those the texture coordinates take.
-    const int sideUnit = UvSurface::lastUnit + 1;
+    const int sideUnit = UvSurface::instancedLastUnit + 1;
+    static_assert(UvSurface::instancedLastUnit + 1 + 6 <= GpuLayout::diffuseMapUnit,
+                  "the side units reach the image's unit");
     const int sideUnits = bindSides(program, level, sideUnit);
     const int units = sideUnits > 0 ? sideUnit + sideUnits : 5;
 

@@ -74,7 +74,7 @@ KeptSurface::~KeptSurface()
 
 bool KeptSurface::drawInstanced(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
 {
-    UvSurface::bindInstanced(uvs.get(), program);
+    UvSurface::bindInstanced(uvs.get(), program, level);
     const bool drawn = instanced->draw(program, level, look, asPoints);
     UvSurface::unbind();
     return drawn;

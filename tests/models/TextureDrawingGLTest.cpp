@@ -279,4 +279,36 @@ TEST_F(TextureDrawingGLTest, OverlayPassDrawsUntextured)
     }
 }
 
+// The coarse model of a surface's mesh takes the surface's texture: one
+// texture object for both, the image read once (so a broken one is reported
+// once), and the coarse mesh shows each corner's texel with it.
+TEST_F(TextureDrawingGLTest, CoarseModelSharesTheSurfaceTexture)
+{
+    ModelBFT::Options options;
+    ModelBFT surface(options);
+    ASSERT_TRUE(surface.adopt(texturedSquare(true, image).release(), "square"));
+    ModelCoarse coarse;
+    ASSERT_TRUE(coarse.load(*surface.getMesh(), &surface.getDiffuseTexture()));
+    ASSERT_NE(surface.getDiffuseTexture().get(), nullptr);
+    EXPECT_EQ(coarse.getDiffuseTexture().get(), surface.getDiffuseTexture().get());
+    const Frame frame = drawFrame(coarse, coarseView);
+    expectColour(frame, kLowerRight, 0, 0, 255, "shared texture");
+    expectColour(frame, kUpperLeft, 0, 255, 0, "shared texture");
+    saveOnFailure(frame, "veltria_shared_texture");
+
+    const std::string missing = testing::TempDir() + "veltria_no_such_image.png";
+    ModelBFT brokenSurface(options);
+    ModelCoarse brokenCoarse;
+    bool loaded = false;
+    ::testing::internal::CaptureStdout();
+    loaded = brokenSurface.adopt(texturedSquare(true, missing).release(), "broken square")
+             && brokenCoarse.load(*brokenSurface.getMesh(), &brokenSurface.getDiffuseTexture());
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    const size_t first = printed.find(missing);
+    EXPECT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(missing, first + 1), std::string::npos) << printed;
+    EXPECT_EQ(brokenCoarse.getDiffuseTexture().get(), nullptr);
+}
+
 }  // namespace

@@ -44,7 +44,9 @@
 //   side sum is left out: a vertex program on llvmpipe runs both ways of a
 //   branch, masked, and the untaken side sum alone made the draw of a mesh
 //   without sharp edges about 15 % slower.
-//   iUvMode and the Uv*Sampler inputs  common/patch_texcoord.glsl
+//   iUvMode and the Uv*Sampler inputs  common/patch_texcoord.glsl (the opened
+//                                    surface's sum where built with
+//                                    OPENED_TEXCOORDS)
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag; vTexCoord.
 
 uniform sampler2D VerticesSampler;

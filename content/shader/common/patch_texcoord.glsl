@@ -23,6 +23,10 @@
 //   UvTurnSampler    per patch, how its corners in the opened surface are
 //                    turned against this one's: corner c here is corner
 //                    (c + 3 - turn) mod 3 there (R8UI)
+// Mode 2 is built in only where OPENED_TEXCOORDS is defined: a vertex
+// program on llvmpipe runs both ways of a branch, masked, and the untaken
+// opened sum made the instanced draw of a mesh without texture coordinates
+// about 10 % slower.
 // The point (u, v) has barycentrics (1 - u - v, u, v) on corners 0, 1, 2.
 // The including program defines rowOf (the pattern row of a point) and
 // ownerOf (the patch and row that evaluate a pattern point, from a seam
@@ -80,8 +84,10 @@ vec2 openedTexCoord(int patchNumber, vec2 uv, int m)
 
 vec2 patchTexCoord(int patchNumber, float u, float v, int m)
 {
+#ifdef OPENED_TEXCOORDS
     if (iUvMode == 2)
         return openedTexCoord(patchNumber, vec2(u, v), m);
+#endif
     if (iUvMode != 1)
         return vec2(0.0);
     vec4 first = texelFetchBuffer(UvCornerSampler, 2 * patchNumber);

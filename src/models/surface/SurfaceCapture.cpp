@@ -57,11 +57,14 @@ bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, Mode
     vertexShader = new VertexShader();
     fragmentShader = new FragmentShader();
     program = new ProgramObject();
-    // The instanced route's files with their side sum: a capture records
-    // surfaces with and without sides alike.
+    // The instanced route's files with their side sum and the opened
+    // surface's texture coordinates: a capture records surfaces with and
+    // without either alike.
     ShaderPrelude prelude = ShaderDefinitions::prelude();
-    if (route == ModelBFT::routeInstanced)
+    if (route == ModelBFT::routeInstanced) {
         prelude.definitions += InstancedSurface::sideNormalsDefinition;
+        prelude.definitions += InstancedSurface::openedTexCoordsDefinition;
+    }
     if (!vertexShader->loadFromFile(ShaderDefinitions::shaderFile(vertexFile).c_str(), prelude)
         || !fragmentShader->loadFromFile(ShaderDefinitions::shaderFile(fragmentFile).c_str(), prelude))
         return false;

@@ -65,7 +65,7 @@ void ModelList::addCatalogueEntry(const char* path, const char* name)
     // when it fails too.
     bool coarseLoaded = false;
     if (entry->surface) {
-        coarseLoaded = coarse->load(*entry->surface->getMesh());
+        coarseLoaded = coarse->load(*entry->surface->getMesh(), &entry->surface->getDiffuseTexture());
     } else if (std::unique_ptr<Model3D> mesh = read(path)) {
         // Everything drawn and computed is relative to the centre of the mesh.
         mesh->centreOnExtent();
@@ -89,7 +89,7 @@ bool ModelList::addMeshFile(const std::string& path)
         std::printf("Failed to load model for BFT %s!\n", path.c_str());
     } else {
         entry->coarse.reset(new ModelCoarse());
-        loaded = entry->coarse->load(*entry->surface->getMesh());
+        loaded = entry->coarse->load(*entry->surface->getMesh(), &entry->surface->getDiffuseTexture());
         if (!loaded)
             std::printf("Failed to load model for Hybrid %s!\n", path.c_str());
     }

@@ -7,6 +7,7 @@
 #include "mesh/ObjTagReader.h"
 #include "mesh/TextHelpers.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string_view>
@@ -277,7 +278,9 @@ bool ObjParser::readFace(std::string_view line)
 }
 
 // The keyword and up to two numbers, as "%s %f %f"; a missing or unreadable
-// number and the one after it are 0.
+// number and the one after it are 0. A pair that is not finite (written as
+// nan or inf, or beyond the float range) would poison every sum of the
+// refinement: it drops the texture coordinates, with its line named.
 void ObjParser::readTexCoord(std::string_view line)
 {
     TextScanner scanner(line.data(), line.data() + line.size());
@@ -286,6 +289,8 @@ void ObjParser::readTexCoord(std::string_view line)
     if (scanner.readFloat(uv[0]))
         scanner.readFloat(uv[1]);
     rawTexCoords_.insert(rawTexCoords_.end(), uv, uv + 2);
+    if ((!std::isfinite(uv[0]) || !std::isfinite(uv[1])) && texCoordState_ != TexCoordState::dropped)
+        dropTexCoords("Texture coordinate not finite");
 }
 
 // Appends the face's texture indices in the order its triangles were

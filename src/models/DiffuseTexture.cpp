@@ -54,6 +54,12 @@ void DiffuseTexture::create(const Model3D& mesh)
         texture = std::move(image);
 }
 
+void DiffuseTexture::share(const DiffuseTexture& made)
+{
+    texture = made.texture;
+    checker = made.checker;
+}
+
 DiffuseTexture::Use::Use(const DiffuseTexture& owner, std::initializer_list<ProgramObject*> programs, bool textured)
 {
     const Texture* texture = owner.get();

@@ -6,6 +6,10 @@
 // without texture coordinates has none and draws as if this did not exist:
 // nothing is bound and no uniform is touched.
 //
+// Models drawing one mesh (the coarse mesh and its surface) share one
+// texture: the first makes it, the others take it (share), so the image is
+// read and uploaded once.
+//
 // The drawing programs read bTextured and DiffuseMapSampler
 // (common/diffuse_map.glsl). Every draw that sets bTextured to 1 sets it back
 // to 0 when it ends, so a program shared by many models never carries one
@@ -32,6 +36,8 @@ public:
     // that is missing or broken is reported, naming its file, by the
     // image reader, and the mesh then draws without a texture.
     void create(const Model3D& mesh);
+    // Takes the texture that made was created with for the same mesh.
+    void share(const DiffuseTexture& made);
     const Texture* get() const { return texture.get(); }
     bool isChecker() const { return checker; }
 
@@ -56,6 +62,6 @@ public:
     };
 
 private:
-    std::unique_ptr<Texture> texture;
+    std::shared_ptr<const Texture> texture;  // shared by the models of one mesh
     bool checker = false;
 };

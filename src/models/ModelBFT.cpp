@@ -301,9 +301,15 @@ void ModelBFT::draw(float, bool animate, int lightingModel, float smoothness, bo
         return;
     // The control points change only with their inputs: a still frame, the
     // second view of the same surface and the wireframe pass reuse them.
-    if (!overlayPass)
+    if (!overlayPass) {
         held->bringUpToDate(animate, animation);
-    drawUniform(settings->getLevel(), settings, lightingModel, smoothness);
+        drawUniform(settings->getLevel(), settings, lightingModel, smoothness);
+        return;
+    }
+    // The wireframe pass draws in its own colour, without the image.
+    ViewSettings untextured = *settings;
+    untextured.texture = false;
+    drawUniform(settings->getLevel(), &untextured, lightingModel, smoothness);
 }
 
 void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lightingModel, float smoothness,

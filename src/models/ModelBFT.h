@@ -180,6 +180,10 @@ public:
     size_t getEvaluationBytes() const;
     const SurfaceLayout& getSurfaceLayout() const;
 
+    // The texture the mesh is drawn with, for another model of the same
+    // mesh to share (ModelCoarse::load).
+    const DiffuseTexture& getDiffuseTexture() const { return diffuseTexture; }
+
     // --- Read access for tools and tests (null before a successful load);
     // the control points and seams are those of the tool settings, null
     // until their surface was built.

@@ -79,7 +79,7 @@ bool ModelCoarse::load(const char* path)
     return true;
 }
 
-bool ModelCoarse::load(const Model3D& loaded)
+bool ModelCoarse::load(const Model3D& loaded, const DiffuseTexture* image)
 {
     delete mesh;
     mesh = new Model3D();
@@ -87,7 +87,10 @@ bool ModelCoarse::load(const Model3D& loaded)
     if (!createBuffers())
         return false;
     // The materials stay with the mesh read: its images come from there.
-    diffuseTexture.create(loaded);
+    if (image)
+        diffuseTexture.share(*image);
+    else
+        diffuseTexture.create(loaded);
     return true;
 }
 

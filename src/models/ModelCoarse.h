@@ -32,8 +32,11 @@ public:
     // Reads the mesh file and uploads its buffers. Prints "File does not exist"
     // for a missing file; false on any failure.
     bool load(const char* path);
-    // The same on a mesh another model has read already: uploads a copy of it.
-    bool load(const Model3D& loaded);
+    // The same on a mesh another model has read already: uploads a copy of
+    // it. image: the texture that model made for loaded, taken instead of
+    // reading and uploading the image again; null to make one.
+    bool load(const Model3D& loaded, const DiffuseTexture* image = nullptr);
+    const DiffuseTexture& getDiffuseTexture() const { return diffuseTexture; }
     // Position, normal and index buffers and the skinning attribute locations.
     bool createBuffers();
 

@@ -79,8 +79,10 @@ constexpr uint32_t cullHiddenSide = 2u;
 
 // The texture unit of the mesh's image in every lit drawing program (a
 // sampler bound to it in the shader, so that it never shares a unit, and a
-// type, with the data the routes and passes bind from unit 0 up).
-constexpr int diffuseMapUnit = 15;
+// type, with the data the routes and passes bind from unit 0 up: the
+// instanced route with opened texture coordinates and side normals takes
+// units 0 to 15). Any unit below GL 4.5's 80 combined units may be named.
+constexpr int diffuseMapUnit = 16;
 
 // Segments per patch edge at a level.
 constexpr int segments(int level)

@@ -181,9 +181,10 @@ TEST_F(ObjReader, TextureIndicesFollowTheTriangleCorners)
     }
 }
 
-// A texture index outside the pairs read, or faces that mix corners with and
-// without texture indices: one message naming the file and the first line
-// at fault, and the mesh loads as it would without texture coordinates.
+// A texture index outside the pairs read, faces that mix corners with and
+// without texture indices, or a pair that is not finite: one message naming
+// the file and the first line at fault, and the mesh loads as it would
+// without texture coordinates.
 TEST_F(ObjReader, BadTextureIndicesDropTheTextureCoordinates)
 {
     struct Case {
@@ -194,6 +195,7 @@ TEST_F(ObjReader, BadTextureIndicesDropTheTextureCoordinates)
     const std::string tri = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n";
     const char* const invalid = "Invalid texture coordinate index";
     const char* const mixed = "Faces with and without texture coordinates";
+    const char* const notFinite = "Texture coordinate not finite";
     const Case cases[] = {
         {"f 1/1 2/1 3/2\n", invalid, 5},                          // beyond the pairs read
         {"f 1/1 2/1 3/-2\n", invalid, 5},                         // before the first
@@ -201,6 +203,11 @@ TEST_F(ObjReader, BadTextureIndicesDropTheTextureCoordinates)
         {"f 1/1 2/1 3/1\nf 1 3 2\nf 1/9 3/9 2/9\n", mixed, 6},    // one message, the first fault
         {"f 1 2 3\nf 1/1 3/1 2/1\n", mixed, 6},
         {"vn 0 0 1\nf 1//1 2//1 3//1\nf 1/1/1 3/1/1 2/1/1\n", mixed, 7},
+        {"vt nan 0\nf 1/1 2/2 3/1\n", notFinite, 5},
+        {"vt 0 -inf\nf 1/1 2/2 3/1\n", notFinite, 5},
+        {"vt 1e39 0.5\nf 1/1 2/2 3/1\n", notFinite, 5},              // beyond the float range
+        {"f 1/1 2/1 3/1\nvt inf nan\nvt nan 0\n", notFinite, 6},      // after the faces; one message
+        {"vt 0 1\nvt NaN 0\nf 1/1 2/2 3/1\nf 1/9 3/9 2/9\n", notFinite, 6},  // the first fault only
     };
     for (const Case& c : cases) {
         ModelObj bad;

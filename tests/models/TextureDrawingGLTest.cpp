@@ -18,6 +18,7 @@
 #include <stb_image_write.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -83,7 +84,9 @@ struct Frame {
     const unsigned char* at(int x, int y) const { return &pixels[(size_t(y) * kSize + x) * 3]; }
 };
 
-Frame drawFrame(IModel& model, const ViewSettings& settings, bool animate = false)
+// With overlay, the frame is that of the wireframe overlay pass, which
+// follows a normal pass as in the application.
+Frame drawFrame(IModel& model, const ViewSettings& settings, bool animate = false, bool overlay = false)
 {
     OffscreenTarget target(kSize);
     EXPECT_TRUE(target.complete());
@@ -94,7 +97,7 @@ Frame drawFrame(IModel& model, const ViewSettings& settings, bool animate = fals
         target.bind();
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        model.draw(0.0f, animate, 0, 0.5f, false, &settings);
+        model.draw(0.0f, animate, 0, 0.5f, overlay && draw == 1, &settings);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     target.bind();
@@ -112,6 +115,16 @@ void expectColour(const Frame& frame, const int* pixel, int r, int g, int b, con
     EXPECT_NEAR(p[0], r, 1) << what;
     EXPECT_NEAR(p[1], g, 1) << what;
     EXPECT_NEAR(p[2], b, 1) << what;
+}
+
+// A one-colour (red) PNG: what the image does to a pixel does not depend on
+// the texture coordinate there.
+std::string writeRed()
+{
+    const std::string path = testing::TempDir() + "veltria_red.png";
+    const unsigned char rgba[4] = {255, 0, 0, 255};
+    stbi_write_png(path.c_str(), 1, 1, 4, rgba, 4);
+    return path;
 }
 
 void saveOnFailure(const Frame& frame, const std::string& name)
@@ -199,9 +212,7 @@ TEST_F(TextureDrawingGLTest, NoImageShowsTheChecker)
 // texture coordinates), and leave a shared program untextured afterwards.
 TEST_F(TextureDrawingGLTest, SurfaceModulatesItsDiffuseColour)
 {
-    const std::string red = testing::TempDir() + "veltria_red.png";
-    const unsigned char rgba[4] = {255, 0, 0, 255};
-    stbi_write_png(red.c_str(), 1, 1, 4, rgba, 4);
+    const std::string red = writeRed();
     for (int route = 0; route < 2; ++route) {
         ModelBFT::Options options;
         options.route = route == 0 ? ModelBFT::routeEvaluated : ModelBFT::routeInstanced;
@@ -221,6 +232,83 @@ TEST_F(TextureDrawingGLTest, SurfaceModulatesItsDiffuseColour)
         EXPECT_EQ(drawFrame(textured, view).pixels, before.pixels) << "texture switch off";
         saveOnFailure(shown, "veltria_textured_surface");
     }
+}
+
+// The wireframe overlay draws in its own material, never multiplied by the
+// image: its frame is the untextured mesh's, for the coarse mesh and for the
+// surface on both routes.
+TEST_F(TextureDrawingGLTest, OverlayPassDrawsUntextured)
+{
+    const std::string red = writeRed();
+    ViewSettings surfaceView;
+    surfaceView.geometryKind = ViewSettings::GeometryBFT;
+    surfaceView.setLevel(2);
+    struct Case {
+        const char* name;
+        const ViewSettings& view;
+        std::function<std::unique_ptr<IModel>(Model3D*)> load;
+    };
+    auto surfaceOn = [](ModelBFT::SurfaceRoute route) {
+        return [route](Model3D* mesh) -> std::unique_ptr<IModel> {
+            ModelBFT::Options options;
+            options.route = route;
+            std::unique_ptr<ModelBFT> model(new ModelBFT(options));
+            return model->adopt(mesh, "square") ? std::move(model) : nullptr;
+        };
+    };
+    const Case cases[] = {
+        {"coarse", coarseView,
+         [](Model3D* mesh) -> std::unique_ptr<IModel> {
+             std::unique_ptr<Model3D> owned(mesh);
+             std::unique_ptr<ModelCoarse> model(new ModelCoarse());
+             return model->load(*owned) ? std::move(model) : nullptr;
+         }},
+        {"evaluated surface", surfaceView, surfaceOn(ModelBFT::routeEvaluated)},
+        {"instanced surface", surfaceView, surfaceOn(ModelBFT::routeInstanced)},
+    };
+    for (const Case& c : cases) {
+        const std::unique_ptr<IModel> textured = c.load(texturedSquare(true, red).release());
+        const std::unique_ptr<IModel> plain = c.load(texturedSquare(false, "").release());
+        ASSERT_TRUE(textured && plain) << c.name;
+        const Frame expected = drawFrame(*plain, c.view, false, true);
+        const Frame overlay = drawFrame(*textured, c.view, false, true);
+        EXPECT_EQ(overlay.pixels, expected.pixels) << c.name;
+        saveOnFailure(overlay, std::string("veltria_textured_overlay_") + c.name);
+        // The pass before it is textured.
+        expectColour(drawFrame(*textured, c.view), kLowerRight, 255, 0, 0, c.name);
+    }
+}
+
+// The coarse model of a surface's mesh takes the surface's texture: one
+// texture object for both, the image read once (so a broken one is reported
+// once), and the coarse mesh shows each corner's texel with it.
+TEST_F(TextureDrawingGLTest, CoarseModelSharesTheSurfaceTexture)
+{
+    ModelBFT::Options options;
+    ModelBFT surface(options);
+    ASSERT_TRUE(surface.adopt(texturedSquare(true, image).release(), "square"));
+    ModelCoarse coarse;
+    ASSERT_TRUE(coarse.load(*surface.getMesh(), &surface.getDiffuseTexture()));
+    ASSERT_NE(surface.getDiffuseTexture().get(), nullptr);
+    EXPECT_EQ(coarse.getDiffuseTexture().get(), surface.getDiffuseTexture().get());
+    const Frame frame = drawFrame(coarse, coarseView);
+    expectColour(frame, kLowerRight, 0, 0, 255, "shared texture");
+    expectColour(frame, kUpperLeft, 0, 255, 0, "shared texture");
+    saveOnFailure(frame, "veltria_shared_texture");
+
+    const std::string missing = testing::TempDir() + "veltria_no_such_image.png";
+    ModelBFT brokenSurface(options);
+    ModelCoarse brokenCoarse;
+    bool loaded = false;
+    ::testing::internal::CaptureStdout();
+    loaded = brokenSurface.adopt(texturedSquare(true, missing).release(), "broken square")
+             && brokenCoarse.load(*brokenSurface.getMesh(), &brokenSurface.getDiffuseTexture());
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(loaded);
+    const size_t first = printed.find(missing);
+    EXPECT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(missing, first + 1), std::string::npos) << printed;
+    EXPECT_EQ(brokenCoarse.getDiffuseTexture().get(), nullptr);
 }
 
 }  // namespace

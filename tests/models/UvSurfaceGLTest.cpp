@@ -100,12 +100,9 @@ protected:
     SurfaceCapture capture;
 };
 
-// The instanced route draws the linear rule only.
 TEST_P(UvSurfaceGLTest, ExportedTexCoordsAgreeWithOpenSubdivFaceVarying)
 {
-    std::vector<UvInterpolation> rules = {UvInterpolation::linear};
-    if (GetParam() == ModelBFT::routeEvaluated)
-        rules.insert(rules.end(), {UvInterpolation::corners, UvInterpolation::smooth});
+    const UvInterpolation rules[] = {UvInterpolation::linear, UvInterpolation::corners, UvInterpolation::smooth};
     for (const Fixture& fixture : fixtures()) {
         const ObjFile file(fixture.obj);
         Model3D mesh;

@@ -44,7 +44,9 @@
 //   side sum is left out: a vertex program on llvmpipe runs both ways of a
 //   branch, masked, and the untaken side sum alone made the draw of a mesh
 //   without sharp edges about 15 % slower.
-//   iUvMode, UvCornerSampler         common/patch_texcoord.glsl
+//   iUvMode and the Uv*Sampler inputs  common/patch_texcoord.glsl (the opened
+//                                    surface's sum where built with
+//                                    OPENED_TEXCOORDS)
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag; vTexCoord.
 
 uniform sampler2D VerticesSampler;
@@ -157,7 +159,7 @@ void main()
 {
     int patchNumber = gl_InstanceID;
     vec2 uv = gl_Vertex.yz;
-    vTexCoord = patchTexCoord(patchNumber, uv.x, uv.y);
+    vTexCoord = patchTexCoord(patchNumber, uv.x, uv.y, iSegments);
     int row = ownerOf(SeamSampler, SeamSamplerSize, uv, patchNumber, int(gl_Vertex.x + 0.5));
     if (bLimit != 0)
         evaluateLimit(patchNumber, row);

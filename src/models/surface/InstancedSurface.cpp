@@ -11,6 +11,7 @@
 #include "bft/BFTPool.h"
 #include "bft/TrianglePattern.h"
 #include "framework/GLError.h"
+#include "prep/GpuLayout.h"
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
 #include "gpu/DataAsTexture.h"
@@ -25,35 +26,42 @@
 #include <vector>
 
 const char* const InstancedSurface::sideNormalsDefinition = "#define SIDE_NORMALS 1\n";
+const char* const InstancedSurface::openedTexCoordsDefinition = "#define OPENED_TEXCOORDS 1\n";
 
 namespace {
 
-// The drawing files built with the side sum, once per process (as the
-// catalogue's programs) and again after the shader pool reloads (F9); null
-// when they do not build.
-class SideNormalsProgram {
+// The drawing files built with the side sum, the opened texture coordinate
+// sum or both, once per process (as the catalogue's programs) and again after
+// the shader pool reloads (F9); null when they do not build or with neither.
+class VariantProgram {
 public:
-    static ProgramObject* instance()
+    static ProgramObject* instance(bool sides, bool openedTexCoords)
     {
-        static SideNormalsProgram held;
+        static VariantProgram held[3];
+        const int variant = (sides ? 1 : 0) + (openedTexCoords ? 2 : 0) - 1;
+        if (variant < 0)
+            return nullptr;
         ShaderPool* pool = ShaderPool::getInstance();
         const int loadCount = pool ? pool->getLoadCount() : 0;
-        if (loadCount != held.builtAt) {
-            held.builtAt = loadCount;
-            held.build();
+        if (loadCount != held[variant].builtAt) {
+            held[variant].builtAt = loadCount;
+            held[variant].build(sides, openedTexCoords);
         }
-        return held.program.get();
+        return held[variant].program.get();
     }
 
 private:
     // The program goes before the shaders it was linked from.
-    void build()
+    void build(bool sides, bool openedTexCoords)
     {
         program.reset();
         vertex.reset(new VertexShader());
         fragment.reset(new FragmentShader());
         ShaderPrelude prelude = ShaderDefinitions::prelude();
-        prelude.definitions += InstancedSurface::sideNormalsDefinition;
+        if (sides)
+            prelude.definitions += InstancedSurface::sideNormalsDefinition;
+        if (openedTexCoords)
+            prelude.definitions += InstancedSurface::openedTexCoordsDefinition;
         const std::string vertexFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultVertexFile);
         const std::string fragmentFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultFragmentFile);
         if (!vertex->loadFromFile(vertexFile.c_str(), prelude)
@@ -119,11 +127,12 @@ InstancedSurface::InstancedSurface(const SurfacePreparation& preparation_, const
 
 InstancedSurface::~InstancedSurface() = default;
 
-// Where the side program does not build, the surface's own normals are drawn.
+// Where the variant does not build, the surface's own normals are drawn, and
+// no texture coordinates for the corners and smooth rules.
 ProgramObject* InstancedSurface::drawingProgram() const
 {
-    ProgramObject* sided = hasSides() ? SideNormalsProgram::instance() : nullptr;
-    return sided ? sided : catalogueProgram(ShaderPool::slotBftViaGpu);
+    ProgramObject* variant = VariantProgram::instance(hasSides(), openedTexCoords);
+    return variant ? variant : catalogueProgram(ShaderPool::slotBftViaGpu);
 }
 
 void InstancedSurface::setSides(Sides sides_)
@@ -221,7 +230,9 @@ bool InstancedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
     // The side surface's units follow those the texture coordinates take.
-    const int sideUnit = UvSurface::lastUnit + 1;
+    const int sideUnit = UvSurface::instancedLastUnit + 1;
+    static_assert(UvSurface::instancedLastUnit + 1 + 6 <= GpuLayout::diffuseMapUnit,
+                  "the side units reach the image's unit");
     const int sideUnits = bindSides(program, level, sideUnit);
     const int units = sideUnits > 0 ? sideUnit + sideUnits : 5;
 

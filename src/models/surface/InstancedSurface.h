@@ -9,7 +9,10 @@
 // is built into the drawing program only where it is used (the definition
 // sideNormalsDefinition), so that surfaces without sides draw as fast as
 // before: drawingProgram is the catalogue's program without a side surface
-// and the same files built with that definition with one.
+// and the same files built with that definition with one. The same holds for
+// texture coordinates summed from the opened surface (the corners and smooth
+// rules, UvSurface.h): built in with openedTexCoordsDefinition only for a
+// surface that draws them.
 
 #include "models/surface/SurfaceRenderer.h"
 
@@ -28,6 +31,8 @@ public:
     // The line that builds the side sum into the drawing files (a program
     // that captures a surface with sides needs it too).
     static const char* const sideNormalsDefinition;
+    // The line that builds the opened surface's texture coordinate sum in.
+    static const char* const openedTexCoordsDefinition;
 
     InstancedSurface(const SurfacePreparation& preparation, const ControlPoints& points, PatchInputs& inputs);
     ~InstancedSurface() override;
@@ -44,6 +49,8 @@ public:
         std::vector<uint8_t> turns;
     };
     void setSides(Sides sides);
+    // Whether the draws sum texture coordinates from the opened surface.
+    void setOpenedTexCoords(bool on) { openedTexCoords = on; }
 
     // Makes the seam words and the level's patch inputs when first drawn.
     bool prepare(int level) override;
@@ -73,6 +80,7 @@ private:
     bool limit = false;
     std::unique_ptr<DataAsTexture> seams;
     Sides sides;
+    bool openedTexCoords = false;
     std::unique_ptr<DataAsTexture> sideSeams;
     std::unique_ptr<BufferTexture> sideTurns;  // R8UI per patch
 };

@@ -5,6 +5,7 @@
 #include "models/surface/InstancedSurface.h"
 #include "models/surface/SurfaceRenderer.h"
 #include "models/surface/PatchInputs.h"
+#include "models/surface/UvSource.h"
 #include "models/surface/UvSurface.h"
 
 #include <utility>
@@ -58,6 +59,7 @@ KeptSurface::KeptSurface(const SurfacePreparation& preparation, ControlPoints& p
     if (uvSource) {
         uvs.reset(new UvSurface(*uvSource, resources, options));
         evaluated->setUvs(uvs.get());
+        instanced->setOpenedTexCoords(!uvSource->isLinear());
     }
 }
 
@@ -74,7 +76,7 @@ KeptSurface::~KeptSurface()
 
 bool KeptSurface::drawInstanced(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
 {
-    UvSurface::bindInstanced(uvs.get(), program);
+    UvSurface::bindInstanced(uvs.get(), program, level);
     const bool drawn = instanced->draw(program, level, look, asPoints);
     UvSurface::unbind();
     return drawn;

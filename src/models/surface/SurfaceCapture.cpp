@@ -57,11 +57,14 @@ bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, Mode
     vertexShader = new VertexShader();
     fragmentShader = new FragmentShader();
     program = new ProgramObject();
-    // Either route's files with their side normals built in: a capture
-    // records surfaces with and without sides alike (without, bSideNormals 0
-    // leaves the surface's own normals).
+    // Either route's files with their side normals built in, and the
+    // instanced route's with the opened surface's texture coordinates: a
+    // capture records surfaces with and without either alike (without,
+    // bSideNormals 0 leaves the surface's own normals).
     ShaderPrelude prelude = ShaderDefinitions::prelude();
     prelude.definitions += InstancedSurface::sideNormalsDefinition;
+    if (route == ModelBFT::routeInstanced)
+        prelude.definitions += InstancedSurface::openedTexCoordsDefinition;
     if (!vertexShader->loadFromFile(ShaderDefinitions::shaderFile(vertexFile).c_str(), prelude)
         || !fragmentShader->loadFromFile(ShaderDefinitions::shaderFile(fragmentFile).c_str(), prelude))
         return false;

@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 class BufferTexture;
@@ -42,9 +41,6 @@ public:
     UvInterpolation getRule() const { return rule; }
     bool isLinear() const { return rule == UvInterpolation::linear; }
     const std::string& getName() const { return name; }
-    // True the first time it is asked: the instanced route, which draws the
-    // linear rule only, says so once per model and rule.
-    bool firstInstancedDraw() { return !std::exchange(instancedDrawn, true); }
 
     // linear: RGBA32F, two texels per patch: (u0, v0, u1, v1), (u2, v2, 0, 0)
     // at corners 0, 1, 2 of the patch. Null for the other rules or when GL
@@ -72,5 +68,4 @@ private:
     std::unique_ptr<BufferTexture> turns;
     std::unique_ptr<ControlPoints> points;
     bool pointsTried = false;
-    bool instancedDrawn = false;
 };

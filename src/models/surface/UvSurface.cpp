@@ -1,19 +1,35 @@
 #include "models/surface/UvSurface.h"
 
 #include "gpu/BufferTexture.h"
+#include "gpu/DataAsTexture.h"
 #include "gpu/ProgramObject.h"
+#include "models/surface/ControlPoints.h"
+#include "models/surface/InstancedSurface.h"
 #include "models/surface/PatchInputs.h"
 #include "models/surface/SurfacePreparation.h"
 #include "models/surface/UvSource.h"
 
 #include <GL/glew.h>
 
-#include <cstdio>
-
 namespace {
 
 // The values of the shader's iUvMode.
 enum UvMode { uvNone = 0, uvLinear = 1, uvOpened = 2 };
+
+// The instanced program's texture coordinate samplers where they are not
+// bound: samplers of two types on one unit fail the draw, so each shares a
+// unit of the route's own samplers of its type (0 the level-1 positions,
+// 2 the seam words, 3 the patch records, 4 the weights).
+void bindInstancedNone(ProgramObject* program)
+{
+    program->setUniform1i("iUvMode", uvNone);
+    program->setUniform1i("UvCornerSampler", 4);
+    program->setUniform1i("UvVerticesSampler", 0);
+    program->setUniform1i("UvSeamSampler", 2);
+    program->setUniform1i("UvRecordSampler", 3);
+    program->setUniform1i("UvWeightSampler", 4);
+    program->setUniform1i("UvTurnSampler", 3);
+}
 
 }  // namespace
 
@@ -25,11 +41,14 @@ UvSurface::UvSurface(UvSource& source_, SurfaceResources& resources, const Evalu
         return;
     inputs.reset(new PatchInputs(*source.getPreparation(), resources, true));
     evaluated.reset(new EvaluatedSurface(*source.getPreparation(), *points, *inputs, resources, options));
+    instanced.reset(new InstancedSurface(*source.getPreparation(), *points, *inputs));
+    setLimit(options.limit);
 }
 
-// The evaluated surface refers to the patch inputs: it goes first.
+// Both routes refer to the patch inputs: they go first.
 UvSurface::~UvSurface()
 {
+    instanced.reset();
     evaluated.reset();
     inputs.reset();
 }
@@ -43,8 +62,11 @@ bool UvSurface::prepare(int level)
 
 void UvSurface::setLimit(bool on)
 {
+    limit = on;
     if (evaluated)
         evaluated->setLimit(on);
+    if (instanced)
+        instanced->setLimit(on);
 }
 
 // Samplers of two types on one unit fail the draw: without texture
@@ -70,31 +92,68 @@ void UvSurface::bind(UvSurface* uvs, ProgramObject* program, int level)
         uvs->bindOpened(program, level);
 }
 
-// The corner sampler stays on its own unit, bound or not, so its type meets
-// no other sampler's.
-void UvSurface::bindInstanced(UvSurface* uvs, ProgramObject* program)
+void UvSurface::bindInstanced(UvSurface* uvs, ProgramObject* program, int level)
 {
     if (!program)
         return;
-    const BufferTexture* corners = uvs && uvs->source.isLinear() ? uvs->source.getCorners() : nullptr;
-    if (uvs && !uvs->source.isLinear() && uvs->source.firstInstancedDraw()) {
-        std::printf("The instanced route refines texture coordinates linearly only: the surface of %s is drawn "
-                    "without them under the rule %s\n",
-                    uvs->source.getName().c_str(), uvInterpolationName(uvs->source.getRule()));
-    }
-    if (corners)
-        corners->bind(firstUnit);
     program->use();
-    program->setUniform1i("UvCornerSampler", firstUnit);
-    program->setUniform1i("iUvMode", corners ? uvLinear : uvNone);
+    bindInstancedNone(program);
+    if (uvs && uvs->source.isLinear()) {
+        const BufferTexture* corners = uvs->source.getCorners();
+        if (corners) {
+            corners->bind(firstUnit);
+            program->setUniform1i("UvCornerSampler", firstUnit);
+            program->setUniform1i("iUvMode", uvLinear);
+        }
+    } else if (uvs) {
+        uvs->bindInstancedOpened(program, level);  // sets nothing where it fails
+    }
     program->unuse();
 }
 
+// Units firstUnit .. instancedLastUnit hold buffer textures and 2D textures.
 void UvSurface::unbind()
 {
-    glActiveTexture(GL_TEXTURE0 + firstUnit);
-    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    for (int unit = instancedLastUnit; unit >= firstUnit; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_RECTANGLE);
+    }
     glActiveTexture(GL_TEXTURE0);
+}
+
+// The opened surface's level-1 positions (its texture coordinates), seam
+// words, patch inputs of the level and turns, for common/patch_texcoord.glsl.
+bool UvSurface::bindInstancedOpened(ProgramObject* program, int level)
+{
+    ControlPoints* points = source.getPoints();
+    const BufferTexture* turns = source.getTurns();
+    if (!instanced || !points || !turns || !instanced->prepare(level))
+        return false;
+    const PatchInputs::Level* levelInputs = inputs->get(level, limit);
+    const DataAsTexture* positions = points->getPositions1();
+    const DataAsTexture* seams = instanced->getSeamTexture();
+    if (!levelInputs || !positions || !seams)
+        return false;
+    glActiveTexture(GL_TEXTURE0 + firstUnit);
+    positions->bind();
+    glActiveTexture(GL_TEXTURE0 + firstUnit + 1);
+    seams->bind();
+    glActiveTexture(GL_TEXTURE0);
+    levelInputs->records->bind(firstUnit + 2);
+    levelInputs->weights->bind(firstUnit + 3);
+    turns->bind(firstUnit + 4);
+    program->setUniform1i("UvVerticesSampler", firstUnit);
+    program->setUniform1i("UvVerticesSamplerSize", positions->getHeight());
+    program->setUniform1i("UvSeamSampler", firstUnit + 1);
+    program->setUniform1i("UvSeamSamplerSize", seams->getHeight());
+    program->setUniform1i("UvRecordSampler", firstUnit + 2);
+    program->setUniform1i("UvWeightSampler", firstUnit + 3);
+    program->setUniform1i("UvTurnSampler", firstUnit + 4);
+    program->setUniform1i("iUvMode", uvOpened);
+    return true;
 }
 
 bool UvSurface::bindLinear(ProgramObject* program)
@@ -130,11 +189,14 @@ bool UvSurface::bindOpened(ProgramObject* program, int level)
 
 size_t UvSurface::getBytes() const
 {
-    return (evaluated ? evaluated->getBytes() : 0) + (inputs ? inputs->getBytes() : 0);
+    return (evaluated ? evaluated->getBytes() : 0) + (inputs ? inputs->getBytes() : 0)
+           + (instanced ? instanced->getBytes() : 0);
 }
 
 void UvSurface::release()
 {
     if (evaluated)
         evaluated->release();
+    if (instanced)
+        instanced->release();
 }

@@ -9,12 +9,17 @@
 // on texture units firstUnit .. lastUnit; the drawing route unbinds them with
 // its own units afterwards. A program drawn without texture coordinates gets
 // iUvMode 0 and samplers on units whose types match (bindNone).
+//
+// The instanced route sums the opened surface per pattern vertex instead
+// (common/patch_texcoord.glsl), from its level-1 control points, patch
+// inputs, seam words and turns, on units firstUnit .. instancedLastUnit.
 
 #include "models/surface/EvaluatedSurface.h"
 
 #include <cstddef>
 #include <memory>
 
+class InstancedSurface;
 class PatchInputs;
 class ProgramObject;
 class SurfaceResources;
@@ -24,6 +29,7 @@ class UvSurface {
 public:
     static constexpr int firstUnit = 5;
     static constexpr int lastUnit = 7;
+    static constexpr int instancedLastUnit = 9;
 
     UvSurface(UvSource& source, SurfaceResources& resources, const EvaluatedSurface::Options& options);
     ~UvSurface();
@@ -38,10 +44,12 @@ public:
     // For a draw of the level with program in use; uvs may be null.
     static void bind(UvSurface* uvs, ProgramObject* program, int level);
     static void bindNone(ProgramObject* program);
-    // For a draw of the instanced route (common/patch_texcoord.glsl), before
-    // it uses program: linear corner values, or none for the other rules,
-    // which this route does not draw. unbind frees the unit afterwards.
-    static void bindInstanced(UvSurface* uvs, ProgramObject* program);
+    // For a draw of the level on the instanced route
+    // (common/patch_texcoord.glsl), before it uses program: linear corner
+    // values, or the opened surface's inputs for the other rules (made on
+    // first use; none when they cannot be made). unbind frees the units
+    // afterwards.
+    static void bindInstanced(UvSurface* uvs, ProgramObject* program, int level);
     static void unbind();
     size_t getBytes() const;
     void release();
@@ -49,8 +57,11 @@ public:
 private:
     bool bindLinear(ProgramObject* program);
     bool bindOpened(ProgramObject* program, int level);
+    bool bindInstancedOpened(ProgramObject* program, int level);
 
     UvSource& source;
     std::unique_ptr<PatchInputs> inputs;
     std::unique_ptr<EvaluatedSurface> evaluated;
+    std::unique_ptr<InstancedSurface> instanced;  // its seam words; never drawn itself
+    bool limit = false;
 };

@@ -1,8 +1,8 @@
 #include "OsdFaceVarying.h"
 
+#include "OsdReference.h"
+
 #include <opensubdiv/far/primvarRefiner.h>
-#include <opensubdiv/far/topologyDescriptor.h>
-#include <opensubdiv/far/topologyRefinerFactory.h>
 
 using namespace OpenSubdiv;
 
@@ -34,48 +34,8 @@ struct Uv {
 
 Far::TopologyRefiner* createUvRefiner(const Model3D& mesh, UvInterpolation rule, int levels, bool fullTopology)
 {
-    typedef Far::TopologyRefinerFactory<Far::TopologyDescriptor> Factory;
-    const std::vector<int> faceSizes(mesh.indices.size() / 3, 3);
-    const std::vector<int> faceVertices(mesh.indices.begin(), mesh.indices.end());
-    const std::vector<int> faceValues(mesh.texCoordIndices.begin(), mesh.texCoordIndices.end());
-    Far::TopologyDescriptor descriptor;
-    descriptor.numVertices = int(mesh.positions.size());
-    descriptor.numFaces = int(faceSizes.size());
-    descriptor.numVertsPerFace = faceSizes.data();
-    descriptor.vertIndicesPerFace = faceVertices.data();
-    Far::TopologyDescriptor::FVarChannel channel;
-    channel.numValues = int(mesh.texCoords.size() / 2);
-    channel.valueIndices = faceValues.data();
-    descriptor.numFVarChannels = 1;
-    descriptor.fvarChannels = &channel;
-    std::vector<int> creasePairs, cornerVertices;
-    std::vector<float> creaseWeights, cornerWeights;
-    for (const SharpEdge& e : mesh.sharpness.edges) {
-        creasePairs.insert(creasePairs.end(), {int(e.a), int(e.b)});
-        creaseWeights.push_back(e.sharpness);
-    }
-    for (const SharpCorner& c : mesh.sharpness.corners) {
-        cornerVertices.push_back(int(c.vertex));
-        cornerWeights.push_back(c.sharpness);
-    }
-    descriptor.numCreases = int(creaseWeights.size());
-    descriptor.creaseVertexIndexPairs = creasePairs.data();
-    descriptor.creaseWeights = creaseWeights.data();
-    descriptor.numCorners = int(cornerWeights.size());
-    descriptor.cornerVertexIndices = cornerVertices.data();
-    descriptor.cornerWeights = cornerWeights.data();
-    Sdc::Options options;
-    options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
-    options.SetFVarLinearInterpolation(optionOf(rule));
-    options.SetCreasingMethod(mesh.sharpness.method == CreaseMethod::chaikin ? Sdc::Options::CREASE_CHAIKIN
-                                                                             : Sdc::Options::CREASE_UNIFORM);
-    Far::TopologyRefiner* refiner = Factory::Create(descriptor, Factory::Options(Sdc::SCHEME_LOOP, options));
-    if (refiner) {
-        Far::TopologyRefiner::UniformOptions uniform(levels);
-        uniform.fullTopologyInLastLevel = fullTopology;
-        refiner->RefineUniform(uniform);
-    }
-    return refiner;
+    const OsdFaceVaryingChannel channel{&mesh.texCoordIndices, int(mesh.texCoords.size() / 2), optionOf(rule)};
+    return createLoopRefiner(mesh.indices, mesh.positions.size(), levels, &mesh.sharpness, fullTopology, &channel);
 }
 
 std::vector<float> osdCornerTexCoords(const Far::TopologyRefiner& refiner, const Model3D& mesh, bool limit)

@@ -6,7 +6,8 @@
 using namespace OpenSubdiv;
 
 Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, size_t vertexCount, int levels,
-                                        const SharpnessTags* tags, bool fullTopology)
+                                        const SharpnessTags* tags, bool fullTopology,
+                                        const OsdFaceVaryingChannel* fvar)
 {
     typedef Far::TopologyRefinerFactory<Far::TopologyDescriptor> Factory;
     const std::vector<int> faceSizes(indices.size() / 3, 3);
@@ -16,9 +17,19 @@ Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, si
     descriptor.numFaces = int(faceSizes.size());
     descriptor.numVertsPerFace = faceSizes.data();
     descriptor.vertIndicesPerFace = faceVertices.data();
+    Far::TopologyDescriptor::FVarChannel channel;
+    std::vector<int> faceValues;
+    Sdc::Options options;
+    if (fvar) {
+        faceValues.assign(fvar->valueIndices->begin(), fvar->valueIndices->end());
+        channel.numValues = fvar->valueCount;
+        channel.valueIndices = faceValues.data();
+        descriptor.numFVarChannels = 1;
+        descriptor.fvarChannels = &channel;
+        options.SetFVarLinearInterpolation(fvar->linear);
+    }
     std::vector<int> creasePairs, cornerVertices;
     std::vector<float> creaseWeights, cornerWeights;
-    Sdc::Options options;
     options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
     if (tags) {
         for (const SharpEdge& e : tags->edges) {

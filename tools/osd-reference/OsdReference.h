@@ -16,9 +16,17 @@
 // refuses the topology. tags, when given, become its creases, corners and
 // creasing method. fullTopology keeps the whole topology of the last level,
 // which PrimvarRefiner::Limit needs.
+// fvar, when given, becomes face-varying channel 0: one value index per
+// triangle corner into valueCount values, refined under linear.
+struct OsdFaceVaryingChannel {
+    const std::vector<uint32_t>* valueIndices;
+    int valueCount;
+    OpenSubdiv::Sdc::Options::FVarLinearInterpolation linear;
+};
 OpenSubdiv::Far::TopologyRefiner* createLoopRefiner(const std::vector<uint32_t>& indices, size_t vertexCount,
                                                      int levels, const SharpnessTags* tags = nullptr,
-                                                     bool fullTopology = false);
+                                                     bool fullTopology = false,
+                                                     const OsdFaceVaryingChannel* fvar = nullptr);
 
 // A point as OpenSubdiv's primvar refiner and stencil tables interpolate it.
 struct OsdPoint {

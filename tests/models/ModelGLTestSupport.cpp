@@ -259,4 +259,16 @@ float distance(const Vec3& a, const Vec3& b)
     return (a - b).length();
 }
 
+std::vector<CaptureRoute> captureRoutes()
+{
+    std::vector<CaptureRoute> routes;
+    routes.push_back({"instanced", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
+    if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) == ModelBFT::routeEvaluated)
+        routes.push_back({"evaluated", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
+    for (CaptureRoute& route : routes)
+        if (!route.capture->init(ModelBFT::routeNamed(route.name)))
+            return {};
+    return routes;
+}
+
 }  // namespace ModelGLTestSupport

@@ -14,6 +14,7 @@
 
 class DataAsTexture;
 #include "models/ModelBFT.h"
+#include "models/surface/SurfaceCapture.h"
 class Model3D;
 class SkinningData;
 class PatchList;
@@ -40,6 +41,16 @@ private:
     unsigned framebuffer = 0;
     unsigned renderbuffers[2] = {0, 0};
 };
+
+// A surface route that runs here, with its own capture of that route's
+// drawing program.
+struct CaptureRoute {
+    const char* name;
+    std::unique_ptr<SurfaceCapture> capture;
+};
+// The instanced route and, where compute shaders run, the evaluated one,
+// each capture initialised; empty when one cannot be.
+std::vector<CaptureRoute> captureRoutes();
 
 // Writes the mesh as an OBJ file in the test's temporary folder; returns its path.
 std::string writeObj(const TestMesh& mesh);

@@ -107,18 +107,11 @@ protected:
     {
         ASSERT_TRUE(requireGLContext());
         ASSERT_NE(BFTPool::instance(), nullptr);
-        routes.push_back({"instanced", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
-        if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) == ModelBFT::routeEvaluated)
-            routes.push_back({"evaluated", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
-        for (Route& route : routes)
-            ASSERT_TRUE(route.capture->init(ModelBFT::routeNamed(route.name)));
+        routes = captureRoutes();
+        ASSERT_FALSE(routes.empty());
     }
     // The routes that run here, each with its own drawing program captured.
-    struct Route {
-        const char* name;
-        std::unique_ptr<SurfaceCapture> capture;
-    };
-    std::vector<Route> routes;
+    std::vector<CaptureRoute> routes;
 };
 
 TEST_F(SideBfrGLTest, DrawnLimitMatchesBfrPerFaceSide)
@@ -154,7 +147,7 @@ TEST_F(SideBfrGLTest, DrawnLimitMatchesBfrPerFaceSide)
         const double diagonal = TestMeshes::diagonal(mesh.positions);
         model.setLimit(true);
         model.updateControlPoints(false, false);
-        for (const Route& route : routes)
+        for (const CaptureRoute& route : routes)
             for (int level : {0, 1, 2, 3, 4}) {
                 SCOPED_TRACE(testing::Message() << named.first << ", " << route.name << ", level " << level);
                 std::vector<Vec3> positions, normals;

@@ -198,11 +198,8 @@ protected:
     {
         ASSERT_TRUE(requireGLContext());
         ASSERT_NE(BFTPool::instance(), nullptr);
-        routes.push_back({"instanced", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
-        if (ModelBFT::availableRoute(ModelBFT::routeEvaluated) == ModelBFT::routeEvaluated)
-            routes.push_back({"evaluated", std::unique_ptr<SurfaceCapture>(new SurfaceCapture())});
-        for (Route& route : routes)
-            ASSERT_TRUE(route.capture->init(ModelBFT::routeNamed(route.name)));
+        routes = captureRoutes();
+        ASSERT_FALSE(routes.empty());
     }
 
     Emitted emitted(ModelBFT& model, SurfaceCapture& capture, int level, bool limit, bool suSh)
@@ -225,11 +222,7 @@ protected:
     }
 
     // The routes that run here, each with its own drawing program captured.
-    struct Route {
-        const char* name;
-        std::unique_ptr<SurfaceCapture> capture;
-    };
-    std::vector<Route> routes;
+    std::vector<CaptureRoute> routes;
 };
 
 TEST_F(SideNormalsGLTest, EachSideOfAFoldKeepsItsOwnNormal)
@@ -238,7 +231,7 @@ TEST_F(SideNormalsGLTest, EachSideOfAFoldKeepsItsOwnNormal)
     std::vector<SideCase> plain = cases(false);
     for (size_t k = 0; k < sides.size(); ++k) {
         ASSERT_TRUE(sides[k].model && plain[k].model) << sides[k].name;
-        for (Route& route : routes)
+        for (CaptureRoute& route : routes)
             for (int level : {1, 2})
             for (int setting = 0; setting < 3; ++setting) {
                 const bool suSh = setting == 1, limit = setting == 2;
@@ -287,7 +280,7 @@ TEST_F(SideNormalsGLTest, LimitNormalsAreTheOpenedMeshsOwnAndPositionsStay)
         ModelBFT alone(withSideNormals(false));
         ASSERT_TRUE(alone.adopt(opened.release(), "opened"));
         ASSERT_EQ(alone.getPatches().size(), model.getPatches().size());
-        for (Route& route : routes)
+        for (CaptureRoute& route : routes)
             for (int level : {0, 2}) {
                 SCOPED_TRACE(testing::Message() << sides[k].name << ", " << route.name << ", level " << level);
                 SurfaceCapture& capture = *route.capture;
@@ -358,7 +351,7 @@ TEST_F(SideNormalsGLTest, TextureCoordinatesStayBesideTheSideNormals)
         if (!sides[k].textured)
             continue;
         ASSERT_TRUE(sides[k].model && plain[k].model) << sides[k].name;
-        for (Route& route : routes)
+        for (CaptureRoute& route : routes)
             for (bool limit : {false, true}) {
                 SCOPED_TRACE(testing::Message() << sides[k].name << ", " << route.name << (limit ? ", limit" : ""));
                 while (glGetError() != GL_NO_ERROR) {

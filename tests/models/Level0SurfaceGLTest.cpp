@@ -5,17 +5,22 @@
 // normals, as the drawing program emits them. With the limit on, level 0 is
 // evaluated: switched on after a copy and off again, the same model gives the
 // limit surface of a fresh evaluation and then the copy again, bit for bit.
+// The copy is drawn as the level-1 mesh, and shows the pattern draw's picture.
 
 #include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
 #include "bft/BFTPool.h"
 #include "models/surface/EvaluatedSurface.h"
+#include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
+#include "models/surface/KeptSurface.h"
 #include "models/surface/SurfaceCapture.h"
 #include "models/surface/SurfaceResources.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -146,5 +151,66 @@ TEST_F(Level0SurfaceGLTest, LimitIsEvaluatedAfterTheCopy)
         EXPECT_NE(firstDifference(copied, limitAfterCopy), -1) << "the limit moves the surface";
         EXPECT_EQ(firstDifference(limitAfterCopy, limit), -1);
         EXPECT_EQ(firstDifference(copied, copiedAgain), -1);
+    }
+}
+
+// The copied level 0 is drawn as the level-1 mesh, one indexed draw; the
+// evaluated one through the pattern. Lit, with the depth test and back faces
+// culled (a corner order turned against the pattern's would show the far
+// side or nothing), both pictures must agree in every pixel.
+TEST_F(Level0SurfaceGLTest, MeshDrawShowsThePatternDrawsPicture)
+{
+    const int size = 96;
+    for (Level0Case& c : level0Cases()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.models[0] && c.models[1]);
+        ViewSettings settings;
+        settings.geometryKind = ViewSettings::GeometryBFT;
+        settings.setLevel(0);
+        settings.creases = false;
+        const std::vector<Vec3>& positions = c.models[0]->getMesh()->positions;
+        Vec3 low = positions[0], high = positions[0];
+        for (const Vec3& p : positions) {
+            low = Vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        const Vec3 centre = (low + high) * 0.5f;
+        const float radius = 0.6f * distance(low, high);
+        std::vector<unsigned char> pictures[2];
+        for (int k = 0; k < 2; ++k) {
+            ModelBFT& model = *c.models[k];
+            model.draw(0.0f, false, 0, 0.5f, false, &settings);  // the passes, into the window
+            OffscreenTarget target(size);
+            ASSERT_TRUE(target.complete());
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(-radius, radius, -radius, radius, -4.0f * radius, 4.0f * radius);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glRotatef(35.0f, 1.0f, 0.0f, 0.0f);
+            glRotatef(25.0f, 0.0f, 1.0f, 0.0f);
+            glTranslatef(-centre.x, -centre.y, -centre.z);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
+            model.draw(0.0f, false, 0, 0.5f, false, &settings);
+            pictures[k] = target.read(3);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_DEPTH_TEST);
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        }
+        const SurfaceSettings key = SurfaceSettings::of(settings);
+        EvaluatedSurface& copied = c.models[0]->getSurface(key)->getEvaluated();
+        EvaluatedSurface& evaluated = c.models[1]->getSurface(key)->getEvaluated();
+        EXPECT_TRUE(copied.drawsLevel1Mesh(copied.drawingProgram(), 0, false));
+        EXPECT_FALSE(evaluated.drawsLevel1Mesh(evaluated.drawingProgram(), 0, false));
+        size_t lit = 0, differing = 0;
+        for (size_t p = 0; p < pictures[0].size(); p += 3) {
+            lit += pictures[0][p] | pictures[0][p + 1] | pictures[0][p + 2] ? 1 : 0;
+            differing += std::memcmp(&pictures[0][p], &pictures[1][p], 3) != 0 ? 1 : 0;
+        }
+        EXPECT_GT(lit, size_t(size * size / 20));
+        EXPECT_EQ(differing, 0u);
     }
 }

@@ -32,7 +32,9 @@
 //   SideTurnSampler per patch, how its corners in the side surface are turned
 //                   against the surface's (surfaceVertexTurned)
 // Surface vertices: common/surface_vertex.glsl; texture coordinates:
-// common/surface_texcoord.glsl.
+// common/surface_texcoord.glsl. Built with LEVEL1_MESH defined, the program
+// draws a level-0 surface as indexed triangles of its vertices instead
+// (Level1Mesh).
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag; vTexCoord.
 
 uniform samplerBuffer SurfaceSampler;
@@ -52,10 +54,17 @@ out vec2 vTexCoord;
 
 void main()
 {
+#ifdef LEVEL1_MESH
+    // The level-0 surface drawn as the level-1 mesh (Level1Mesh): the index
+    // is the surface vertex, and no texture coordinates or sides are read.
+    int vertex = gl_VertexID;
+    bool exists = true;
+#else
     int patchNumber = int(aFirstPatch) + gl_InstanceID * iInstanceStride + int(gl_Vertex.z);
     bool exists = patchNumber < iPatchCount;
     patchNumber = min(patchNumber, iPatchCount - 1);
     int vertex = surfaceVertex(patchNumber, int(gl_Vertex.x), int(gl_Vertex.y));
+#endif
     vec3 position = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex).xyz;
     vec3 normal = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex + 1).xyz;
 #ifdef SIDE_NORMALS
@@ -70,7 +79,11 @@ void main()
     vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);
     vEyePosition = eye.xyz / eye.w;
     vEyeNormal = gl_NormalMatrix * normal;
+#ifdef LEVEL1_MESH
+    vTexCoord = vec2(0.0);
+#else
     vTexCoord = surfaceTexCoord(patchNumber, int(gl_Vertex.x), int(gl_Vertex.y));
+#endif
     // Outside every clip plane: the triangles of a dropped copy are removed
     // before rasterising.
     gl_Position = exists ? gl_ModelViewProjectionMatrix * vec4(position, 1.0) : vec4(2.0, 2.0, 2.0, 1.0);

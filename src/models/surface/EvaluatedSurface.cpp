@@ -168,6 +168,8 @@ ProgramObject* EvaluatedSurface::drawingProgram() const
 void EvaluatedSurface::releaseLevel(int level)
 {
     levels[level] = Level();
+    if (level == 0)
+        level1Mesh.release();
     culling.release(level);
     inputs.release(level);
 }
@@ -431,6 +433,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
         return false;
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
+    if (drawsLevel1Mesh(program, level, asPoints))
+        return drawLevel1Mesh(level, look);
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
     const bool culled = look.culling && look.view && !asPoints && level >= PatchCulling::firstLevel;
     const BufferTexture* kept = culled ? keptPatches(level, *look.view) : nullptr;
@@ -460,6 +464,34 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     }
     VELTRIA_CHECK_GL();
     return true;
+}
+
+// A copied level 0 drawn with the plain drawing program, without texture
+// coordinates (the draw has no patch to read them by) or sides (its program
+// is another), and not captured as points (whose order is the pattern's).
+bool EvaluatedSurface::drawsLevel1Mesh(const ProgramObject* program, int level, bool asPoints) const
+{
+    const SurfaceResources::Programs* programs = resources.programs();
+    return copiesLevel1(level) && levels[level].copied && !asPoints && !uvs && programs
+        && programs->level1MeshDrawing && program == programs->drawing;
+}
+
+bool EvaluatedSurface::drawLevel1Mesh(int level, const SurfaceLook& look)
+{
+    ProgramObject* program = resources.programs()->level1MeshDrawing;
+    program->use();
+    levels[level].surface->bind(1);
+    program->setUniform1i("SurfaceSampler", 1);
+    program->setUniform1i("iLightingModel", look.lightingModel);
+    program->setUniform1f("fSurfaceSmoothness", look.smoothness);
+    program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
+    const bool drawn = level1Mesh.draw(preparation.getLayout());
+    program->unuse();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    VELTRIA_CHECK_GL();
+    return drawn;
 }
 
 // Without a side surface the side samplers share the surface's own units
@@ -496,5 +528,5 @@ size_t EvaluatedSurface::getBytes() const
         for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
             if (buffer)
                 bytes += buffer->getBytes();
-    return bytes + (sideTurns ? sideTurns->getBytes() : 0) + culling.getBytes();
+    return bytes + (sideTurns ? sideTurns->getBytes() : 0) + culling.getBytes() + level1Mesh.getBytes();
 }

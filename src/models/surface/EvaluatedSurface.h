@@ -14,8 +14,10 @@
 // corners, its surface vertices are the level-1 vertices in their order, and
 // the corner rows weigh the corner alone, so one copy pass writes the surface
 // from the level-1 textures (bft_level1_surface.comp), the same bits the
-// weighted sums give, with no patch records, jobs or level-1 buffer copies.
+// weighted sums give, with no patch records, jobs or level-1 buffer copies;
+// and its draw is one indexed draw of the level-1 triangles (Level1Mesh).
 
+#include "models/surface/Level1Mesh.h"
 #include "models/surface/PatchCulling.h"
 #include "models/surface/SurfaceRenderer.h"
 #include "prep/GpuLayout.h"
@@ -52,6 +54,9 @@ public:
     // (SurfaceResources::Programs::sidedDrawing) where it builds.
     ProgramObject* drawingProgram() const override;
     void release() override;
+    // Whether a draw of the prepared level with program takes the level-1
+    // mesh draw (Level1Mesh) rather than the pattern's.
+    bool drawsLevel1Mesh(const ProgramObject* program, int level, bool asPoints) const;
     size_t getBytes() const override;
     bool setLimit(bool on) override;
     // Patches in the batches the level's last culled draw took (a read-back);
@@ -100,6 +105,7 @@ private:
     // Whether the level's surface is the copy of the level-1 vertices.
     bool copiesLevel1(int level) const;
     void copyLevel1(int level);
+    bool drawLevel1Mesh(int level, const SurfaceLook& look);
     void evaluate(int level);
     void writeBounds(int level);
     // The list of the patches kept for a draw of the level in view; null
@@ -126,6 +132,7 @@ private:
     unsigned levelsChecked = 0, levelsRefused = 0;  // bit per level: levelNumbered
     Level levels[GpuLayout::levelCount];
     PatchCulling culling;
+    Level1Mesh level1Mesh;  // the level-1 triangles, for a copied level 0
     // ClosedSurface::windingSide of the mesh, found on the first cull.
     int surfaceSide = 0;
     bool surfaceSideKnown = false;

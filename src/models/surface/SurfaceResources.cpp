@@ -31,6 +31,7 @@ const char* const SurfaceResources::drawFragmentFile = "bft_draw/bft_draw.frag";
 const char* const SurfaceResources::boundsFile = "bft_cull/bft_bounds.comp";
 const char* const SurfaceResources::cullFile = "bft_cull/bft_cull.comp";
 const char* const SurfaceResources::level1SurfaceFile = "bft_evaluate/bft_level1_surface.comp";
+const char* const SurfaceResources::level1MeshDefinition = "#define LEVEL1_MESH 1\n";
 
 // The compiled shaders and linked programs of the evaluated route.
 struct SurfaceResources::Shaders {
@@ -38,6 +39,7 @@ struct SurfaceResources::Shaders {
     ComputeShader insideShader;
     VertexShader drawVertex;
     VertexShader sidedDrawVertex;
+    VertexShader meshDrawVertex;
     FragmentShader drawFragment;
     ComputeShader boundsShader;
     ComputeShader cullShader;
@@ -46,6 +48,7 @@ struct SurfaceResources::Shaders {
     ProgramObject insideEvaluation;
     ProgramObject drawing;
     ProgramObject sidedDrawing;
+    ProgramObject meshDrawing;
     ProgramObject bounds;
     ProgramObject cull;
     ProgramObject level1Surface;
@@ -193,8 +196,18 @@ bool SurfaceResources::buildPrograms()
         s.sidedDrawing.attach(&s.drawFragment);
         sided = s.sidedDrawing.link();
     }
+    // Where the mesh draw does not build, level-0 surfaces draw through the
+    // pattern.
+    ShaderPrelude meshPrelude = prelude;
+    meshPrelude.definitions += level1MeshDefinition;
+    bool mesh = load(s.meshDrawVertex, drawVertexFile, meshPrelude);
+    if (mesh) {
+        s.meshDrawing.attach(&s.meshDrawVertex);
+        s.meshDrawing.attach(&s.drawFragment);
+        mesh = s.meshDrawing.link();
+    }
     built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, sided ? &s.sidedDrawing : nullptr,
-                     &s.bounds,     &s.cull,             &s.level1Surface};
+                     &s.bounds,     &s.cull,             &s.level1Surface, mesh ? &s.meshDrawing : nullptr};
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
     static const char* const boundsFile;
     static const char* const cullFile;
     static const char* const level1SurfaceFile;
+    // Defined ahead of the drawing files for the level-1 mesh draw.
+    static const char* const level1MeshDefinition;
 
     // The pattern as drawn: `copies` copies of it, so that one instance draws
     // that many patches. Vertex r of copy k is (feature, index, k) as three
@@ -63,6 +65,9 @@ public:
         ProgramObject* bounds = nullptr;  // the patches' bounds, after the evaluation
         ProgramObject* cull = nullptr;    // the patches kept, before the draw
         ProgramObject* level1Surface = nullptr;  // the level-0 surface from the level-1 vertices
+        // The drawing files built to draw a level-0 surface as the level-1
+        // mesh (Level1Mesh); null where it does not build.
+        ProgramObject* level1MeshDrawing = nullptr;
     };
 
     // The process-wide resources, made on the first request.

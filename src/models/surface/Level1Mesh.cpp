@@ -1,0 +1,83 @@
+#include "models/surface/Level1Mesh.h"
+
+#include "bft/TrianglePatternGeometry.h"
+#include "framework/GLError.h"
+#include "gpu/BufferObject.h"
+#include "prep/GpuLayout.h"
+#include "prep/SurfaceLayout.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Patches whose corners are built and uploaded at a time.
+constexpr uint32_t patchRun = 1u << 16;
+
+}  // namespace
+
+Level1Mesh::Level1Mesh() = default;
+Level1Mesh::~Level1Mesh() = default;
+
+bool Level1Mesh::create(const SurfaceLayout& layout)
+{
+    const uint32_t patches = layout.getPatchCount();
+    if (patches == 0 || patches > uint32_t(std::numeric_limits<GLsizei>::max() / 3))
+        return false;
+    // The level-0 pattern's one triangle, as patch corners in strip order.
+    const std::vector<int> features = SurfaceLayout::patternFeatures(0);
+    const TrianglePatternGeometry pattern(0);
+    int corners[3];
+    for (int k = 0; k < 3; ++k)
+        corners[k] = features[2 * pattern.indices[k]] - GpuLayout::featureCorner0;
+
+    std::unique_ptr<BufferObject> created(new BufferObject(GL_ELEMENT_ARRAY_BUFFER));
+    const size_t patchBytes = 3 * sizeof(uint32_t);
+    if (created->upload(int(patches) * 3, GLsizeiptr(size_t(patches) * patchBytes), nullptr, GL_STATIC_DRAW,
+                        GL_UNSIGNED_INT)
+        <= 0)
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_COPY_WRITE_BUFFER_BINDING, &previous);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, created->getId());
+    std::vector<uint32_t> run;
+    for (uint32_t first = 0; first < patches; first += patchRun) {
+        const uint32_t count = std::min(patchRun, patches - first);
+        const std::vector<uint32_t> records = layout.drawRecords(first, count);
+        run.resize(size_t(count) * 3);
+        for (uint32_t p = 0; p < count; ++p)
+            for (int k = 0; k < 3; ++k)
+                run[3 * size_t(p) + k] = records[size_t(p) * SurfaceLayout::drawWordsPerPatch + corners[k]];
+        glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(size_t(first) * patchBytes),
+                        GLsizeiptr(run.size() * sizeof(uint32_t)), run.data());
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, GLuint(previous));
+    triangles = std::move(created);
+    return true;
+}
+
+bool Level1Mesh::draw(const SurfaceLayout& layout)
+{
+    if (!triangles && !create(layout))
+        return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &previous);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangles->getId());
+    glDrawElements(GL_TRIANGLES, GLsizei(triangles->getCount()), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(previous));
+    VELTRIA_CHECK_GL();
+    return true;
+}
+
+void Level1Mesh::release()
+{
+    triangles.reset();
+}
+
+size_t Level1Mesh::getBytes() const
+{
+    return triangles ? size_t(triangles->getCount()) * sizeof(uint32_t) : 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The level-0 surface drawn as the mesh it is. Without the limit, a level-0
+// surface holds the level-1 vertices in their own order and each patch draws
+// one triangle through its three corners, so the pattern draw (three
+// draw-record fetches per triangle corner, no vertex shared between
+// triangles) can give way to one indexed draw of the level-1 triangles over
+// the same evaluated vertices: every vertex is shaded once per batch of the
+// driver's vertex cache, as a plain mesh is. The corners keep the pattern
+// triangle's order, so the picture is the pattern draw's, pixel for pixel.
+// Needs the GL context.
+
+#include <cstdint>
+#include <memory>
+
+class BufferObject;
+class SurfaceLayout;
+
+class Level1Mesh {
+public:
+    Level1Mesh();
+    ~Level1Mesh();
+    Level1Mesh(const Level1Mesh&) = delete;
+    Level1Mesh& operator=(const Level1Mesh&) = delete;
+
+    // Draws the layout's patches as triangles of level-1 vertex numbers
+    // (gl_VertexID is the surface vertex) with the bound program; the index
+    // buffer is made on the first call. False when it cannot be made.
+    bool draw(const SurfaceLayout& layout);
+    void release();
+    size_t getBytes() const;
+
+private:
+    bool create(const SurfaceLayout& layout);
+
+    std::unique_ptr<BufferObject> triangles;  // GL_ELEMENT_ARRAY_BUFFER, three corners per patch
+};

@@ -180,12 +180,12 @@ void EvaluatedSurface::release()
         releaseLevel(level);
 }
 
-// What every level reads: linear copies of the level-1 vertex textures (a
-// buffer texel is fetched with one index, no row and column to compute; the
-// evaluation reads them, the copy of level 0 does not) and the draw records.
-bool EvaluatedSurface::createModelBuffers(bool withLevel1Buffers)
+// What an evaluated level reads: linear copies of the level-1 vertex textures
+// (a buffer texel is fetched with one index, no row and column to compute;
+// the copy of level 0 does not read them) and the draw records.
+bool EvaluatedSurface::createEvaluationBuffers()
 {
-    if (withLevel1Buffers && !level1Buffers[0]) {
+    if (!level1Buffers[0]) {
         const DataAsTexture* positions1 = points.getPositions1();
         const size_t bytes = size_t(positions1->getWidth()) * size_t(positions1->getHeight()) * 12;
         for (std::unique_ptr<BufferTexture>& buffer : level1Buffers) {
@@ -197,14 +197,19 @@ bool EvaluatedSurface::createModelBuffers(bool withLevel1Buffers)
             }
         }
     }
+    return getDrawRecords() != nullptr;
+}
+
+// Made on the first request: a copied level 0 drawn as the level-1 mesh
+// needs no records, and on a big mesh they are the largest buffer of it.
+const BufferTexture* EvaluatedSurface::getDrawRecords()
+{
     if (!drawRecords) {
         drawRecords.reset(new BufferTexture());
-        if (!createDrawRecords(preparation.getLayout(), *drawRecords)) {
+        if (!createDrawRecords(preparation.getLayout(), *drawRecords))
             drawRecords.reset();
-            return false;
-        }
     }
-    return true;
+    return drawRecords.get();
 }
 
 // The layout is asked once per level, so a refused level is reported once.
@@ -241,7 +246,7 @@ bool EvaluatedSurface::createLevel(int level)
     if (heldLevels >= levelsKept)
         releaseLevel(oldest);
     if (!resources.level(level) || !points.getPositions1() || preparation.getPatches().empty()
-        || !createModelBuffers(!copy) || (!copy && !inputs.get(level, limit)))
+        || (!copy && (!createEvaluationBuffers() || !inputs.get(level, limit))))
         return false;
     const SurfaceLayout& layout = preparation.getLayout();
     held.vertexCount = layout.getVertexCount(level);
@@ -428,13 +433,15 @@ const BufferTexture* EvaluatedSurface::keptPatches(int level, const SurfaceView&
 
 bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
 {
-    if (!program || level < 0 || level >= GpuLayout::levelCount || !levels[level].surface || !drawRecords
+    if (!program || level < 0 || level >= GpuLayout::levelCount || !levels[level].surface
         || !resources.level(level))
         return false;
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
     if (drawsLevel1Mesh(program, level, asPoints))
         return drawLevel1Mesh(level, look);
+    if (!getDrawRecords())
+        return false;
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
     const bool culled = look.culling && look.view && !asPoints && level >= PatchCulling::firstLevel;
     const BufferTexture* kept = culled ? keptPatches(level, *look.view) : nullptr;
@@ -504,7 +511,7 @@ void EvaluatedSurface::bindSides(ProgramObject* program, int level)
         if (!sideTurns->create(GL_R8UI, sideTurnValues.size(), sideTurnValues.data()))
             sideTurns.reset();
     }
-    const bool on = side && side->surface && sides->drawRecords && sideTurns;
+    const bool on = side && side->surface && sides->getDrawRecords() && sideTurns;
     program->setUniform1i("bSideNormals", on ? 1 : 0);
     program->setUniform1i("SideDrawSampler", on ? 2 : 0);
     program->setUniform1i("SideSurfaceSampler", on ? 3 : 1);

@@ -77,7 +77,8 @@ public:
     void setUvs(UvSurface* uvs_) { uvs = uvs_; }
     // For a second surface of the same patches drawn with this one: the draw
     // records, and the level's evaluated vertices (null until prepared).
-    const BufferTexture* getDrawRecords() const { return drawRecords.get(); }
+    // Records are made on the first request (null when they cannot be).
+    const BufferTexture* getDrawRecords();
     const BufferTexture* getSurfaceBuffer(int level) const { return levels[level].surface.get(); }
 
 private:
@@ -100,7 +101,7 @@ private:
     // False, reported once, for a level whose jobs the layout cannot number.
     bool levelNumbered(int level);
     bool createLevel(int level);
-    bool createModelBuffers(bool withLevel1Buffers);
+    bool createEvaluationBuffers();
     void releaseLevel(int level);
     // Whether the level's surface is the copy of the level-1 vertices.
     bool copiesLevel1(int level) const;

@@ -37,6 +37,8 @@ void ViewPanels::applyStart(const StartOptions& options)
         view->uvInterpolation = options.uvInterpolation;
         view->showNormals = options.showNormals;
         view->culling = options.culling;
+        view->adaptive = options.adaptive;
+        view->pixelsPerEdge = options.pixelsPerEdge;
     }
 }
 
@@ -128,6 +130,14 @@ bool ViewPanels::drawPanel(WidgetPanel& panel, ViewSettings& view)
         panel.checkButton("  Limit", &view.limit);
         // Off: every patch is drawn, to compare.
         panel.checkButton("  Culling", &view.culling);
+        // Each patch at the lowest level up to the one above whose edges
+        // are at most this many pixels long (needs compute shaders; the
+        // instanced route draws every patch at the level).
+        panel.checkButton("  Adaptive", &view.adaptive);
+        if (view.adaptive) {
+            panel.label("Pixels per Edge:");
+            panel.horizontalSlider(0.5f, 16.0f, &view.pixelsPerEdge);
+        }
         // How the texture coordinates are subdivided with the surface.
         panel.label("UV Interpolation:");
         int rule = int(view.uvInterpolation);

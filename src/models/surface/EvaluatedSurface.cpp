@@ -409,6 +409,13 @@ const BufferTexture* EvaluatedSurface::keptPatches(int level, const SurfaceView&
     const SurfaceResources::Programs* programs = resources.programs();
     if (!programs)
         return nullptr;
+    const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
+    return culling.cull(programs->cull, level, CullView::of(view, boundsWritten(level)), batch.copies,
+                        batch.strip->getCount());
+}
+
+int EvaluatedSurface::boundsWritten(int level)
+{
     if (!surfaceSideKnown) {
         const Model3D* mesh = preparation.getMesh();
         surfaceSide = mesh ? ClosedSurface::windingSide(mesh->indices, mesh->positions) : 0;
@@ -419,9 +426,7 @@ const BufferTexture* EvaluatedSurface::keptPatches(int level, const SurfaceView&
         writeBounds(level);
         levels[level].boundsCurrent = true;
     }
-    const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
-    return culling.cull(programs->cull, level, CullView::of(view, surfaceSide), batch.copies,
-                        batch.strip->getCount());
+    return surfaceSide;
 }
 
 bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
@@ -432,8 +437,16 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
+    const SurfaceResources::Programs* programs = resources.programs();
+    const bool adaptiveProgram =
+        programs && programs->adaptiveDrawing
+        && (program == programs->adaptiveDrawing || program == programs->sidedAdaptiveDrawing);
+    const BufferTexture* adaptive =
+        adaptiveProgram && !asPoints && drawsAdaptive(level, look) ? adaptiveList(level, look) : nullptr;
+    if (adaptiveProgram && !adaptive)
+        return false;
     const bool culled = look.culling && look.view && !asPoints && level >= PatchCulling::firstLevel;
-    const BufferTexture* kept = culled ? keptPatches(level, *look.view) : nullptr;
+    const BufferTexture* kept = culled && !adaptive ? keptPatches(level, *look.view) : nullptr;
 
     program->use();
     drawRecords->bind(0);
@@ -449,7 +462,9 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
     bindSides(program, level);
     UvSurface::bind(uvs, program, level);
-    if (kept && firstPatchAttribute(program) >= 0)
+    if (adaptive)
+        drawAdaptiveLevels(program, level, *adaptive);
+    else if (kept && firstPatchAttribute(program) >= 0)
         drawKeptBatches(program, batch, *kept);
     else
         drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);

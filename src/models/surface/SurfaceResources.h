@@ -5,7 +5,8 @@
 // block, PatchEvaluation.h) and uploaded once as the buffer both routes read,
 // the pattern batch the evaluated route draws and the pattern rows of the
 // inside vertices. Also the seven programs of the evaluated route, built from
-// the shader folder's bft_evaluate, bft_draw and bft_cull and built anew after
+// the shader folder's bft_evaluate, bft_draw and bft_cull (the adaptive draw's
+// three besides) and built anew after
 // the shader pool reloads (F9). Process-wide, as the BFT pool it is made from;
 // needs the GL context.
 
@@ -19,6 +20,7 @@ class BufferTexture;
 class ComputeShader;
 class FragmentShader;
 class ProgramObject;
+struct ShaderPrelude;
 class VertexShader;
 
 class SurfaceResources {
@@ -31,7 +33,10 @@ public:
     static const char* const drawFragmentFile;
     static const char* const boundsFile;
     static const char* const cullFile;
+    static const char* const adaptiveCullFile;
     static const char* const level1SurfaceFile;
+    // Prepended to the drawing files for the adaptive draw (ADAPTIVE in bft_draw.vert).
+    static const char* const adaptiveDefinition;
 
     // The pattern as drawn: `copies` copies of it, so that one instance draws
     // that many patches. Vertex r of copy k is (feature, index, k) as three
@@ -63,6 +68,13 @@ public:
         ProgramObject* bounds = nullptr;  // the patches' bounds, after the evaluation
         ProgramObject* cull = nullptr;    // the patches kept, before the draw
         ProgramObject* level1Surface = nullptr;  // the level-0 surface from the level-1 vertices
+        // The adaptive draw (a level per patch): its cull pass and its
+        // drawing programs, without and with the side fetch; built apart, so
+        // that the uniform draw's programs stay as they are. Null where they
+        // do not build (the views then draw every patch at the cap level).
+        ProgramObject* adaptiveCull = nullptr;
+        ProgramObject* adaptiveDrawing = nullptr;
+        ProgramObject* sidedAdaptiveDrawing = nullptr;
     };
 
     // The process-wide resources, made on the first request.
@@ -103,6 +115,7 @@ public:
 private:
     struct Shaders;
     bool buildPrograms();
+    void buildAdaptivePrograms(const ShaderPrelude& prelude, bool sided);
     static std::unique_ptr<SharedLevel> buildLevel(int level);
 
     int poolLoadCount = -1;

@@ -99,7 +99,7 @@ bool ViewPanels::draw()
     return levelChanged;
 }
 
-bool ViewPanels::drawPanel(WidgetPanel& panel, ViewSettings& view)
+bool ViewPanels::drawPanel(WidgetPanel& panel, ViewSettings& view) const
 {
     bool levelChanged = false;
     panel.begin();
@@ -133,8 +133,11 @@ bool ViewPanels::drawPanel(WidgetPanel& panel, ViewSettings& view)
         // Each patch at the lowest level up to the one above whose edges
         // are at most this many pixels long (needs compute shaders; the
         // instanced route draws every patch at the level).
-        panel.checkButton("  Adaptive", &view.adaptive);
-        if (view.adaptive) {
+        if (adaptiveAvailable)
+            panel.checkButton("  Adaptive", &view.adaptive);
+        else
+            panel.label("  Adaptive needs compute shaders");
+        if (adaptiveAvailable && view.adaptive) {
             panel.label("Pixels per Edge:");
             panel.horizontalSlider(0.5f, 16.0f, &view.pixelsPerEdge);
         }

@@ -1,6 +1,5 @@
 #include "models/surface/EvaluatedSurface.h"
 
-#include "models/surface/ClosedSurface.h"
 #include "models/surface/ControlPoints.h"
 #include "models/surface/CullView.h"
 #include "models/ModelResources.h"
@@ -14,7 +13,6 @@
 #include "gpu/ComputeShader.h"
 #include "gpu/DataAsTexture.h"
 #include "gpu/ProgramObject.h"
-#include "mesh/Model3D.h"
 
 #include <GL/glew.h>
 
@@ -387,46 +385,6 @@ void EvaluatedSurface::evaluate(int level)
     }
     glUseProgram(0);
     VELTRIA_CHECK_GL();
-}
-
-// The bounds of the level's patches from its surface just evaluated; when
-// they cannot be written, the level's draws take every patch.
-void EvaluatedSurface::writeBounds(int level)
-{
-    const SurfaceResources::Programs& programs = *resources.programs();
-    PatchCulling::SurfaceInputs surface;
-    surface.surface = levels[level].surface.get();
-    surface.drawRecords = drawRecords.get();
-    surface.level = level;
-    surface.edgeBase = preparation.getLevel1VertexCount();
-    surface.insideBase = int(preparation.getLayout().getInsideBase(level));
-    if (!culling.writeBounds(programs.bounds, surface, uint32_t(preparation.getPatches().size())))
-        culling.release(level);
-}
-
-const BufferTexture* EvaluatedSurface::keptPatches(int level, const SurfaceView& view)
-{
-    const SurfaceResources::Programs* programs = resources.programs();
-    if (!programs)
-        return nullptr;
-    const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
-    return culling.cull(programs->cull, level, CullView::of(view, boundsWritten(level)), batch.copies,
-                        batch.strip->getCount());
-}
-
-int EvaluatedSurface::boundsWritten(int level)
-{
-    if (!surfaceSideKnown) {
-        const Model3D* mesh = preparation.getMesh();
-        surfaceSide = mesh ? ClosedSurface::windingSide(mesh->indices, mesh->positions) : 0;
-        surfaceSideKnown = true;
-    }
-    // The bounds follow the first culled draw after each evaluation.
-    if (!levels[level].boundsCurrent) {
-        writeBounds(level);
-        levels[level].boundsCurrent = true;
-    }
-    return surfaceSide;
 }
 
 bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)

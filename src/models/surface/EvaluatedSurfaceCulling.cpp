@@ -1,7 +1,9 @@
-// EvaluatedSurface's adaptive draw: a level per patch over the surface
-// evaluated at the cap level.
+// EvaluatedSurface's culling: the patches' bounds, the list of the patches
+// kept, and the adaptive draw (a level per patch over the surface evaluated
+// at the cap level).
 #include "models/surface/EvaluatedSurface.h"
 
+#include "models/surface/ClosedSurface.h"
 #include "models/surface/CullView.h"
 #include "models/surface/SurfacePreparation.h"
 #include "models/surface/SurfaceResources.h"
@@ -9,6 +11,7 @@
 #include "gpu/BufferObject.h"
 #include "gpu/BufferTexture.h"
 #include "gpu/ProgramObject.h"
+#include "mesh/Model3D.h"
 
 #include <GL/glew.h>
 
@@ -19,6 +22,46 @@ namespace {
 constexpr int listUnit = 8;
 
 }  // namespace
+
+// The bounds of the level's patches from its surface just evaluated; when
+// they cannot be written, the level's draws take every patch.
+void EvaluatedSurface::writeBounds(int level)
+{
+    const SurfaceResources::Programs& programs = *resources.programs();
+    PatchCulling::SurfaceInputs surface;
+    surface.surface = levels[level].surface.get();
+    surface.drawRecords = drawRecords.get();
+    surface.level = level;
+    surface.edgeBase = preparation.getLevel1VertexCount();
+    surface.insideBase = int(preparation.getLayout().getInsideBase(level));
+    if (!culling.writeBounds(programs.bounds, surface, uint32_t(preparation.getPatches().size())))
+        culling.release(level);
+}
+
+const BufferTexture* EvaluatedSurface::keptPatches(int level, const SurfaceView& view)
+{
+    const SurfaceResources::Programs* programs = resources.programs();
+    if (!programs)
+        return nullptr;
+    const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
+    return culling.cull(programs->cull, level, CullView::of(view, boundsWritten(level)), batch.copies,
+                        batch.strip->getCount());
+}
+
+int EvaluatedSurface::boundsWritten(int level)
+{
+    if (!surfaceSideKnown) {
+        const Model3D* mesh = preparation.getMesh();
+        surfaceSide = mesh ? ClosedSurface::windingSide(mesh->indices, mesh->positions) : 0;
+        surfaceSideKnown = true;
+    }
+    // The bounds follow the first culled draw after each evaluation.
+    if (!levels[level].boundsCurrent) {
+        writeBounds(level);
+        levels[level].boundsCurrent = true;
+    }
+    return surfaceSide;
+}
 
 bool EvaluatedSurface::drawsAdaptive(int level, const SurfaceLook& look) const
 {

@@ -8,11 +8,16 @@
 //   pixels of its row or column.
 // - The triangles drawn: fewer than the cap's seen whole, every kept patch
 //   at the cap with a pixels-per-edge below any patch's size.
+// - The pass itself on hand-made bounds and edges: each patch's level from
+//   its size, each edge at the least level of the kept patches on it, the
+//   lists per level padded to whole instances, the commands.
 
 #include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
+#include "gpu/BufferTexture.h"
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
+#include "models/surface/PatchCulling.h"
 #include "models/surface/SurfaceResources.h"
 #include "models/ViewSettings.h"
 #include "prep/PatchList.h"
@@ -289,5 +294,69 @@ TEST_F(AdaptiveGLTest, TinyEdgesDrawTheCapEverywhere)
     // silhouette pixel whose centre the front leaves uncovered.
     EXPECT_LE(differing, 6u);
     EXPECT_EQ(model.getAdaptiveTriangleCount(settings) % 16, 0) << "whole level-2 patches only";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// Four patches seen through glFrustum(-1, 1, -1, 1, 1, 100) from the origin
+// in a 200 x 200 window, boxes of half size h at z = -3: the projected
+// diagonal is sqrt(2) 200 h / (3 - h) pixels, 0.95 for h = 0.01 (level 0),
+// 4.8 for 0.05 (level 2, at most 2 pixels from there), 20.2 for 0.2 (level
+// 4, the cap); the fourth lies beside the frustum. Edges: patch 0 has 0 1 2,
+// patch 1 has 2 3 4, patch 2 has 4 5 0, patch 3 has 5 6 7.
+TEST_F(AdaptiveGLTest, PassGivesLevelsAndLeastEdgeLevels)
+{
+    const float halves[4] = {0.01f, 0.05f, 0.2f, 0.2f};
+    const float xs[4] = {0.0f, 0.5f, -0.5f, 10.0f};
+    std::vector<float> texels;
+    for (int p = 0; p < 4; ++p) {
+        const float h = halves[p];
+        texels.insert(texels.end(), {xs[p] - h, -h, -3.0f - h, 0.99f, xs[p] + h, h, -3.0f + h, 0.0f, 0, 0, 1, 0});
+    }
+    const std::vector<uint32_t> records = {0, 1, 2, 0, 1, 2, 0, 1, 2, 2, 3, 4, 0, 1, 2, 4, 5, 0, 0, 1, 2, 5, 6, 7};
+    BufferTexture bounds, drawRecords, list;
+    PatchCulling::AdaptiveInputs inputs;
+    inputs.drawRecords = &drawRecords;
+    inputs.edgeCount = 8;
+    for (int level = 0; level < GpuLayout::levelCount; ++level) {
+        inputs.copies[level] = level == 0 ? 3 : 1;
+        inputs.stripLengths[level] = 10 + level;
+    }
+    const std::vector<uint32_t> garbage(PatchCulling::adaptiveListWords(4, inputs.edgeCount), 0xDEADu);
+    ASSERT_TRUE(bounds.create(GL_RGBA32F, texels.size() * sizeof(float), texels.data()));
+    ASSERT_TRUE(drawRecords.create(GL_RGB32UI, records.size() * sizeof(uint32_t), records.data()));
+    ASSERT_TRUE(list.create(GL_R32UI, garbage.size() * sizeof(uint32_t), garbage.data()));
+    PatchCulling::AdaptiveView view;
+    const float n = 1.0f, f = 100.0f;
+    const float clip[16] = {n, 0, 0, 0, 0, n, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+    std::copy(clip, clip + 16, view.view.clip);
+    view.viewport[0] = view.viewport[1] = 200;
+    PatchCulling::runAdaptive(SurfaceResources::instance()->programs()->adaptiveCull, bounds, 4, 4, view, inputs,
+                              list);
+    std::vector<uint32_t> words(garbage.size());
+    glBindBuffer(GL_COPY_READ_BUFFER, list.getBuffer());
+    glGetBufferSubData(GL_COPY_READ_BUFFER, 0, words.size() * sizeof(uint32_t), words.data());
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+
+    const auto word = [](uint32_t own, uint32_t e0, uint32_t e1, uint32_t e2) {
+        const int bits = GpuLayout::adaptiveFieldBits;
+        return own | e0 << bits | e1 << (2 * bits) | e2 << (3 * bits) | GpuLayout::adaptiveKept;
+    };
+    const std::vector<uint32_t> patchWords(words.begin() + GpuLayout::adaptiveHeaderWords,
+                                           words.begin() + GpuLayout::adaptiveHeaderWords + 4);
+    EXPECT_EQ(patchWords, (std::vector<uint32_t>{word(0, 0, 0, 0), word(2, 0, 2, 2), word(4, 2, 4, 0), 0u}));
+    const uint32_t expectedCounts[GpuLayout::levelCount] = {1, 0, 1, 0, 1};
+    const std::vector<std::vector<uint32_t>> expectedLists = {
+        {0, GpuLayout::adaptiveNoPatch, GpuLayout::adaptiveNoPatch}, {}, {1}, {}, {2}};
+    for (int level = 0; level < GpuLayout::levelCount; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const uint32_t* command = &words[size_t(GpuLayout::adaptiveCommandWords) * level];
+        EXPECT_EQ(command[0], uint32_t(10 + level)) << "index count";
+        EXPECT_EQ(command[1], expectedCounts[level]) << "instances";
+        EXPECT_EQ(words[GpuLayout::adaptiveCountWord + level], expectedCounts[level]);
+        const uint32_t start = words[GpuLayout::adaptiveStartWord + level];
+        ASSERT_LE(start + expectedLists[level].size(), words.size());
+        EXPECT_EQ(std::vector<uint32_t>(words.begin() + start, words.begin() + start + expectedLists[level].size()),
+                  expectedLists[level]);
+    }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }

@@ -91,6 +91,11 @@ public:
     // them; with wait, at once); -1 before the first read.
     long long adaptiveTriangleCount(bool wait) const;
     static size_t adaptiveListWords(uint32_t patches, uint32_t edges);
+    // The adaptive pass itself on the given bounds, into list (words:
+    // adaptiveListWords(patches, inputs.edgeCount)); leaves list's words as
+    // GpuLayout's adaptive* constants describe them.
+    static void runAdaptive(ProgramObject* program, const BufferTexture& bounds, uint32_t patches, int capLevel,
+                            const AdaptiveView& view, const AdaptiveInputs& inputs, const BufferTexture& list);
 
     // The cull pass itself on the given bounds, into list (words:
     // listWords(patches)); leaves list's words as GpuLayout describes them.
@@ -122,8 +127,6 @@ private:
         AdaptiveView view;
         unsigned lastUse = 0;
     };
-    void runAdaptive(ProgramObject* program, const Level& held, int capLevel, const AdaptiveView& view,
-                     const AdaptiveInputs& inputs, const BufferTexture& list);
     // Copies the list's per-level counts for adaptiveTriangleCount.
     void keepCounts(const BufferTexture& list);
 

@@ -63,7 +63,7 @@ const BufferTexture* PatchCulling::cullAdaptive(ProgramObject* program, int capL
                 return nullptr;
             }
         }
-        runAdaptive(program, held, capLevel, view, inputs, *list.words);
+        runAdaptive(program, *held.bounds, held.patches, capLevel, view, inputs, *list.words);
         keepCounts(*list.words);
         list.valid = true;
         list.view = view;
@@ -72,8 +72,8 @@ const BufferTexture* PatchCulling::cullAdaptive(ProgramObject* program, int capL
     return lists[chosen].words.get();
 }
 
-void PatchCulling::runAdaptive(ProgramObject* program, const Level& held, int capLevel, const AdaptiveView& view,
-                               const AdaptiveInputs& inputs, const BufferTexture& list)
+void PatchCulling::runAdaptive(ProgramObject* program, const BufferTexture& bounds, uint32_t patches, int capLevel,
+                               const AdaptiveView& view, const AdaptiveInputs& inputs, const BufferTexture& list)
 {
     // The header zero (the stages count in it), every edge word all ones
     // (the least level of an edge is found with atomicMin).
@@ -83,14 +83,14 @@ void PatchCulling::runAdaptive(ProgramObject* program, const Level& held, int ca
     glBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, sizeof(header), header);
     if (inputs.edgeCount > 0)
         glClearBufferSubData(GL_SHADER_STORAGE_BUFFER, GL_R32UI,
-                             GLintptr((GpuLayout::adaptiveHeaderWords + size_t(held.patches)) * sizeof(uint32_t)),
+                             GLintptr((GpuLayout::adaptiveHeaderWords + size_t(patches)) * sizeof(uint32_t)),
                              GLsizeiptr(size_t(inputs.edgeCount) * sizeof(uint32_t)), GL_RED_INTEGER,
                              GL_UNSIGNED_INT, &allOnes);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
 
     program->use();
     list.bindStorage(0);
-    held.bounds->bind(0);
+    bounds.bind(0);
     program->setUniform1i("BoundsSampler", 0);
     inputs.drawRecords->bind(1);
     program->setUniform1i("DrawSampler", 1);
@@ -106,10 +106,10 @@ void PatchCulling::runAdaptive(ProgramObject* program, const Level& held, int ca
     const GLuint handle = GLuint(program->getHandle());
     glUniform1iv(glGetUniformLocation(handle, "iCopies"), GpuLayout::levelCount, inputs.copies);
     glUniform1iv(glGetUniformLocation(handle, "iStripLength"), GpuLayout::levelCount, inputs.stripLengths);
-    program->setUniform1i("iPatchCount", int(held.patches));
+    program->setUniform1i("iPatchCount", int(patches));
     program->setUniform1i("iEdgeCount", int(inputs.edgeCount));
-    const uint32_t chunks = chunksOf(held.patches);
-    const uint32_t invocations[adaptiveStages] = {held.patches, held.patches, held.patches, chunks, 1, chunks};
+    const uint32_t chunks = chunksOf(patches);
+    const uint32_t invocations[adaptiveStages] = {patches, patches, patches, chunks, 1, chunks};
     for (int stage = 0; stage < adaptiveStages; ++stage) {
         program->setUniform1i("iStage", stage);
         dispatchInvocations(invocations[stage], GpuLayout::workGroupSize);

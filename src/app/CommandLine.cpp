@@ -64,6 +64,16 @@ bool parseDegrees(const std::string& text, float& value)
     return true;
 }
 
+// A decimal number of pixels from 0.5 to 16 (the slider's range).
+bool parsePixels(const std::string& text, float& value)
+{
+    float pixels = 0.0f;
+    if (!parseDegrees(text, pixels) || pixels < 0.5f || pixels > 16.0f)
+        return false;
+    value = pixels;
+    return true;
+}
+
 bool endsWithPng(const std::string& path)
 {
     if (path.size() <= 4)
@@ -139,7 +149,7 @@ private:
 
         if (name == "--help" || name == "-h" || name == "--single-view" || name == "--animate" ||
             name == "--wireframe" || name == "--no-creases" || name == "--limit" || name == "--show-normals" ||
-            name == "--no-culling") {
+            name == "--no-culling" || name == "--adaptive") {
             if (inlineGiven)
                 return refuse("option " + name + " takes no value");
             if (name == "--single-view")
@@ -156,12 +166,15 @@ private:
                 o.showNormals = true;
             else if (name == "--no-culling")
                 o.culling = false;
+            else if (name == "--adaptive")
+                o.adaptive = true;
             else
                 result.outcome = CommandLine::ShowHelp;
             return;
         }
         const bool known = name == "--model" || name == "--level" || name == "--screenshot" || name == "--frames" ||
-                           name == "--max-triangles" || name == "--crease-angle" || name == "--uv-interpolation";
+                           name == "--max-triangles" || name == "--crease-angle" || name == "--uv-interpolation" ||
+                           name == "--pixels-per-edge";
         if (!known)
             return refuse("unknown option " + arg);
         std::string value;
@@ -188,6 +201,9 @@ private:
         } else if (name == "--uv-interpolation") {
             if (!parseUvInterpolation(value.c_str(), o.uvInterpolation))
                 return refuse("--uv-interpolation needs linear, corners or smooth, not '" + value + "'");
+        } else if (name == "--pixels-per-edge") {
+            if (!parsePixels(value, o.pixelsPerEdge))
+                return refuse("--pixels-per-edge needs pixels from 0.5 to 16, not '" + value + "'");
         } else if (name == "--crease-angle") {
             if (!parseDegrees(value, o.creaseAngle))
                 return refuse("--crease-angle needs degrees from 0 to 180, not '" + value + "'");
@@ -259,6 +275,11 @@ std::string CommandLine::usage()
            "                         positions and exact limit normals\n"
            "  --show-normals         start with the normals shown as colour (key n)\n"
            "  --no-culling           start with the surfaces drawing every patch\n"
+           "  --adaptive             start with each patch drawn at the lowest level (up to\n"
+           "                         the view's) whose edges fit --pixels-per-edge\n"
+           "                         (needs compute shaders)\n"
+           "  --pixels-per-edge P    longest patch edge on screen under --adaptive, 0.5 to\n"
+           "                         16 pixels (default 2)\n"
            "  --uv-interpolation R   texture coordinates refined linear (default), corners\n"
            "                         (smooth, seam corners kept) or smooth\n"
            "  --max-triangles N      GPU triangles one view may draw per frame (default " +

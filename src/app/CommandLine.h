@@ -24,6 +24,8 @@ struct StartOptions {
     bool limit = false;                  // surfaces at their limit (limit positions and normals)
     bool showNormals = false;            // both views show their normals as colour
     bool culling = true;                 // surfaces draw only the patches that can show
+    bool adaptive = false;               // surfaces draw each patch at the level its size on screen asks for
+    float pixelsPerEdge = 2.0f;          // the longest patch edge on screen (pixels) under adaptive
     UvInterpolation uvInterpolation = UvInterpolation::linear;  // how surfaces refine texture coordinates
     float creaseAngle = -1.0f;           // meshes without tags: edges above this angle are sharp; < 0 none
     long long maxTriangles = TriangleBudget::defaultMaxTriangles;  // GPU triangles per view and frame

@@ -360,7 +360,7 @@ void OGLApp::drawCounts() const
         else
             std::snprintf(text, sizeof(text), "#%s: %d", "Triangles", model->getPatchCount(&drawn));
         statsFont->drawText(x, kCountsY, 0.0f, text);
-        std::snprintf(text, sizeof(text), "#GPU Triangles: %d", model->getGpuTriangleCount(&drawn));
+        std::snprintf(text, sizeof(text), "#GPU Triangles: %lld", model->getDrawnTriangleCount(&drawn));
         statsFont->drawText(x, kCountsY - lineHeight, 0.0f, text);
     }
     statsFont->deselect();

@@ -3,6 +3,7 @@
 #include "app/OGLApp.h"
 
 #include "app/PngFile.h"
+#include "app/SurfaceOptions.h"
 #include "app/TriangleBudget.h"
 #include "framework/GLError.h"
 #include "models/IModel.h"
@@ -16,6 +17,7 @@
 void OGLApp::applyStartOptions()
 {
     views.applyStart(startOptions);
+    views.setAdaptiveAvailable(ModelBFT::availableRoute(surfaceOptions().route) == ModelBFT::routeEvaluated);
     animate = startOptions.animate;
     wireframe = startOptions.wireframe;
     if (!startOptions.model.empty()) {

@@ -37,6 +37,8 @@ void ViewPanels::applyStart(const StartOptions& options)
         view->uvInterpolation = options.uvInterpolation;
         view->showNormals = options.showNormals;
         view->culling = options.culling;
+        view->adaptive = options.adaptive;
+        view->pixelsPerEdge = options.pixelsPerEdge;
     }
 }
 
@@ -97,7 +99,7 @@ bool ViewPanels::draw()
     return levelChanged;
 }
 
-bool ViewPanels::drawPanel(WidgetPanel& panel, ViewSettings& view)
+bool ViewPanels::drawPanel(WidgetPanel& panel, ViewSettings& view) const
 {
     bool levelChanged = false;
     panel.begin();
@@ -128,6 +130,17 @@ bool ViewPanels::drawPanel(WidgetPanel& panel, ViewSettings& view)
         panel.checkButton("  Limit", &view.limit);
         // Off: every patch is drawn, to compare.
         panel.checkButton("  Culling", &view.culling);
+        // Each patch at the lowest level up to the one above whose edges
+        // are at most this many pixels long (needs compute shaders; the
+        // instanced route draws every patch at the level).
+        if (adaptiveAvailable)
+            panel.checkButton("  Adaptive", &view.adaptive);
+        else
+            panel.label("  Adaptive needs compute shaders");
+        if (adaptiveAvailable && view.adaptive) {
+            panel.label("Pixels per Edge:");
+            panel.horizontalSlider(0.5f, 16.0f, &view.pixelsPerEdge);
+        }
         // How the texture coordinates are subdivided with the surface.
         panel.label("UV Interpolation:");
         int rule = int(view.uvInterpolation);

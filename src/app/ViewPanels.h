@@ -41,6 +41,10 @@ public:
     // when none.
     ViewSettings* levelTarget();
 
+    // Whether the surfaces can draw a level per patch (the evaluated
+    // route); without, the panels say that "Adaptive" needs compute shaders.
+    void setAdaptiveAvailable(bool on) { adaptiveAvailable = on; }
+
     // Window size and the panels' areas.
     void place(int width, int height, const InputRules::PanelAreas& areas);
     // Issues the view panels (between the widget context's newFrame and
@@ -49,12 +53,13 @@ public:
     bool draw();
 
 private:
-    static bool drawPanel(WidgetPanel& panel, ViewSettings& view);
+    bool drawPanel(WidgetPanel& panel, ViewSettings& view) const;
 
     ViewSettings leftView;
     ViewSettings rightView;
     bool single = false;
     bool visible = true;
+    bool adaptiveAvailable = true;
     WidgetPanel leftPanel{"##leftView"};
     WidgetPanel rightPanel{"##rightView"};
 };

@@ -31,6 +31,12 @@ public:
     // The counts shown in the statistics; 0 for null settings or without a mesh.
     virtual int getPatchCount(const ViewSettings* settings) const = 0;
     virtual int getGpuTriangleCount(const ViewSettings* settings) const = 0;
+    // The GPU triangles the view's draws actually take, where that differs
+    // from getGpuTriangleCount (a level per patch).
+    virtual long long getDrawnTriangleCount(const ViewSettings* settings) const
+    {
+        return getGpuTriangleCount(settings);
+    }
 
     // Animation: initAnimation once after a successful load (fetches the
     // model's skinning data from the AnimationRegistry), updateAnimation with

@@ -273,6 +273,21 @@ int ModelBFT::getGpuTriangleCount(const ViewSettings* settings) const
     return getPatchCount(settings) << (2 * settings->getLevel());
 }
 
+long long ModelBFT::getDrawnTriangleCount(const ViewSettings* settings) const
+{
+    if (!settings || !settings->adaptive || getActiveRoute() != routeEvaluated)
+        return getGpuTriangleCount(settings);
+    const auto kept = surfaces.find(keyOf(SurfaceSettings::of(*settings)));
+    const long long drawn = kept == surfaces.end() ? -1 : kept->second->getEvaluated().adaptiveTriangleCount(false);
+    return drawn >= 0 ? drawn : getGpuTriangleCount(settings);
+}
+
+long long ModelBFT::getAdaptiveTriangleCount(const ViewSettings& settings)
+{
+    KeptSurface* surface = getSurface(SurfaceSettings::of(settings));
+    return surface ? surface->getEvaluated().adaptiveTriangleCount(true) : -1;
+}
+
 bool ModelBFT::initAnimation()
 {
     AnimationRegistry* registry = AnimationRegistry::getInstance();
@@ -325,9 +340,12 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
     look.smoothness = smoothness;
     look.culling = settings->culling;
     look.view = &view;
+    look.adaptive = settings->adaptive;
+    look.pixelsPerEdge = settings->pixelsPerEdge;
     EvaluatedSurface& evaluated = surface->getEvaluated();
     InstancedSurface& instanced = surface->getInstanced();
-    const DiffuseTexture::Use image(diffuseTexture, {evaluated.drawingProgram(), instanced.drawingProgram()},
+    ProgramObject* evaluatedProgram = evaluated.drawingProgram(level, look);
+    const DiffuseTexture::Use image(diffuseTexture, {evaluatedProgram, instanced.drawingProgram()},
                                     settings->texture);
     if (observer)
         observer(FramePass::evaluation, true);
@@ -336,7 +354,7 @@ void ModelBFT::drawUniform(int level, const ViewSettings* settings, int lighting
         observer(FramePass::evaluation, false);
         observer(FramePass::surface, true);
     }
-    if (!(evaluatedRoute && evaluated.draw(evaluated.drawingProgram(), level, look, false))
+    if (!(evaluatedRoute && evaluated.draw(evaluatedProgram, level, look, false))
         && instanced.prepare(level))
         surface->drawInstanced(instanced.drawingProgram(), level, look, false);
     if (observer)

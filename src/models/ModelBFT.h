@@ -107,6 +107,14 @@ public:
     int getPatchCount(const ViewSettings* settings) const override;
     // Patches times 4^level.
     int getGpuTriangleCount(const ViewSettings* settings) const override;
+    // With the settings' adaptive switch on the evaluated route, the
+    // triangles of the last adaptive draw as far as the GPU has finished it
+    // (no wait: a count one draw behind, or the uniform count before the
+    // first); else getGpuTriangleCount.
+    long long getDrawnTriangleCount(const ViewSettings* settings) const override;
+    // The triangles of the last adaptive draw of the settings' surface,
+    // waiting for the GPU (tools and tests); -1 when none was drawn.
+    long long getAdaptiveTriangleCount(const ViewSettings& settings);
     bool initAnimation() override;
     bool updateAnimation(float time) override;
 

@@ -52,6 +52,16 @@ std::string layoutDefinitions()
     define(lines, "CULL_CHUNK", GpuLayout::cullChunk);
     define(lines, "CULL_IN_FRUSTUM", GpuLayout::cullInFrustum, "u");
     define(lines, "CULL_HIDDEN_SIDE", GpuLayout::cullHiddenSide, "u");
+    define(lines, "ADAPTIVE_HEADER_WORDS", GpuLayout::adaptiveHeaderWords);
+    define(lines, "ADAPTIVE_COMMAND_WORDS", GpuLayout::adaptiveCommandWords);
+    define(lines, "ADAPTIVE_NEAR_WORD", GpuLayout::adaptiveNearWord);
+    define(lines, "ADAPTIVE_START_WORD", GpuLayout::adaptiveStartWord);
+    define(lines, "ADAPTIVE_COUNT_WORD", GpuLayout::adaptiveCountWord);
+    define(lines, "ADAPTIVE_FIELD_BITS", GpuLayout::adaptiveFieldBits);
+    define(lines, "ADAPTIVE_FIELD_MASK", GpuLayout::adaptiveFieldMask, "u");
+    define(lines, "ADAPTIVE_KEPT", GpuLayout::adaptiveKept, "u");
+    define(lines, "ADAPTIVE_FLAG_SHIFT", GpuLayout::adaptiveFlagShift);
+    define(lines, "ADAPTIVE_NO_PATCH", GpuLayout::adaptiveNoPatch, "u");
     define(lines, "DIFFUSE_MAP_UNIT", GpuLayout::diffuseMapUnit);
     return lines;
 }

@@ -6,7 +6,7 @@
 
 ViewSettings::ViewSettings()
     : showNormals(false), firstStepWithoutSuSh(true), geometryKind(2), level(0), creases(true), limit(false),
-      culling(true), texture(true), uvInterpolation(UvInterpolation::linear), view(nullptr)
+      culling(true), adaptive(false), pixelsPerEdge(2.0f), texture(true), uvInterpolation(UvInterpolation::linear), view(nullptr)
 {
 }
 

@@ -23,6 +23,8 @@ public:
     bool creases;               // the mesh's sharpness tags apply (surface) and show (coarse mesh)
     bool limit;                 // the surface at its limit: limit positions and exact limit normals
     bool culling;               // the surface draws only the patches that can show
+    bool adaptive;              // each patch at the lowest level (up to level) whose edges fit pixelsPerEdge
+    float pixelsPerEdge;        // the longest patch edge on screen, in pixels, that adaptive allows
     bool texture;               // a mesh with texture coordinates shows its image (or the checker)
     UvInterpolation uvInterpolation;  // how the surface refines texture coordinates
     // The transforms and face state of the next draw as values, when the

@@ -77,6 +77,33 @@ constexpr int cullChunk = 64;
 constexpr uint32_t cullInFrustum = 1u;
 constexpr uint32_t cullHiddenSide = 2u;
 
+// The list of an adaptive draw (each kept patch drawn with the pattern of
+// its own level, every level's pattern vertex taken from the evaluated
+// surface of the view's level, the cap), one R32UI buffer:
+// - a header of adaptiveHeaderWords words: per level l an indirect
+//   DrawElements command at adaptiveCommandWords * l, the near-plane flag at
+//   adaptiveNearWord, the first list word of level l at adaptiveStartWord +
+//   l, the patches kept at level l at adaptiveCountWord + l;
+// - one word per patch: its level and the levels of its three edges, a field
+//   of adaptiveFieldBits bits each (field 0 the patch, field 1 + e edge e),
+//   and adaptiveKept when the patch is drawn (during the pass, the cull flags
+//   above adaptiveFlagShift);
+// - one word per level-1 edge (the least level of the kept patches on it);
+// - levelCount count words per run of cullChunk patches;
+// - the patches kept, level after level, each level's run padded to whole
+//   instances with adaptiveNoPatch (adaptiveListPadding words at most).
+constexpr int adaptiveHeaderWords = 40;
+constexpr int adaptiveCommandWords = 5;
+constexpr int adaptiveNearWord = 25;
+constexpr int adaptiveStartWord = 26;
+constexpr int adaptiveCountWord = 31;
+constexpr int adaptiveFieldBits = 4;
+constexpr uint32_t adaptiveFieldMask = 15u;
+constexpr uint32_t adaptiveKept = 1u << 16;
+constexpr int adaptiveFlagShift = 20;
+constexpr uint32_t adaptiveNoPatch = 0xFFFFFFFFu;
+constexpr int adaptiveListPadding = 512;
+
 // The texture unit of the mesh's image in every lit drawing program (a
 // sampler bound to it in the shader, so that it never shares a unit, and a
 // type, with the data the routes and passes bind from unit 0 up: the

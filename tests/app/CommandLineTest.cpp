@@ -87,6 +87,14 @@ const RunCase kRunCases[] = {
      }),
      {"veltria"}},
     {{"--no-culling"}, options([](StartOptions& o) { o.culling = false; }), {"veltria"}},
+    {{"--adaptive", "--pixels-per-edge", "4.5"},
+     options([](StartOptions& o) {
+         o.adaptive = true;
+         o.pixelsPerEdge = 4.5f;
+     }),
+     {"veltria"}},
+    {{"--pixels-per-edge=0.5"}, options([](StartOptions& o) { o.pixelsPerEdge = 0.5f; }), {"veltria"}},
+    {{"--pixels-per-edge", "16"}, options([](StartOptions& o) { o.pixelsPerEdge = 16.0f; }), {"veltria"}},
     {{"--uv-interpolation", "smooth"},
      options([](StartOptions& o) { o.uvInterpolation = UvInterpolation::smooth; }), {"veltria"}},
     {{"--uv-interpolation=corners"},
@@ -135,6 +143,8 @@ TEST(CommandLineTest, AcceptedCommandLines)
         EXPECT_EQ(r.options.limit, c.expected.limit);
         EXPECT_EQ(r.options.showNormals, c.expected.showNormals);
         EXPECT_EQ(r.options.culling, c.expected.culling);
+        EXPECT_EQ(r.options.adaptive, c.expected.adaptive);
+        EXPECT_EQ(r.options.pixelsPerEdge, c.expected.pixelsPerEdge);
         EXPECT_EQ(r.options.uvInterpolation, c.expected.uvInterpolation);
         EXPECT_EQ(r.options.creaseAngle, c.expected.creaseAngle);
         EXPECT_EQ(r.options.maxTriangles, c.expected.maxTriangles);
@@ -155,6 +165,8 @@ TEST(CommandLineTest, DefaultsAreTheInteractiveStart)
     EXPECT_FALSE(o.limit);
     EXPECT_FALSE(o.showNormals);
     EXPECT_TRUE(o.culling);
+    EXPECT_FALSE(o.adaptive) << "every patch at the view's level";
+    EXPECT_EQ(o.pixelsPerEdge, 2.0f);
     EXPECT_LT(o.creaseAngle, 0.0f) << "no edges marked by angle";
 }
 
@@ -211,6 +223,11 @@ const InvalidCase kInvalidCases[] = {
     {{"--no-creases=1"}, "--no-creases takes no value"},
     {{"--limit=yes"}, "--limit takes no value"},
     {{"--no-culling=0"}, "--no-culling takes no value"},
+    {{"--adaptive=1"}, "--adaptive takes no value"},
+    {{"--pixels-per-edge"}, "--pixels-per-edge needs a value"},
+    {{"--pixels-per-edge", "0.4"}, "--pixels-per-edge needs pixels from 0.5 to 16, not '0.4'"},
+    {{"--pixels-per-edge", "17"}, "not '17'"},
+    {{"--pixels-per-edge", "-2"}, "not '-2'"},
 };
 
 TEST(CommandLineTest, RefusedCommandLinesSayWhy)
@@ -228,7 +245,7 @@ TEST(CommandLineTest, UsageNamesEveryOptionAndTheDefaultBudget)
     const std::string usage = CommandLine::usage();
     for (const char* option : {"--model NAME", "--level L", "--single-view", "--animate", "--wireframe",
                                "--max-triangles N", "--crease-angle DEG", "--no-creases", "--limit", "--show-normals",
-                               "--no-culling", "--uv-interpolation R",
+                               "--no-culling", "--adaptive", "--pixels-per-edge P", "--uv-interpolation R",
                                "--screenshot FILE.png", "--frames N", "--help", "[MESH...]"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find(std::to_string(TriangleBudget::defaultMaxTriangles)), std::string::npos);

@@ -36,6 +36,8 @@ TEST(ViewPanels, StartOptionsGoToTheSurfaceViewAndBothRecords)
         options.limit = true;
         options.showNormals = true;
         options.culling = false;
+        options.adaptive = true;
+        options.pixelsPerEdge = 5.0f;
         ViewPanels views;
         views.applyStart(options);
         EXPECT_EQ(views.isSingle(), c.singleView);
@@ -50,6 +52,8 @@ TEST(ViewPanels, StartOptionsGoToTheSurfaceViewAndBothRecords)
             EXPECT_TRUE(view.limit) << i;
             EXPECT_TRUE(view.showNormals) << i;
             EXPECT_FALSE(view.culling) << i;
+            EXPECT_TRUE(view.adaptive) << i;
+            EXPECT_EQ(view.pixelsPerEdge, 5.0f) << i;
         }
     }
 }

@@ -12,6 +12,8 @@ TEST(ViewSettingsTest, NewRecordShowsNothingAtLevelZero)
     EXPECT_EQ(settings.getLevel(), 0);
     EXPECT_TRUE(settings.creases);
     EXPECT_TRUE(settings.culling);
+    EXPECT_FALSE(settings.adaptive);
+    EXPECT_EQ(settings.pixelsPerEdge, 2.0f);
     EXPECT_TRUE(settings.texture);
     EXPECT_EQ(settings.uvInterpolation, UvInterpolation::linear);
 }

@@ -40,6 +40,7 @@ void BenchOptions::printUsage()
     std::printf("usage: veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]\n"
                 "                     [--surface-variant FILE.vert] [--evaluation-only]\n"
                 "                     [--creases] [--tag-angle DEG] [--limit] [--no-culling]\n"
+                "                     [--adaptive] [--pixels-per-edge P]\n"
                 "                     [--uv-interpolation R] [--texcoords] [--texture] [--side-program]\n"
                 "                     MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
@@ -69,6 +70,10 @@ void BenchOptions::printUsage()
                 "                (planar texture coordinates and the checker for a mesh without any)\n"
                 "                and with the texture switch off, in alternating runs (ratio on/off)\n"
                 "  --no-culling  ours draws every patch (the view's culling switch off)\n"
+                "  --adaptive    ours draws each patch at the lowest level (up to the one measured)\n"
+                "                whose edges are at most P pixels long in the window (evaluated route)\n"
+                "  --pixels-per-edge P\n"
+                "                P for --adaptive, 0.5 to 16 (default 2)\n"
                 "  --uv-interpolation R\n"
                 "                ours refines texture coordinates linear (default), corners or smooth\n"
                 "  --texcoords   times ours only, per level, still and animated, with the mesh's\n"
@@ -95,6 +100,16 @@ bool BenchOptions::parse(int argc, char** argv)
             texture = true;
         else if (std::strcmp(arg, "--no-culling") == 0)
             culling = false;
+        else if (std::strcmp(arg, "--adaptive") == 0)
+            adaptive = true;
+        else if (std::strcmp(arg, "--pixels-per-edge") == 0) {
+            ok = hasValue;
+            if (ok) {
+                char* end = nullptr;
+                pixelsPerEdge = std::strtof(argv[++i], &end);
+                ok = *end == '\0' && pixelsPerEdge >= 0.5f && pixelsPerEdge <= 16.0f;
+            }
+        }
         else if (std::strcmp(arg, "--side-program") == 0)
             sidePrograms = true;
         else if (std::strcmp(arg, "--texcoords") == 0)

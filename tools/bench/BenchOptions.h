@@ -3,6 +3,7 @@
 //   veltria-bench [--levels A-B] [--frames N] [--runs R] [--csv]
 //                 [--surface-variant FILE.vert] [--evaluation-only]
 //                 [--creases] [--tag-angle DEG] [--limit] [--no-culling]
+//                 [--adaptive] [--pixels-per-edge P]
 //                 [--uv-interpolation R] [--texcoords] [--side-program] MESH...
 // Levels default to 0-4, frames per timed run to 10, runs to 5.
 
@@ -23,6 +24,8 @@ struct BenchOptions {
     bool texture = false;         // time ours with the mesh's image against without
     float tagAngle = -1.0f;       // tag meshes read without tags by this angle (degrees), or not
     bool culling = true;          // ours draws only the patches that can show
+    bool adaptive = false;        // ours draws each patch at the level its size in the window asks for
+    float pixelsPerEdge = 2.0f;   // the longest patch edge in the window under adaptive
     UvInterpolation uvInterpolation = UvInterpolation::linear;  // how ours refines texture coordinates
     bool texCoords = false;       // time ours with the mesh's texture coordinates and without
     std::string surfaceVariant;  // a candidate surface vertex program, or empty

@@ -71,6 +71,8 @@ ViewSettings BenchRunner::surfaceSettings(int level, bool suSh) const
 {
     ViewSettings settings;
     settings.culling = options.culling;
+    settings.adaptive = options.adaptive;
+    settings.pixelsPerEdge = options.pixelsPerEdge;
     settings.geometryKind = ViewSettings::GeometryBFT;
     settings.setLevel(level);
     settings.firstStepWithoutSuSh = !suSh;
@@ -93,7 +95,8 @@ bool BenchRunner::init()
 void BenchRunner::printCsvHeader() const
 {
     std::printf("mesh,level,animate,sush,ms_ours,ms_floor,ms_opensubdiv,ratio_floor,ratio_opensubdiv,"
-                "gpu_triangles,ms_osd_gpu,ratio_osd_gpu,view,ms_floor_culled,ratio_floor_culled,kept_patches\n");
+                "gpu_triangles,ms_osd_gpu,ratio_osd_gpu,view,ms_floor_culled,ratio_floor_culled,kept_patches,"
+                "adaptive,drawn_triangles\n");
 }
 
 bool BenchRunner::runMesh(const std::string& path)
@@ -397,6 +400,7 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
     figures.floorCulledCpu = spreadOf(floorCulledRuns.cpu);
     figures.view = scene.getView();
     figures.keptPatches = model.getKeptPatchCount(level, &settings);
+    figures.drawnTriangles = settings.adaptive ? model.getAdaptiveTriangleCount(settings) : figures.gpuTriangles;
     figures.patches = model.getPatchCount(&settings);
     figures.osd = spreadOf(osdRuns.wall);
     figures.osdGpu = spreadOf(osdGpuRuns.wall);
@@ -424,12 +428,13 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
                  "L%d %s SuSh %s%s | ms/frame ours %.2f [%.2f-%.2f] floor %.2f [%.2f-%.2f] floor culled %.2f "
                  "[%.2f-%.2f] OpenSubdiv %.2f [%.2f-%.2f] OpenSubdiv GPU %.2f [%.2f-%.2f] | ours/floor %.2f "
                  "ours/floor culled %.2f ours/OSD %.2f ours/OSD GPU %.2f | %.1f M GPU tri/s | %d of %d patches "
-                 "kept\n",
+                 "kept, %lld triangles drawn%s\n",
                  f.level, f.animate ? "animated" : "still   ", onOff(f.suSh), closeUp ? " close-up" : "",
                  f.ours.median, f.ours.low, f.ours.high, f.floor.median, f.floor.low, f.floor.high,
                  f.floorCulled.median, f.floorCulled.low, f.floorCulled.high, f.osd.median, f.osd.low, f.osd.high,
                  f.osdGpu.median, f.osdGpu.low, f.osdGpu.high, ratioFloor, ratioFloorCulled, ratioOsd, ratioOsdGpu,
-                 double(f.gpuTriangles) / f.ours.median * 1e-3, f.keptPatches, f.patches);
+                 double(f.gpuTriangles) / f.ours.median * 1e-3, f.keptPatches, f.patches, f.drawnTriangles,
+                 options.adaptive ? " (adaptive)" : "");
     std::fprintf(report,
                  "      process time ms/frame ours %.2f floor %.2f floor culled %.2f OpenSubdiv %.2f OpenSubdiv GPU "
                  "%.2f | ours/floor %.2f ours/floor culled %.2f ours/OSD %.2f ours/OSD GPU %.2f\n",
@@ -456,10 +461,11 @@ void BenchRunner::printSetting(const std::string& mesh, const SettingFigures& f)
                      f.catalogueSurfaceMs, f.variantSurfaceMs / f.catalogueSurfaceMs);
     std::fflush(report);
     if (options.csv) {
-        std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld,%.3f,%.3f,%s,%.3f,%.3f,%d\n", mesh.c_str(), f.level,
-                    f.animate ? 1 : 0, f.suSh ? 1 : 0, f.ours.median, f.floor.median, f.osd.median, ratioFloor,
-                    ratioOsd, f.gpuTriangles, f.osdGpu.median, ratioOsdGpu, closeUp ? "close-up" : "whole",
-                    f.floorCulled.median, ratioFloorCulled, f.keptPatches);
+        std::printf("%s,%d,%d,%d,%.3f,%.3f,%.3f,%.3f,%.3f,%lld,%.3f,%.3f,%s,%.3f,%.3f,%d,%d,%lld\n", mesh.c_str(),
+                    f.level, f.animate ? 1 : 0, f.suSh ? 1 : 0, f.ours.median, f.floor.median, f.osd.median,
+                    ratioFloor, ratioOsd, f.gpuTriangles, f.osdGpu.median, ratioOsdGpu,
+                    closeUp ? "close-up" : "whole", f.floorCulled.median, ratioFloorCulled, f.keptPatches,
+                    options.adaptive ? 1 : 0, f.drawnTriangles);
         std::fflush(stdout);
     }
 }

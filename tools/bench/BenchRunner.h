@@ -48,6 +48,7 @@ struct SettingFigures {
     int keptPatches = -1;
     int patches = 0;
     long long gpuTriangles = 0;
+    long long drawnTriangles = 0;  // what ours drew (below gpuTriangles under --adaptive or culling)
     // Our passes (capture, GPU step, surface) from timer queries and from
     // glFinish brackets; OpenSubdiv's CPU update with upload, and its draw.
     double passQueryMs[PassTimer::passCount] = {};

@@ -31,6 +31,18 @@
 //                   the side surface's draw records, surface and bases
 //   SideTurnSampler per patch, how its corners in the side surface are turned
 //                   against the surface's (surfaceVertexTurned)
+//   AdaptiveSampler, iPatternLevel, iPatternCopies, iCapLevel
+//                   read only when the program is built with ADAPTIVE
+//                   defined: the draw of the patches kept at pattern level
+//                   iPatternLevel of an adaptive list (bft_cull_adaptive.comp;
+//                   GpuLayout's adaptive* words), iPatternCopies of them per
+//                   instance, from the surface evaluated at the cap level
+//                   (iSegments its segments). Copy k of instance i is the
+//                   patch at list place i * iPatternCopies + k of the level;
+//                   a pattern vertex takes the cap surface's vertex at the
+//                   same parameter, and a point of an edge drawn at a lower
+//                   level than the patch the nearest point of that level
+//                   (adaptiveVertex).
 // Surface vertices: common/surface_vertex.glsl; texture coordinates:
 // common/surface_texcoord.glsl. Built with LEVEL1_MESH defined, the program
 // draws a level-0 surface as indexed triangles of its vertices instead
@@ -47,6 +59,47 @@ uniform samplerBuffer SideSurfaceSampler;
 uniform int iSideEdgeBase;
 uniform int iSideInsideBase;
 uniform usamplerBuffer SideTurnSampler;
+#ifdef ADAPTIVE
+uniform usamplerBuffer AdaptiveSampler;
+uniform int iPatternLevel;
+uniform int iPatternCopies;
+uniform int iCapLevel;
+
+// Pattern vertex (feature, index) of level iPatternLevel as the pattern
+// vertex of the cap level at the same parameter: inside point (a, b) (as
+// turnedInside counts them) is (a, b) times the cap's segments per pattern
+// segment; point k of edge e lies (k + 1) pattern segments from its start,
+// rounded to the nearest point of the edge's own level (its field in the
+// patch word), a corner when that is an end. Each edge's level is at most
+// the patch's, so the points of an edge are the same cap vertices on both
+// sides, whichever way each counts it.
+void adaptiveVertex(uint fields, inout int feature, inout int index)
+{
+    int m = 1 << iPatternLevel;
+    int shift = iCapLevel - iPatternLevel;
+    if (feature == FEATURE_INSIDE) {
+        int b = 1;
+        while (index >= m - 1 - b) {
+            index -= m - 1 - b;
+            ++b;
+        }
+        int a = (index + 1) << shift;
+        b <<= shift;
+        index = (b - 1) * (iSegments - 1) - (b - 1) * b / 2 + a - 1;
+    } else if (feature >= FEATURE_EDGE0) {
+        int edge = feature - FEATURE_EDGE0;
+        int edgeLevel = int((fields >> (ADAPTIVE_FIELD_BITS * (1 + edge))) & ADAPTIVE_FIELD_MASK);
+        int coarse = iPatternLevel - edgeLevel;
+        int along = (index + 1 + ((1 << coarse) >> 1)) >> coarse;
+        if (along == 0)
+            feature = FEATURE_CORNER0 + edge;
+        else if (along == 1 << edgeLevel)
+            feature = FEATURE_CORNER0 + (edge == 2 ? 0 : edge + 1);
+        else
+            index = (along << (iCapLevel - edgeLevel)) - 1;
+    }
+}
+#endif
 
 out vec3 vEyePosition;
 out vec3 vEyeNormal;
@@ -59,11 +112,23 @@ void main()
     // is the surface vertex, and no texture coordinates or sides are read.
     int vertex = gl_VertexID;
     bool exists = true;
+#elif defined(ADAPTIVE)
+    int place = int(texelFetch(AdaptiveSampler, ADAPTIVE_START_WORD + iPatternLevel).x)
+        + gl_InstanceID * iPatternCopies + int(gl_Vertex.z);
+    uint listed = texelFetch(AdaptiveSampler, place).x;
+    bool exists = listed != ADAPTIVE_NO_PATCH;
+    int patchNumber = exists ? int(listed) : 0;
+    int feature = int(gl_Vertex.x);
+    int index = int(gl_Vertex.y);
+    adaptiveVertex(texelFetch(AdaptiveSampler, ADAPTIVE_HEADER_WORDS + patchNumber).x, feature, index);
+    int vertex = surfaceVertex(patchNumber, feature, index);
 #else
     int patchNumber = int(aFirstPatch) + gl_InstanceID * iInstanceStride + int(gl_Vertex.z);
     bool exists = patchNumber < iPatchCount;
     patchNumber = min(patchNumber, iPatchCount - 1);
-    int vertex = surfaceVertex(patchNumber, int(gl_Vertex.x), int(gl_Vertex.y));
+    int feature = int(gl_Vertex.x);
+    int index = int(gl_Vertex.y);
+    int vertex = surfaceVertex(patchNumber, feature, index);
 #endif
     vec3 position = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex).xyz;
     vec3 normal = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex + 1).xyz;
@@ -71,7 +136,7 @@ void main()
     if (bSideNormals != 0) {
         int turn = int(texelFetch(SideTurnSampler, patchNumber).x);
         int side = surfaceVertexTurned(SideDrawSampler, iSideEdgeBase, iSideInsideBase, turn, patchNumber,
-                                       int(gl_Vertex.x), int(gl_Vertex.y));
+                                       feature, index);
         normal = texelFetch(SideSurfaceSampler, (SURFACE_FLOATS / 3) * side + 1).xyz;
     }
 #endif
@@ -82,7 +147,7 @@ void main()
 #ifdef LEVEL1_MESH
     vTexCoord = vec2(0.0);
 #else
-    vTexCoord = surfaceTexCoord(patchNumber, int(gl_Vertex.x), int(gl_Vertex.y));
+    vTexCoord = surfaceTexCoord(patchNumber, feature, index);
 #endif
     // Outside every clip plane: the triangles of a dropped copy are removed
     // before rasterising.

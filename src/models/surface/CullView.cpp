@@ -71,6 +71,10 @@ SurfaceView SurfaceView::current()
     view.cullFaceMode = GLenum(cullMode);
     view.frontFace = GLenum(frontFace);
     view.depthTestOn = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    view.viewport[0] = viewport[2];
+    view.viewport[1] = viewport[3];
     return view;
 }
 

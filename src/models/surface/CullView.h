@@ -22,8 +22,9 @@ struct SurfaceView {
     GLenum cullFaceMode = GL_BACK;
     GLenum frontFace = GL_CCW;
     bool depthTestOn = false;
+    int viewport[2] = {0, 0};  // width and height of the window's viewport in pixels
 
-    // The current GL state's: the fixed-function matrices and face state.
+    // The current GL state's: the fixed-function matrices, face state and viewport.
     static SurfaceView current();
 };
 

@@ -1,6 +1,5 @@
 #include "models/surface/EvaluatedSurface.h"
 
-#include "models/surface/ClosedSurface.h"
 #include "models/surface/ControlPoints.h"
 #include "models/surface/CullView.h"
 #include "models/ModelResources.h"
@@ -14,7 +13,6 @@
 #include "gpu/ComputeShader.h"
 #include "gpu/DataAsTexture.h"
 #include "gpu/ProgramObject.h"
-#include "mesh/Model3D.h"
 
 #include <GL/glew.h>
 
@@ -396,41 +394,6 @@ void EvaluatedSurface::evaluate(int level)
     VELTRIA_CHECK_GL();
 }
 
-// The bounds of the level's patches from its surface just evaluated; when
-// they cannot be written, the level's draws take every patch.
-void EvaluatedSurface::writeBounds(int level)
-{
-    const SurfaceResources::Programs& programs = *resources.programs();
-    PatchCulling::SurfaceInputs surface;
-    surface.surface = levels[level].surface.get();
-    surface.drawRecords = drawRecords.get();
-    surface.level = level;
-    surface.edgeBase = preparation.getLevel1VertexCount();
-    surface.insideBase = int(preparation.getLayout().getInsideBase(level));
-    if (!culling.writeBounds(programs.bounds, surface, uint32_t(preparation.getPatches().size())))
-        culling.release(level);
-}
-
-const BufferTexture* EvaluatedSurface::keptPatches(int level, const SurfaceView& view)
-{
-    const SurfaceResources::Programs* programs = resources.programs();
-    if (!programs)
-        return nullptr;
-    if (!surfaceSideKnown) {
-        const Model3D* mesh = preparation.getMesh();
-        surfaceSide = mesh ? ClosedSurface::windingSide(mesh->indices, mesh->positions) : 0;
-        surfaceSideKnown = true;
-    }
-    // The bounds follow the first culled draw after each evaluation.
-    if (!levels[level].boundsCurrent) {
-        writeBounds(level);
-        levels[level].boundsCurrent = true;
-    }
-    const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
-    return culling.cull(programs->cull, level, CullView::of(view, surfaceSide), batch.copies,
-                        batch.strip->getCount());
-}
-
 bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
 {
     if (!program || level < 0 || level >= GpuLayout::levelCount || !levels[level].surface
@@ -443,8 +406,16 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     if (!getDrawRecords())
         return false;
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
+    const SurfaceResources::Programs* programs = resources.programs();
+    const bool adaptiveProgram =
+        programs && programs->adaptiveDrawing
+        && (program == programs->adaptiveDrawing || program == programs->sidedAdaptiveDrawing);
+    const BufferTexture* adaptive =
+        adaptiveProgram && !asPoints && drawsAdaptive(level, look) ? adaptiveList(level, look) : nullptr;
+    if (adaptiveProgram && !adaptive)
+        return false;
     const bool culled = look.culling && look.view && !asPoints && level >= PatchCulling::firstLevel;
-    const BufferTexture* kept = culled ? keptPatches(level, *look.view) : nullptr;
+    const BufferTexture* kept = culled && !adaptive ? keptPatches(level, *look.view) : nullptr;
 
     program->use();
     drawRecords->bind(0);
@@ -460,7 +431,9 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
     bindSides(program, level);
     UvSurface::bind(uvs, program, level);
-    if (kept && firstPatchAttribute(program) >= 0)
+    if (adaptive)
+        drawAdaptiveLevels(program, level, *adaptive);
+    else if (kept && firstPatchAttribute(program) >= 0)
         drawKeptBatches(program, batch, *kept);
     else
         drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);

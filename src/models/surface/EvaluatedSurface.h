@@ -10,6 +10,13 @@
 // show in the current view (PatchCulling): an indirect draw over the list of
 // the batches (the patches of one instance) that hold one of them.
 //
+// With SurfaceLook::adaptive (from level PatchCulling::firstLevel on), the
+// level drawn is the cap: the cull pass gives every patch kept a level of its
+// own from its size in the window and lists the patches level by level
+// (PatchCulling::cullAdaptive); one indirect draw per level draws them with
+// that level's pattern and the adaptive drawing program, which takes every
+// pattern vertex from the cap level's evaluated vertices (bft_draw.vert).
+//
 // Level 0 without the limit needs no sums: its pattern is a patch's three
 // corners, its surface vertices are the level-1 vertices in their order, and
 // the corner rows weigh the corner alone, so one copy pass writes the surface
@@ -53,6 +60,15 @@ public:
     // With a side surface, the drawing program with the side fetch built in
     // (SurfaceResources::Programs::sidedDrawing) where it builds.
     ProgramObject* drawingProgram() const override;
+    // The program of a draw of the level with look: the adaptive one where
+    // the draw is adaptive (drawsAdaptive), else drawingProgram().
+    ProgramObject* drawingProgram(int level, const SurfaceLook& look) const;
+    // Whether a draw of the level with look takes a level per patch: look
+    // asks for it, gives a view, the level is culled and the programs built.
+    bool drawsAdaptive(int level, const SurfaceLook& look) const;
+    // GPU triangles of the last adaptive draw (PatchCulling::
+    // adaptiveTriangleCount); -1 before one was read.
+    long long adaptiveTriangleCount(bool wait) const { return culling.adaptiveTriangleCount(wait); }
     void release() override;
     // Whether a draw of the prepared level with program takes the level-1
     // mesh draw (Level1Mesh) rather than the pattern's.
@@ -112,6 +128,13 @@ private:
     // The list of the patches kept for a draw of the level in view; null
     // when culling is not possible (the draw takes every patch).
     const BufferTexture* keptPatches(int level, const SurfaceView& view);
+    // Writes the level's bounds if the surface changed since; the surface's
+    // closed side (ClosedSurface::windingSide).
+    int boundsWritten(int level);
+    // The adaptive list of the level (the cap) in view; null when it cannot be made.
+    const BufferTexture* adaptiveList(int level, const SurfaceLook& look);
+    // One indirect draw per level of the pattern over the list's patches of that level.
+    void drawAdaptiveLevels(ProgramObject* program, int level, const BufferTexture& list);
     // Binds the side surface's buffers and numbering for the draw of the
     // level (bSideNormals 0 without one).
     void bindSides(ProgramObject* program, int level);

@@ -26,7 +26,11 @@ void unbindTextures(int units)
 }  // namespace
 
 PatchCulling::PatchCulling() = default;
-PatchCulling::~PatchCulling() = default;
+PatchCulling::~PatchCulling()
+{
+    if (fence)
+        glDeleteSync(fence);
+}
 
 size_t PatchCulling::listWords(uint32_t patches)
 {
@@ -41,6 +45,8 @@ bool PatchCulling::writeBounds(ProgramObject* program, const SurfaceInputs& inpu
         return false;
     Level& held = levels[inputs.level];
     for (List& list : held.lists)
+        list.valid = false;
+    for (AdaptiveList& list : adaptiveLists[inputs.level])
         list.valid = false;
     if (!held.bounds || held.patches != patches) {
         held.patches = patches;
@@ -143,8 +149,11 @@ const BufferTexture* PatchCulling::cull(ProgramObject* program, int level, const
 
 void PatchCulling::release(int level)
 {
-    if (level >= 0 && level < GpuLayout::levelCount)
-        levels[level] = Level();
+    if (level < 0 || level >= GpuLayout::levelCount)
+        return;
+    levels[level] = Level();
+    for (AdaptiveList& list : adaptiveLists[level])
+        list = AdaptiveList();
 }
 
 size_t PatchCulling::getBytes() const
@@ -157,7 +166,11 @@ size_t PatchCulling::getBytes() const
             if (list.words)
                 bytes += list.words->getBytes();
     }
-    return bytes;
+    for (const auto& level : adaptiveLists)
+        for (const AdaptiveList& list : level)
+            if (list.words)
+                bytes += list.words->getBytes();
+    return bytes + (counts ? counts->getBytes() : 0);
 }
 
 int PatchCulling::keptCount(int level) const

@@ -7,12 +7,20 @@
 // that hold one of them, in increasing order, with an indirect draw command
 // (bft_cull.comp). A list is made again only when the view or the
 // bounds changed since. Needs the GL context and compute shaders.
+//
+// The adaptive draw (cullAdaptive) reads the same bounds: its pass gives
+// every patch the level its size in the window asks for (at most the level
+// evaluated, the cap) and its edges the least level of the kept patches on
+// them, and lists the patches kept level by level, each level with its own
+// indirect command (bft_cull_adaptive.comp).
 
 #include "models/surface/CullView.h"
 #include "prep/GpuLayout.h"
 
 #include <cstdint>
 #include <memory>
+
+typedef struct __GLsync* GLsync;
 
 class BufferTexture;
 class ProgramObject;
@@ -56,6 +64,39 @@ public:
     // from the GPU, for tests and tools); -1 when the level has none.
     int keptCount(int level) const;
 
+    // The view of an adaptive list: the culling view, and what sizes the
+    // patches' levels. A list is made again when any of it changes.
+    struct AdaptiveView {
+        CullView view;
+        bool cullPatches = true;  // false: every patch is kept, only the levels apply
+        float pixelsPerEdge = 2.0f;
+        int viewport[2] = {0, 0};  // width and height in pixels
+        bool operator==(const AdaptiveView& other) const;
+    };
+    // What the adaptive pass reads besides the bounds; per level of the
+    // pattern drawn, the patches per instance and an instance's index count.
+    struct AdaptiveInputs {
+        const BufferTexture* drawRecords = nullptr;
+        uint32_t edgeCount = 0;
+        int copies[GpuLayout::levelCount] = {};
+        int stripLengths[GpuLayout::levelCount] = {};
+    };
+    // The adaptive list of the patches of capLevel (whose bounds are held)
+    // under view, made again when the view or the bounds changed; null when
+    // the level has no bounds or a buffer cannot be made.
+    const BufferTexture* cullAdaptive(ProgramObject* program, int capLevel, const AdaptiveView& view,
+                                      const AdaptiveInputs& inputs);
+    // Triangles the last adaptive list of any level draws (its per-level
+    // counts, copied after the pass and read once the GPU is done with
+    // them; with wait, at once); -1 before the first read.
+    long long adaptiveTriangleCount(bool wait) const;
+    static size_t adaptiveListWords(uint32_t patches, uint32_t edges);
+    // The adaptive pass itself on the given bounds, into list (words:
+    // adaptiveListWords(patches, inputs.edgeCount)); leaves list's words as
+    // GpuLayout's adaptive* constants describe them.
+    static void runAdaptive(ProgramObject* program, const BufferTexture& bounds, uint32_t patches, int capLevel,
+                            const AdaptiveView& view, const AdaptiveInputs& inputs, const BufferTexture& list);
+
     // The cull pass itself on the given bounds, into list (words:
     // listWords(patches)); leaves list's words as GpuLayout describes them.
     static void runCull(ProgramObject* program, const BufferTexture& bounds, uint32_t patches,
@@ -80,6 +121,21 @@ private:
         uint32_t patches = 0;
         int lastList = -1;  // the list of the last cull
     };
+    struct AdaptiveList {
+        std::unique_ptr<BufferTexture> words;
+        bool valid = false;
+        AdaptiveView view;
+        unsigned lastUse = 0;
+    };
+    // Copies the list's per-level counts for adaptiveTriangleCount.
+    void keepCounts(const BufferTexture& list);
+
     Level levels[GpuLayout::levelCount];
+    AdaptiveList adaptiveLists[GpuLayout::levelCount][listsPerLevel];
     unsigned clock = 0;
+    // The per-level counts of the last adaptive list (a copy the CPU reads
+    // once fence has passed) and the triangles they came to.
+    std::unique_ptr<BufferTexture> counts;
+    mutable GLsync fence = nullptr;
+    mutable long long triangles = -1;
 };

@@ -22,6 +22,12 @@ struct SurfaceLook {
     // culls and a view is given.
     bool culling = false;
     const SurfaceView* view = nullptr;
+    // Each patch drawn at the lowest level whose edges are at most
+    // pixelsPerEdge pixels long in the window, up to the level asked for,
+    // where the route can (the evaluated route, given a view); else every
+    // patch at the level asked for.
+    bool adaptive = false;
+    float pixelsPerEdge = 2.0f;
 };
 
 class SurfaceRenderer {

@@ -32,6 +32,8 @@ const char* const SurfaceResources::boundsFile = "bft_cull/bft_bounds.comp";
 const char* const SurfaceResources::cullFile = "bft_cull/bft_cull.comp";
 const char* const SurfaceResources::level1SurfaceFile = "bft_evaluate/bft_level1_surface.comp";
 const char* const SurfaceResources::level1MeshDefinition = "#define LEVEL1_MESH 1\n";
+const char* const SurfaceResources::adaptiveCullFile = "bft_cull/bft_cull_adaptive.comp";
+const char* const SurfaceResources::adaptiveDefinition = "#define ADAPTIVE 1\n";
 
 // The compiled shaders and linked programs of the evaluated route.
 struct SurfaceResources::Shaders {
@@ -44,6 +46,9 @@ struct SurfaceResources::Shaders {
     ComputeShader boundsShader;
     ComputeShader cullShader;
     ComputeShader level1SurfaceShader;
+    ComputeShader adaptiveCullShader;
+    VertexShader adaptiveDrawVertex;
+    VertexShader sidedAdaptiveDrawVertex;
     ProgramObject evaluation;
     ProgramObject insideEvaluation;
     ProgramObject drawing;
@@ -52,6 +57,9 @@ struct SurfaceResources::Shaders {
     ProgramObject bounds;
     ProgramObject cull;
     ProgramObject level1Surface;
+    ProgramObject adaptiveCull;
+    ProgramObject adaptiveDrawing;
+    ProgramObject sidedAdaptiveDrawing;
 };
 
 SurfaceResources* SurfaceResources::instance()
@@ -208,7 +216,37 @@ bool SurfaceResources::buildPrograms()
     }
     built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, sided ? &s.sidedDrawing : nullptr,
                      &s.bounds,     &s.cull,             &s.level1Surface, mesh ? &s.meshDrawing : nullptr};
+    buildAdaptivePrograms(prelude, sided);
     return true;
+}
+
+// The adaptive draw's programs, all or none; the uniform draw does not need them.
+void SurfaceResources::buildAdaptivePrograms(const ShaderPrelude& prelude, bool sided)
+{
+    Shaders& s = *shaders;
+    ShaderPrelude adaptive = prelude;
+    adaptive.definitions += adaptiveDefinition;
+    ShaderPrelude sidedAdaptive = adaptive;
+    sidedAdaptive.definitions += InstancedSurface::sideNormalsDefinition;
+    const auto load = [](ShaderObject& shader, const char* file, const ShaderPrelude& definitions) {
+        return shader.loadFromFile(ShaderDefinitions::shaderFile(file).c_str(), definitions);
+    };
+    if (!load(s.adaptiveCullShader, adaptiveCullFile, prelude)
+        || !load(s.adaptiveDrawVertex, drawVertexFile, adaptive))
+        return;
+    s.adaptiveCull.attach(&s.adaptiveCullShader);
+    s.adaptiveDrawing.attach(&s.adaptiveDrawVertex);
+    s.adaptiveDrawing.attach(&s.drawFragment);
+    if (!s.adaptiveCull.link() || !s.adaptiveDrawing.link())
+        return;
+    built.adaptiveCull = &s.adaptiveCull;
+    built.adaptiveDrawing = &s.adaptiveDrawing;
+    if (sided && load(s.sidedAdaptiveDrawVertex, drawVertexFile, sidedAdaptive)) {
+        s.sidedAdaptiveDrawing.attach(&s.sidedAdaptiveDrawVertex);
+        s.sidedAdaptiveDrawing.attach(&s.drawFragment);
+        if (s.sidedAdaptiveDrawing.link())
+            built.sidedAdaptiveDrawing = &s.sidedAdaptiveDrawing;
+    }
 }
 
 int SurfaceResources::copiesPerInstance(int level)

@@ -5,7 +5,8 @@
 // block, PatchEvaluation.h) and uploaded once as the buffer both routes read,
 // the pattern batch the evaluated route draws and the pattern rows of the
 // inside vertices. Also the seven programs of the evaluated route, built from
-// the shader folder's bft_evaluate, bft_draw and bft_cull and built anew after
+// the shader folder's bft_evaluate, bft_draw and bft_cull (the adaptive draw's
+// three besides) and built anew after
 // the shader pool reloads (F9). Process-wide, as the BFT pool it is made from;
 // needs the GL context.
 
@@ -19,6 +20,7 @@ class BufferTexture;
 class ComputeShader;
 class FragmentShader;
 class ProgramObject;
+struct ShaderPrelude;
 class VertexShader;
 
 class SurfaceResources {
@@ -31,9 +33,12 @@ public:
     static const char* const drawFragmentFile;
     static const char* const boundsFile;
     static const char* const cullFile;
+    static const char* const adaptiveCullFile;
     static const char* const level1SurfaceFile;
     // Defined ahead of the drawing files for the level-1 mesh draw.
     static const char* const level1MeshDefinition;
+    // Prepended to the drawing files for the adaptive draw (ADAPTIVE in bft_draw.vert).
+    static const char* const adaptiveDefinition;
 
     // The pattern as drawn: `copies` copies of it, so that one instance draws
     // that many patches. Vertex r of copy k is (feature, index, k) as three
@@ -68,6 +73,13 @@ public:
         // The drawing files built to draw a level-0 surface as the level-1
         // mesh (Level1Mesh); null where it does not build.
         ProgramObject* level1MeshDrawing = nullptr;
+        // The adaptive draw (a level per patch): its cull pass and its
+        // drawing programs, without and with the side fetch; built apart, so
+        // that the uniform draw's programs stay as they are. Null where they
+        // do not build (the views then draw every patch at the cap level).
+        ProgramObject* adaptiveCull = nullptr;
+        ProgramObject* adaptiveDrawing = nullptr;
+        ProgramObject* sidedAdaptiveDrawing = nullptr;
     };
 
     // The process-wide resources, made on the first request.
@@ -108,6 +120,7 @@ public:
 private:
     struct Shaders;
     bool buildPrograms();
+    void buildAdaptivePrograms(const ShaderPrelude& prelude, bool sided);
     static std::unique_ptr<SharedLevel> buildLevel(int level);
 
     int poolLoadCount = -1;

@@ -21,7 +21,10 @@
 //   controlNormal(s, p)     its normal
 // Callers name the source with one of the constants below, so once the
 // compiler has inlined the calls the choice of samplers is made at compile
-// time: a source costs nothing where it is not summed.
+// time: a source costs nothing where it is not summed. A caller that uses
+// only the normal (the side surface) or only the position (the texture
+// coordinates) leaves the other sum unused, and the compiler drops its
+// fetches and terms.
 // A point p is a level-1 vertex number where the points are read from the
 // records (sumRow, sumLimitRow); a program that holds a patch's points in
 // arrays runs the texels itself with addRowTexel and addLimitRowTexel,

@@ -110,7 +110,7 @@ bool ModelBFT::prepareGpuData(const char* path)
     // core builds them while this one builds the level-1 patches and layout.
     // They start once the mesh has passed the Loop step, so a refused mesh is
     // reported once, and share the step's linked triangles.
-    const SurfaceSettings first = keyOf(toolSettings);
+    const SurfaceSettings first = keyOf(SurfaceSettings());
     stencilRows.reset(new BackgroundStencilRows());
     if (!preparation->prepare([&] {
             stencilRows->start(*mesh, first.creases && !mesh->sharpness.empty(),
@@ -371,47 +371,46 @@ void ModelBFT::drawFrame(bool animate, const ViewSettings* settings, int lightin
     drawUniform(settings->getLevel(), settings, lightingModel, smoothness, observer);
 }
 
-// ---------------------------------------------------------------- tool settings
+// ---------------------------------------------------------------- tools and tests
 
-ControlPoints* ModelBFT::getControlPoints()
+ControlPoints* ModelBFT::getControlPoints(const SurfaceSettings& settings)
 {
-    SurfacePoints* held = getSurfacePoints(toolSettings);
+    SurfacePoints* held = getSurfacePoints(settings);
     return held ? &held->getPoints() : nullptr;
 }
 
-void ModelBFT::updateControlPoints(bool animate, bool firstStepWithoutSuSh, const PassObserver& observer)
+void ModelBFT::updateControlPoints(const SurfaceSettings& settings, bool animate, const PassObserver& observer)
 {
-    toolSettings.suSh = !firstStepWithoutSuSh;
-    if (SurfacePoints* held = getSurfacePoints(toolSettings))
+    if (SurfacePoints* held = getSurfacePoints(settings))
         held->update(animate, animation, observer);
 }
 
-bool ModelBFT::evaluateSurface(int level)
+bool ModelBFT::evaluateSurface(const SurfaceSettings& settings, int level)
 {
-    KeptSurface* surface = getSurface(toolSettings);
+    KeptSurface* surface = getSurface(settings);
     return surface && surface->getEvaluated().prepare(level);
 }
 
-bool ModelBFT::drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel,
-                             float smoothness, bool asPoints)
+bool ModelBFT::drawEvaluated(const SurfaceSettings& settings, ProgramObject* program, int level, bool showNormals,
+                             int lightingModel, float smoothness, bool asPoints)
 {
     const SurfaceLook look{showNormals, lightingModel, smoothness};
-    KeptSurface* surface = getSurface(toolSettings);
+    KeptSurface* surface = getSurface(settings);
     return surface && surface->getEvaluated().draw(program, level, look, asPoints);
 }
 
-bool ModelBFT::drawPatches(ProgramObject* program, int level, bool showNormals, int lightingModel,
-                           float smoothness, bool asPoints)
+bool ModelBFT::drawPatches(const SurfaceSettings& settings, ProgramObject* program, int level, bool showNormals,
+                           int lightingModel, float smoothness, bool asPoints)
 {
     const SurfaceLook look{showNormals, lightingModel, smoothness};
-    KeptSurface* surface = getSurface(toolSettings);
+    KeptSurface* surface = getSurface(settings);
     return surface && program && surface->getInstanced().prepare(level)
         && surface->drawInstanced(program, level, look, asPoints);
 }
 
-int ModelBFT::getKeptPatchCount(int level, const ViewSettings* settings)
+int ModelBFT::getKeptPatchCount(const SurfaceSettings& settings, int level)
 {
-    KeptSurface* surface = getSurface(settings ? SurfaceSettings::of(*settings) : toolSettings);
+    KeptSurface* surface = getSurface(settings);
     return surface ? surface->getEvaluated().keptPatchCount(level) : -1;
 }
 
@@ -436,15 +435,15 @@ const SurfaceLayout& ModelBFT::getSurfaceLayout() const
 
 // ---------------------------------------------------------------- read access
 
-const ControlPoints* ModelBFT::findToolPoints() const
+const ControlPoints* ModelBFT::findControlPoints(const SurfaceSettings& settings) const
 {
-    const auto found = points.find(keyOf(toolSettings).controlPointKey());
+    const auto found = points.find(keyOf(settings).controlPointKey());
     return found != points.end() && found->second ? &found->second->getPoints() : nullptr;
 }
 
-const KeptSurface* ModelBFT::findToolSurface() const
+const KeptSurface* ModelBFT::findSurface(const SurfaceSettings& settings) const
 {
-    const auto found = surfaces.find(keyOf(toolSettings));
+    const auto found = surfaces.find(keyOf(settings));
     return found != surfaces.end() ? found->second.get() : nullptr;
 }
 
@@ -461,42 +460,6 @@ const Model3D* ModelBFT::getSideMesh() const
 const PatchList& ModelBFT::getPatches() const
 {
     return preparation->getPatches();
-}
-
-const SubdivisionStencil* ModelBFT::getStencil() const
-{
-    const ControlPoints* held = findToolPoints();
-    return held ? held->getStencil() : nullptr;
-}
-
-const DataAsTexture* ModelBFT::getPositions0() const
-{
-    const ControlPoints* held = findToolPoints();
-    return held ? held->getPositions0() : nullptr;
-}
-
-const DataAsTexture* ModelBFT::getNormals0() const
-{
-    const ControlPoints* held = findToolPoints();
-    return held ? held->getNormals0() : nullptr;
-}
-
-const DataAsTexture* ModelBFT::getPositions1() const
-{
-    const ControlPoints* held = findToolPoints();
-    return held ? held->getPositions1() : nullptr;
-}
-
-const DataAsTexture* ModelBFT::getNormals1() const
-{
-    const ControlPoints* held = findToolPoints();
-    return held ? held->getNormals1() : nullptr;
-}
-
-const DataAsTexture* ModelBFT::getSeamTexture() const
-{
-    const KeptSurface* surface = findToolSurface();
-    return surface ? surface->getInstanced().getSeamTexture() : nullptr;
 }
 
 int ModelBFT::getLevel0VertexCount() const

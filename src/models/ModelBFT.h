@@ -36,7 +36,6 @@
 
 class BackgroundStencilRows;
 class ControlPoints;
-class DataAsTexture;
 class KeptSurface;
 class Model3D;
 class ProgramObject;
@@ -130,55 +129,38 @@ public:
     void drawFrame(bool animate, const ViewSettings* settings, int lightingModel, float smoothness,
                    const PassObserver& observer = PassObserver());
 
-    // --- The calls below take no view settings (tools and tests): they work
-    // on the surface of the tool settings (creases on, limit off, SuSh off at
-    // start). Setting them changes nothing a draw shows.
-    void setToolSettings(const SurfaceSettings& settings) { toolSettings = settings; }
-    const SurfaceSettings& getToolSettings() const { return toolSettings; }
-    void setCreasesEnabled(bool on) { toolSettings.creases = on; }
-    bool getCreasesEnabled() const { return toolSettings.creases; }
-    void setLimit(bool on) { toolSettings.limit = on; }
-    // The control points (the passes, for tests) of the tool settings; null before a load.
-    ControlPoints* getControlPoints();
-    // The model's render-to-texture passes, on the control points of the tool
-    // settings; each returns silently before a load. Level-0 capture: vertex i
-    // of the buffers to texel i of the level-0 textures ...
-    void captureControlMesh();
-    void captureControlPositions();
-    void captureSkinnedControlMesh();
-    void captureSkinnedControlPositions();
-    // ... GPU Loop step 0 -> 1: positions and subdivided normals in one pass,
-    // or positions, then normals recomputed from the level-1 positions.
-    void firstStepSuSh();
-    void firstStepPositions();
-    void firstStepNormals();
+    // --- The calls below take the SurfaceSettings of the surface they work
+    // on (tools and tests, which draw without a view): like draw, they ask
+    // for the kept surface (or its control points) of those settings and
+    // change nothing another surface shows.
+    // The control points (the passes, for tests) of the settings; null before a load.
+    ControlPoints* getControlPoints(const SurfaceSettings& settings);
     // Runs the capture (skinned when animate is set; with normals unless the
-    // step recomputes them) and the GPU step 0 -> 1 of the tool settings
-    // with SuSh set as firstStepWithoutSuSh says.
-    void updateControlPoints(bool animate, bool firstStepWithoutSuSh,
+    // step recomputes them) and the GPU step 0 -> 1 of the settings' control
+    // points, with SuSh as the settings say.
+    void updateControlPoints(const SurfaceSettings& settings, bool animate,
                              const PassObserver& observer = PassObserver());
     // --- Evaluated route: brings the level's surface buffer up to date with
     // the current control points (one compute dispatch when they changed
     // since). False when compute shaders, a program, a table or memory are missing.
-    bool evaluateSurface(int level);
+    bool evaluateSurface(const SurfaceSettings& settings, int level);
     // Draws the evaluated surface of the level with the given program (one
     // linked from the drawing files), as drawPatches does. False when the
     // level was not evaluated or something is missing.
-    bool drawEvaluated(ProgramObject* program, int level, bool showNormals, int lightingModel, float smoothness,
-                       bool asPoints);
+    bool drawEvaluated(const SurfaceSettings& settings, ProgramObject* program, int level, bool showNormals,
+                       int lightingModel, float smoothness, bool asPoints);
     // --- Instanced route: draws the surface with the given program (one
     // linked from the surface program's files): as the pattern's triangle
     // strip per patch or, with asPoints, every pattern vertex once per patch
     // in order (patch p, pattern vertex r is vertex p * patternVertexCount + r)
     // inside a transform feedback of points into the buffer the caller has
     // bound. False when the program, table, pattern or a texture is missing.
-    bool drawPatches(ProgramObject* program, int level, bool showNormals, int lightingModel,
-                     float smoothness, bool asPoints);
+    bool drawPatches(const SurfaceSettings& settings, ProgramObject* program, int level, bool showNormals,
+                     int lightingModel, float smoothness, bool asPoints);
     // Patches the last culled draw of the level took, in whole batches of
     // an instance (a read-back from the GPU, for tests and tools); -1 when
-    // no draw of it was culled. Of the surface settings names (the tool
-    // settings' without).
-    int getKeptPatchCount(int level, const ViewSettings* settings = nullptr);
+    // no draw of it was culled.
+    int getKeptPatchCount(const SurfaceSettings& settings, int level);
 
     // Frees the evaluated surfaces of every surface kept (they are rebuilt when drawn).
     void releaseEvaluation();
@@ -192,22 +174,18 @@ public:
     // mesh to share (ModelCoarse::load).
     const DiffuseTexture& getDiffuseTexture() const { return diffuseTexture; }
 
-    // --- Read access for tools and tests (null before a successful load);
-    // the control points and seams are those of the tool settings, null
-    // until their surface was built.
+    // --- Read access for tools and tests (null before a successful load).
     const Model3D* getMesh() const;
     // The mesh opened along its infinitely sharp edges, whose surface gives
     // the normals of each side; null when no edge opens or before a surface
     // with creases was built.
     const Model3D* getSideMesh() const;
     const PatchList& getPatches() const;
-    const SubdivisionStencil* getStencil() const;
+    // The control points and the kept surface of the settings as they are:
+    // null until they were built (nothing is built here).
+    const ControlPoints* findControlPoints(const SurfaceSettings& settings) const;
+    const KeptSurface* findSurface(const SurfaceSettings& settings) const;
     SkinningData* getAnimation() const { return animation; }
-    const DataAsTexture* getPositions0() const;
-    const DataAsTexture* getNormals0() const;
-    const DataAsTexture* getPositions1() const;
-    const DataAsTexture* getNormals1() const;
-    const DataAsTexture* getSeamTexture() const;
     int getLevel0VertexCount() const;
     int getLevel1VertexCount() const;
 
@@ -222,13 +200,10 @@ private:
     UvSource* uvSourceFor(UvInterpolation rule);
     std::unique_ptr<SurfacePoints> createPoints(const SurfaceSettings& key);
     void releaseSurfaces();
-    const ControlPoints* findToolPoints() const;
-    const KeptSurface* findToolSurface() const;
 
     const Options options;
     std::string name;
     SkinningData* animation = nullptr;  // owned by the AnimationRegistry
-    SurfaceSettings toolSettings;
     std::unique_ptr<SurfacePreparation> preparation;
     // The step's stencils without ([0]) and with ([1]) the sharpness tags,
     // shared by the control points of both SuSh settings.

@@ -307,7 +307,7 @@ protected:
             target.bind();
             const std::vector<unsigned char> all = drawFrame(model, target, settings, false, c, centre, radius);
             const std::vector<unsigned char> culled = drawFrame(model, target, settings, true, c, centre, radius);
-            const int kept = model.getKeptPatchCount(level);
+            const int kept = model.getKeptPatchCount(SurfaceSettings::of(settings), level);
             const size_t differing = differingPixels(all, culled);
             std::printf("%s level %d camera %d state %d: %d of %d patches kept, %zu pixels differ\n", file, level,
                         int(c.camera), int(c.state), kept, patches, differing);
@@ -457,9 +457,9 @@ TEST_F(CullingGLTest, CullingAppliesFromItsFirstLevel)
                 drawFrame(model, target, settings, true, view, centre, radius);
             EXPECT_EQ(differingPixels(all, culled), 0u);
             if (level < PatchCulling::firstLevel)
-                EXPECT_EQ(model.getKeptPatchCount(level), -1);
+                EXPECT_EQ(model.getKeptPatchCount(SurfaceSettings::of(settings), level), -1);
             else
-                EXPECT_GE(model.getKeptPatchCount(level), 0);
+                EXPECT_GE(model.getKeptPatchCount(SurfaceSettings::of(settings), level), 0);
         }
     }
 }

@@ -196,7 +196,8 @@ TEST_F(DrawingGLTest, ClosedSurfaceShowsNoBackFace)
     ASSERT_TRUE(model);
     // The GPU passes return to the window's framebuffer; the image is drawn
     // afterwards from their level-1 textures, as the overlay pass draws.
-    model->updateControlPoints(false, true);
+    const ViewSettings settings = surfaceSettings(2);
+    model->updateControlPoints(SurfaceSettings::of(settings), false);
     ImageTarget target;
     ASSERT_TRUE(target.complete());
     viewTilted(model->getMesh()->positions);
@@ -215,7 +216,6 @@ TEST_F(DrawingGLTest, ClosedSurfaceShowsNoBackFace)
         background += empty[p] == 0 && empty[p + 1] == 0 && empty[p + 2] == 255 ? 1 : 0;
     EXPECT_EQ(background, empty.size() / 3);
 
-    const ViewSettings settings = surfaceSettings(2);
     glCullFace(GL_FRONT);
     useFlatColour(1.0f, 0.0f, 0.0f);
     model->draw(0.0f, false, 0, 0.5f, true, &settings);

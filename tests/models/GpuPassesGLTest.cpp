@@ -65,21 +65,23 @@ TEST_F(GpuPassesGLTest, CapturesWriteVertexIToTexelI)
     ASSERT_TRUE(model);
     const Model3D& mesh = *model->getMesh();
     const size_t count = mesh.positions.size();
-    ASSERT_GT(count, size_t(model->getPositions0()->getWidth()));
+    ControlPoints* points = model->getControlPoints(SurfaceSettings());
+    ASSERT_NE(points, nullptr);
+    ASSERT_GT(count, size_t(points->getPositions0()->getWidth()));
 
     // Each pass starts on poisoned targets, so it is seen to write them itself.
     const float poison = 7.0f;
-    fillTexture(model->getPositions0(), poison);
-    fillTexture(model->getNormals0(), poison);
-    model->getControlPoints()->capture(true);
-    EXPECT_EQ(readTexture(model->getPositions0(), count), mesh.positions);
-    EXPECT_EQ(readTexture(model->getNormals0(), count), mesh.normals);
+    fillTexture(points->getPositions0(), poison);
+    fillTexture(points->getNormals0(), poison);
+    points->capture(true);
+    EXPECT_EQ(readTexture(points->getPositions0(), count), mesh.positions);
+    EXPECT_EQ(readTexture(points->getNormals0(), count), mesh.normals);
 
-    fillTexture(model->getPositions0(), poison);
-    fillTexture(model->getNormals0(), poison);
-    model->getControlPoints()->capture(false);
-    EXPECT_EQ(readTexture(model->getPositions0(), count), mesh.positions);
-    EXPECT_TRUE(allEqual(readTexture(model->getNormals0(), count), poison)) << "positions only";
+    fillTexture(points->getPositions0(), poison);
+    fillTexture(points->getNormals0(), poison);
+    points->capture(false);
+    EXPECT_EQ(readTexture(points->getPositions0(), count), mesh.positions);
+    EXPECT_TRUE(allEqual(readTexture(points->getNormals0(), count), poison)) << "positions only";
 }
 
 TEST_F(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
@@ -93,20 +95,22 @@ TEST_F(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
     const Model3D& mesh = *model->getMesh();
     const size_t count = mesh.positions.size();
     const float tolerance = 1e-5f * diagonal(mesh.positions);
+    ControlPoints* points = model->getControlPoints(SurfaceSettings());
+    ASSERT_NE(points, nullptr);
 
     // Each pass starts on poisoned targets, so it is seen to write them itself,
     // and the pose is measured on what it wrote.
     const float poison = 7.0f;
     for (bool withNormals : {true, false}) {
         SCOPED_TRACE(withNormals ? "positions and normals" : "positions");
-        fillTexture(model->getPositions0(), poison);
-        fillTexture(model->getNormals0(), poison);
+        fillTexture(points->getPositions0(), poison);
+        fillTexture(points->getNormals0(), poison);
         if (withNormals)
-            model->getControlPoints()->captureSkinned(model->getAnimation(), true);
+            points->captureSkinned(model->getAnimation(), true);
         else
-            model->getControlPoints()->captureSkinned(model->getAnimation(), false);
-        const std::vector<Vec3> positions = readTexture(model->getPositions0(), count);
-        const std::vector<Vec3> normals = readTexture(model->getNormals0(), count);
+            points->captureSkinned(model->getAnimation(), false);
+        const std::vector<Vec3> positions = readTexture(points->getPositions0(), count);
+        const std::vector<Vec3> normals = readTexture(points->getNormals0(), count);
         float largest = 0.0f, moved = 0.0f;
         for (size_t v = 0; v < count; ++v) {
             const Vec3 expected = skinnedPoint(*data, v, mesh.positions[v], false);
@@ -137,11 +141,13 @@ TEST_F(GpuPassesGLTest, FirstStepEqualsCpuStep)
         const size_t count = refined.positions.size();
         ASSERT_EQ(int(count), model->getLevel1VertexCount());
         const float tolerance = 2e-6f * diagonal(refined.positions);
+        ControlPoints* points = model->getControlPoints(SurfaceSettings());
+        ASSERT_NE(points, nullptr);
 
-        model->getControlPoints()->capture(true);
-        model->getControlPoints()->stepSuSh();
-        const std::vector<Vec3> positions = readTexture(model->getPositions1(), count);
-        const std::vector<Vec3> normals = readTexture(model->getNormals1(), count);
+        points->capture(true);
+        points->stepSuSh();
+        const std::vector<Vec3> positions = readTexture(points->getPositions1(), count);
+        const std::vector<Vec3> normals = readTexture(points->getNormals1(), count);
         float positionError = 0.0f, normalError = 0.0f;
         for (size_t v = 0; v < count; ++v) {
             positionError = std::max(positionError, distance(positions[v], refined.positions[v]));
@@ -150,11 +156,11 @@ TEST_F(GpuPassesGLTest, FirstStepEqualsCpuStep)
         EXPECT_LE(positionError, tolerance);
         EXPECT_LE(normalError, 2e-6f);
 
-        model->getControlPoints()->capture(false);
-        model->getControlPoints()->stepPositions();
-        model->getControlPoints()->stepNormals();
-        EXPECT_EQ(readTexture(model->getPositions1(), count), positions);
-        const std::vector<Vec3> ringNormals = readTexture(model->getNormals1(), count);
+        points->capture(false);
+        points->stepPositions();
+        points->stepNormals();
+        EXPECT_EQ(readTexture(points->getPositions1(), count), positions);
+        const std::vector<Vec3> ringNormals = readTexture(points->getNormals1(), count);
         StencilRows rows;
         ASSERT_TRUE(buildStencilRows(model->getMesh()->indices, model->getMesh()->positions.size(), rows));
         float lengthError = 0.0f, angleError = 0.0f;

@@ -98,10 +98,10 @@ protected:
         ASSERT_TRUE(capture.init(ModelBFT::routeEvaluated));
     }
 
-    Emitted emitted(ModelBFT& model)
+    Emitted emitted(ModelBFT& model, const SurfaceSettings& settings)
     {
         Emitted result;
-        EXPECT_TRUE(capture.capture(model, 0, result.positions, result.normals));
+        EXPECT_TRUE(capture.capture(model, settings, 0, result.positions, result.normals));
         return result;
     }
 
@@ -117,11 +117,13 @@ TEST_F(Level0SurfaceGLTest, CopyEqualsTheEvaluatedRows)
             for (bool withoutSuSh : {false, true}) {
                 SCOPED_TRACE(testing::Message() << (creases ? "creases" : "no creases")
                                                 << (withoutSuSh ? ", without SuSh" : ", SuSh"));
+                SurfaceSettings settings;
+                settings.creases = creases;
+                settings.suSh = !withoutSuSh;
                 Emitted results[2];
                 for (int k = 0; k < 2; ++k) {
-                    c.models[k]->setCreasesEnabled(creases);
-                    c.models[k]->updateControlPoints(false, withoutSuSh);
-                    results[k] = emitted(*c.models[k]);
+                    c.models[k]->updateControlPoints(settings, false);
+                    results[k] = emitted(*c.models[k], settings);
                 }
                 ASSERT_EQ(results[0].positions.size(), c.models[0]->getPatches().size() * 3);
                 EXPECT_EQ(firstDifference(results[0], results[1]), -1);
@@ -135,18 +137,18 @@ TEST_F(Level0SurfaceGLTest, LimitIsEvaluatedAfterTheCopy)
     for (Level0Case& c : level0Cases()) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.models[0] && c.models[1]);
+        SurfaceSettings off, limitOn;
+        off.suSh = limitOn.suSh = true;
+        limitOn.limit = true;
         ModelBFT& model = *c.models[0];
-        model.updateControlPoints(false, false);
-        const Emitted copied = emitted(model);
-        model.setLimit(true);
-        const Emitted limitAfterCopy = emitted(model);
-        model.setLimit(false);
-        const Emitted copiedAgain = emitted(model);
+        model.updateControlPoints(off, false);
+        const Emitted copied = emitted(model, off);
+        const Emitted limitAfterCopy = emitted(model, limitOn);
+        const Emitted copiedAgain = emitted(model, off);
 
         ModelBFT& evaluating = *c.models[1];
-        evaluating.updateControlPoints(false, false);
-        evaluating.setLimit(true);
-        const Emitted limit = emitted(evaluating);
+        evaluating.updateControlPoints(off, false);
+        const Emitted limit = emitted(evaluating, limitOn);
 
         EXPECT_NE(firstDifference(copied, limitAfterCopy), -1) << "the limit moves the surface";
         EXPECT_EQ(firstDifference(limitAfterCopy, limit), -1);

@@ -79,20 +79,23 @@ TEST_P(LimitSurfaceGLTest, EmittedVerticesAreTheLimitOfRefinement)
     // SideNormalsGLTest's.
     ModelBFT::Options oneNormal;
     oneNormal.sideNormals = false;
+    SurfaceSettings off, limit;
+    limit.limit = true;
     for (const LimitCase& c : limitCases()) {
         SCOPED_TRACE(c.mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(c.mesh, oneNormal);
         ASSERT_TRUE(model);
-        model->getControlPoints()->capture(true);
-        model->getControlPoints()->stepSuSh();
+        ControlPoints* points = model->getControlPoints(off);
+        ASSERT_NE(points, nullptr);
+        points->capture(true);
+        points->stepSuSh();
         const Model3D& coarse = *model->getMesh();
         CpuMesh level1 = copyOf(coarse);
         ASSERT_TRUE(refine(level1, 1));
         for (int level = 0; level <= 4; ++level) {
             SCOPED_TRACE(testing::Message() << "level " << level);
-            model->setLimit(true);
             std::vector<Vec3> positions, normals;
-            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            ASSERT_TRUE(capture.capture(*model, limit, level, positions, normals));
             CpuMesh refined = level1;
             ASSERT_TRUE(refine(refined, level));
             const std::vector<uint32_t> map =
@@ -125,12 +128,9 @@ TEST_P(LimitSurfaceGLTest, EmittedVerticesAreTheLimitOfRefinement)
 
             // Off again: the level-(L + 1) surface, as before the limit was drawn.
             std::vector<Vec3> offPositions, offNormals, againPositions, againNormals;
-            model->setLimit(false);
-            ASSERT_TRUE(capture.capture(*model, level, offPositions, offNormals));
-            model->setLimit(true);
-            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
-            model->setLimit(false);
-            ASSERT_TRUE(capture.capture(*model, level, againPositions, againNormals));
+            ASSERT_TRUE(capture.capture(*model, off, level, offPositions, offNormals));
+            ASSERT_TRUE(capture.capture(*model, limit, level, positions, normals));
+            ASSERT_TRUE(capture.capture(*model, off, level, againPositions, againNormals));
             ASSERT_EQ(offPositions.size(), againPositions.size());
             for (size_t e = 0; e < offPositions.size(); ++e)
                 ASSERT_TRUE(sameBits(offPositions[e], againPositions[e]) && sameBits(offNormals[e], againNormals[e]))

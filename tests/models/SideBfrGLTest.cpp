@@ -145,13 +145,15 @@ TEST_F(SideBfrGLTest, DrawnLimitMatchesBfrPerFaceSide)
         const std::vector<BfrFacePoint> at = refinedFacePoints(faces, 1);
         ASSERT_EQ(model.getPatches().size(), 4 * faces) << named.first;
         const double diagonal = TestMeshes::diagonal(mesh.positions);
-        model.setLimit(true);
-        model.updateControlPoints(false, false);
+        SurfaceSettings limit;
+        limit.limit = true;
+        limit.suSh = true;
+        model.updateControlPoints(limit, false);
         for (const CaptureRoute& route : routes)
             for (int level : {0, 1, 2, 3, 4}) {
                 SCOPED_TRACE(testing::Message() << named.first << ", " << route.name << ", level " << level);
                 std::vector<Vec3> positions, normals;
-                ASSERT_TRUE(route.capture->capture(model, level, positions, normals));
+                ASSERT_TRUE(route.capture->capture(model, limit, level, positions, normals));
                 const TrianglePatternGeometry pattern(level);
                 const size_t rows = size_t(pattern.vertexCount());
                 ASSERT_EQ(positions.size(), rows * 4 * faces);

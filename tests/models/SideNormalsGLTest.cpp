@@ -205,9 +205,11 @@ protected:
     Emitted emitted(ModelBFT& model, SurfaceCapture& capture, int level, bool limit, bool suSh)
     {
         Emitted result;
-        model.setLimit(limit);
-        model.updateControlPoints(false, !suSh);
-        EXPECT_TRUE(capture.capture(model, level, result.positions, result.normals, &result.texCoords));
+        SurfaceSettings settings;
+        settings.limit = limit;
+        settings.suSh = suSh;
+        model.updateControlPoints(settings, false);
+        EXPECT_TRUE(capture.capture(model, settings, level, result.positions, result.normals, &result.texCoords));
         return result;
     }
 

@@ -197,13 +197,16 @@ TEST_P(SurfaceGLTest, EmittedVerticesEqualRepeatedCpuRefinement)
         SCOPED_TRACE(c.mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
         ASSERT_TRUE(model);
-        model->getControlPoints()->capture(true);
-        model->getControlPoints()->stepSuSh();
+        const SurfaceSettings surface;  // the tags followed, SuSh off, not at the limit
+        ControlPoints* points = model->getControlPoints(surface);
+        ASSERT_NE(points, nullptr);
+        points->capture(true);
+        points->stepSuSh();
         const CpuMesh level1 = level1Of(*model);
         for (int level = 0; level <= 4; ++level) {
             SCOPED_TRACE(testing::Message() << "level " << level);
             std::vector<Vec3> positions, normals;
-            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            ASSERT_TRUE(capture.capture(*model, surface, level, positions, normals));
             CpuMesh refined = level1;
             ASSERT_TRUE(refine(refined, level));
             const std::vector<uint32_t> map = patternVertexMap(level1.indices, model->getPatches(),
@@ -239,12 +242,15 @@ TEST_P(SurfaceGLTest, EmittedVerticesMatchOpenSubdiv)
         SCOPED_TRACE(c.mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
         ASSERT_TRUE(model);
-        model->getControlPoints()->capture(true);
-        model->getControlPoints()->stepSuSh();
+        const SurfaceSettings surface;  // the tags followed, SuSh off, not at the limit
+        ControlPoints* points = model->getControlPoints(surface);
+        ASSERT_NE(points, nullptr);
+        points->capture(true);
+        points->stepSuSh();
         for (int level = 0; level <= 4; ++level) {
             SCOPED_TRACE(testing::Message() << "level " << level);
             std::vector<Vec3> positions, normals;
-            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            ASSERT_TRUE(capture.capture(*model, surface, level, positions, normals));
             const std::vector<Vec3> reference = openSubdivVertices(*model->getMesh(), level + 1);
             const float tolerance = 2e-5f * diagonal(reference);
             PointGrid grid(reference, 4.0f * tolerance);
@@ -270,13 +276,16 @@ TEST_P(SurfaceGLTest, CreasedSurfacesEqualOpenSubdivVertexByVertex)
         SCOPED_TRACE(mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(mesh);
         ASSERT_TRUE(model);
-        model->getControlPoints()->capture(true);
-        model->getControlPoints()->stepSuSh();
+        const SurfaceSettings surface;  // the tags followed, SuSh off, not at the limit
+        ControlPoints* points = model->getControlPoints(surface);
+        ASSERT_NE(points, nullptr);
+        points->capture(true);
+        points->stepSuSh();
         const CpuMesh level1 = level1Of(*model);
         for (int level = 0; level <= 4; ++level) {
             SCOPED_TRACE(testing::Message() << "level " << level);
             std::vector<Vec3> positions, normals;
-            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            ASSERT_TRUE(capture.capture(*model, surface, level, positions, normals));
             CpuMesh refined = level1;
             ASSERT_TRUE(refine(refined, level));
             const std::vector<uint32_t> map = patternVertexMap(level1.indices, model->getPatches(),
@@ -292,7 +301,7 @@ TEST_P(SurfaceGLTest, CreasedSurfacesEqualOpenSubdivVertexByVertex)
     }
 }
 
-// The model's switch: with the tags off the surface is exactly that of the
+// The crease setting: with the tags off the surface is exactly that of the
 // untagged mesh, with them on again it is the creased one.
 TEST_P(SurfaceGLTest, CreasesSwitchedOffGiveTheSmoothSurface)
 {
@@ -302,16 +311,17 @@ TEST_P(SurfaceGLTest, CreasesSwitchedOffGiveTheSmoothSurface)
     std::unique_ptr<ModelBFT> model = loadBFT(tagged);
     std::unique_ptr<ModelBFT> smooth = loadBFT(plain);
     ASSERT_TRUE(model && smooth);
-    smooth->updateControlPoints(false, false);
+    SurfaceSettings surface;
+    surface.suSh = true;
+    smooth->updateControlPoints(surface, false);
     for (bool on : {false, true, false}) {
-        model->setCreasesEnabled(on);
-        EXPECT_EQ(model->getCreasesEnabled(), on);
-        model->updateControlPoints(false, false);
+        surface.creases = on;
+        model->updateControlPoints(surface, false);
         for (int level : {1, 4}) {
             SCOPED_TRACE(testing::Message() << "level " << level << (on ? " creases on" : " creases off"));
             std::vector<Vec3> positions[2], normals[2];
-            ASSERT_TRUE(capture.capture(*model, level, positions[0], normals[0]));
-            ASSERT_TRUE(capture.capture(*smooth, level, positions[1], normals[1]));
+            ASSERT_TRUE(capture.capture(*model, surface, level, positions[0], normals[0]));
+            ASSERT_TRUE(capture.capture(*smooth, surface, level, positions[1], normals[1]));
             ASSERT_EQ(positions[0].size(), positions[1].size());
             float largest = 0.0f;
             for (size_t v = 0; v < positions[0].size(); ++v)
@@ -357,11 +367,13 @@ TEST_P(SurfaceGLTest, MovedAndScaledMeshesKeepTheirPrecision)
         std::unique_ptr<ModelBFT> model = loadBFT(placed);
         ASSERT_TRUE(model);
         const Vec3 origin = model->getMesh()->origin;
-        model->updateControlPoints(false, false);
+        SurfaceSettings surface;
+        surface.suSh = true;
+        model->updateControlPoints(surface, false);
         for (int level = 0; level <= 2; ++level) {
             SCOPED_TRACE(testing::Message() << "level " << level);
             std::vector<Vec3> positions, normals;
-            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            ASSERT_TRUE(capture.capture(*model, surface, level, positions, normals));
             CpuMesh refined = level1;
             ASSERT_TRUE(refine(refined, level));
             const std::vector<uint32_t> map = patternVertexMap(level1.indices, model->getPatches(),
@@ -395,10 +407,11 @@ TEST_P(SurfaceGLTest, ClosedMeshesWeldWithoutOpenEdges)
         SCOPED_TRACE(mesh.name);
         std::unique_ptr<ModelBFT> model = loadBFT(mesh);
         ASSERT_TRUE(model);
-        model->updateControlPoints(false, true);
+        const SurfaceSettings surface;  // SuSh off
+        model->updateControlPoints(surface, false);
         for (int level : {1, 4}) {
             std::vector<Vec3> positions, normals;
-            ASSERT_TRUE(capture.capture(*model, level, positions, normals));
+            ASSERT_TRUE(capture.capture(*model, surface, level, positions, normals));
             const TrianglePatternGeometry pattern(level);
             SurfaceMesh surface;
             surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices);
@@ -429,12 +442,14 @@ TEST(SurfaceRoutesGLTest, RoutesAgree)
         std::unique_ptr<ModelBFT> model = loadBFT(c.mesh, oneNormal);
         ASSERT_TRUE(model);
         for (bool withoutSuSh : {false, true}) {
-            model->updateControlPoints(false, withoutSuSh);
+            SurfaceSettings surface;
+            surface.suSh = !withoutSuSh;
+            model->updateControlPoints(surface, false);
             for (int level = 0; level <= 4; ++level) {
                 SCOPED_TRACE(testing::Message() << "level " << level << (withoutSuSh ? " without SuSh" : ""));
                 std::vector<Vec3> positions[2], normals[2];
-                ASSERT_TRUE(evaluated.capture(*model, level, positions[0], normals[0]));
-                ASSERT_TRUE(instanced.capture(*model, level, positions[1], normals[1]));
+                ASSERT_TRUE(evaluated.capture(*model, surface, level, positions[0], normals[0]));
+                ASSERT_TRUE(instanced.capture(*model, surface, level, positions[1], normals[1]));
                 ASSERT_EQ(positions[0].size(), positions[1].size());
                 const float scale = diagonal(positions[1]);
                 float positionError = 0.0f, normalError = 0.0f;

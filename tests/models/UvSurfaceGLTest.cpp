@@ -44,27 +44,35 @@ public:
     std::string path;
 };
 
-std::unique_ptr<ModelBFT> loadModel(const std::string& path, ModelBFT::SurfaceRoute route, UvInterpolation rule)
+// The surface drawn: the mesh's tags followed, SuSh off, texture coordinates
+// under the rule.
+SurfaceSettings surfaceOf(UvInterpolation rule, bool limit)
+{
+    SurfaceSettings settings;
+    settings.uvInterpolation = rule;
+    settings.limit = limit;
+    return settings;
+}
+
+std::unique_ptr<ModelBFT> loadModel(const std::string& path, ModelBFT::SurfaceRoute route)
 {
     ModelBFT::Options options;
     options.route = route;
     std::unique_ptr<ModelBFT> model(new ModelBFT(options));
-    SurfaceSettings settings = model->getToolSettings();
-    settings.uvInterpolation = rule;
-    model->setToolSettings(settings);
     if (!model->load(path.c_str()))
         return nullptr;
-    model->updateControlPoints(false, true);
+    model->updateControlPoints(surfaceOf(UvInterpolation::linear, false), false);
     return model;
 }
 
-// The corners of the surface as the export writes it, in the file's
-// coordinates.
-std::vector<Corner> exportedCorners(ModelBFT& model, SurfaceCapture& capture, int level)
+// The corners of the surface of the settings as the export writes it, in
+// the file's coordinates.
+std::vector<Corner> exportedCorners(ModelBFT& model, const SurfaceSettings& settings, SurfaceCapture& capture,
+                                    int level)
 {
     std::vector<Vec3> positions, normals;
     std::vector<float> texCoords;
-    EXPECT_TRUE(capture.capture(model, level, positions, normals, &texCoords));
+    EXPECT_TRUE(capture.capture(model, settings, level, positions, normals, &texCoords));
     const TrianglePatternGeometry pattern(level);
     SurfaceMesh surface;
     surface.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices, &texCoords);
@@ -108,17 +116,16 @@ TEST_P(UvSurfaceGLTest, ExportedTexCoordsAgreeWithOpenSubdivFaceVarying)
         Model3D mesh;
         ASSERT_TRUE(UvFixtures::loadObj(fixture.obj, mesh));
         for (UvInterpolation rule : rules) {
-            std::unique_ptr<ModelBFT> model = loadModel(file.path, GetParam(), rule);
+            std::unique_ptr<ModelBFT> model = loadModel(file.path, GetParam());
             ASSERT_TRUE(model) << fixture.name;
             for (bool limit : {false, true}) {
-                model->setLimit(limit);
                 for (int level = 0; level <= 4; ++level) {
                     SCOPED_TRACE(std::string(fixture.name) + ", " + uvInterpolationName(rule) + ", level " +
                                  std::to_string(level) + (limit ? ", limit" : ""));
                     std::unique_ptr<OpenSubdiv::Far::TopologyRefiner> refiner;
                     const std::vector<Corner> theirs =
                         UvReference::theirCorners(mesh, rule, level + 1, limit, refiner);
-                    const std::vector<Corner> ours = exportedCorners(*model, capture, level);
+                    const std::vector<Corner> ours = exportedCorners(*model, surfaceOf(rule, limit), capture, level);
                     ASSERT_EQ(ours.size(), theirs.size());
                     size_t unpaired = 0;
                     // The maps span the unit square; the GPU's float sums
@@ -139,19 +146,18 @@ TEST_P(UvSurfaceGLTest, TexCoordsLeavePositionsAndNormalsAlone)
     for (size_t at = plainText.find('/'); at != std::string::npos; at = plainText.find('/'))
         plainText.erase(at, plainText.find_first_of(" \n", at) - at);
     const ObjFile textured(UvFixtures::atlasCubeObj()), plain(plainText);
-    std::unique_ptr<ModelBFT> reference = loadModel(plain.path, GetParam(), UvInterpolation::linear);
+    std::unique_ptr<ModelBFT> reference = loadModel(plain.path, GetParam());
     ASSERT_TRUE(reference);
     ASSERT_TRUE(reference->getMesh()->texCoordIndices.empty());
     for (UvInterpolation rule : {UvInterpolation::linear, UvInterpolation::corners, UvInterpolation::smooth}) {
-        std::unique_ptr<ModelBFT> model = loadModel(textured.path, GetParam(), rule);
+        std::unique_ptr<ModelBFT> model = loadModel(textured.path, GetParam());
         ASSERT_TRUE(model);
         for (bool limit : {false, true}) {
-            model->setLimit(limit);
-            reference->setLimit(limit);
             for (int level : {0, 2}) {
                 std::vector<Vec3> positions[2], normals[2];
-                ASSERT_TRUE(capture.capture(*model, level, positions[0], normals[0]));
-                ASSERT_TRUE(capture.capture(*reference, level, positions[1], normals[1]));
+                ASSERT_TRUE(capture.capture(*model, surfaceOf(rule, limit), level, positions[0], normals[0]));
+                ASSERT_TRUE(capture.capture(*reference, surfaceOf(UvInterpolation::linear, limit), level,
+                                            positions[1], normals[1]));
                 EXPECT_EQ(positions[0], positions[1]) << uvInterpolationName(rule) << " level " << level;
                 EXPECT_EQ(normals[0], normals[1]) << uvInterpolationName(rule) << " level " << level;
             }

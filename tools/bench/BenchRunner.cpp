@@ -111,7 +111,7 @@ bool BenchRunner::runMesh(const std::string& path)
     model.initAnimation();
     if (!model.getAnimation())
         std::fprintf(report, "no skinning data: the animated settings draw the unskinned capture\n");
-    const ModelGpuBytes bytes = modelGpuBytes(model);
+    const ModelGpuBytes bytes = modelGpuBytes(model, SurfaceSettings());
     std::fprintf(report,
                  "GPU bytes of the model: %zu (vertex textures %zu, seam texture %zu, step stencil %zu, "
                  "buffers %zu)\n",
@@ -132,14 +132,17 @@ bool BenchRunner::runEvaluation(const std::string& path)
         std::fprintf(report, "veltria-bench: cannot prepare %s or no evaluated route\n", path.c_str());
         return false;
     }
+    // The mesh's tags followed, SuSh on.
+    SurfaceSettings evaluated;
+    evaluated.suSh = true;
     for (int level = options.firstLevel; level <= options.lastLevel; ++level) {
         model.releaseEvaluation();
         std::vector<double> wall, cpu;
         for (int run = 0; run < options.runs * options.frames + warmUpFrames; ++run) {
-            model.updateControlPoints(false, false);
+            model.updateControlPoints(evaluated, false);
             glFinish();
             const double start = nowMs(), cpuStart = processCpuMs();
-            model.evaluateSurface(level);
+            model.evaluateSurface(evaluated, level);
             glFinish();
             if (run >= warmUpFrames) {
                 wall.push_back(nowMs() - start);
@@ -285,7 +288,7 @@ void BenchRunner::compareImages(ModelBFT& model, FloorSurface& floor, OsdSurface
 void BenchRunner::printLevelBytes(const ModelBFT& model, const FloorSurface& floor, const OsdSurface& osd,
                                   const OsdGpuSurface& osdGpu, int level)
 {
-    const ModelGpuBytes bytes = modelGpuBytes(model);
+    const ModelGpuBytes bytes = modelGpuBytes(model, SurfaceSettings::of(surfaceSettings(level, true)));
     const size_t shared = BFTPool::instance() ? sharedLevelGpuBytes(*BFTPool::instance(), level) : 0;
     const size_t ours = bytes.total() + shared;
     std::fprintf(report,
@@ -399,7 +402,7 @@ SettingFigures BenchRunner::measure(ModelBFT& model, FloorSurface& floor, OsdSur
     figures.floorCulled = spreadOf(floorCulledRuns.wall);
     figures.floorCulledCpu = spreadOf(floorCulledRuns.cpu);
     figures.view = scene.getView();
-    figures.keptPatches = model.getKeptPatchCount(level, &settings);
+    figures.keptPatches = model.getKeptPatchCount(SurfaceSettings::of(settings), level);
     figures.drawnTriangles = settings.adaptive ? model.getAdaptiveTriangleCount(settings) : figures.gpuTriangles;
     figures.patches = model.getPatchCount(&settings);
     figures.osd = spreadOf(osdRuns.wall);

@@ -107,7 +107,6 @@ bool BenchRunner::runCreases(const std::string& path)
         std::fprintf(report, "veltria-bench: cannot prepare %s\n", path.c_str());
         return false;
     }
-    models[1].setCreasesEnabled(false);
     const Model3D& mesh = *models[0].getMesh();
     std::fprintf(report, "%zu triangles, %zu sharp edges, %zu sharp vertices (%s)\n", mesh.indices.size() / 3,
                  mesh.sharpness.edges.size(), mesh.sharpness.corners.size(),

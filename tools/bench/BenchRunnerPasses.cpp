@@ -14,12 +14,26 @@
 #include <functional>
 #include <vector>
 
+namespace {
+
+// The surface the candidate program draws: the mesh's tags followed, texture
+// coordinates linear.
+SurfaceSettings candidateSurface(bool suSh)
+{
+    SurfaceSettings settings;
+    settings.suSh = suSh;
+    return settings;
+}
+
+}  // namespace
+
 // Our frame with the candidate program in place of the catalogue's surface program.
 void BenchRunner::drawVariant(ModelBFT& model, int level, bool animate, bool suSh)
 {
+    const SurfaceSettings surface = candidateSurface(suSh);
     scene.drawFrame(*model.getBoundingBox(), [&] {
-        model.updateControlPoints(animate, !suSh);
-        variant.draw(model, level, BenchScene::lightingModel, BenchScene::smoothness);
+        model.updateControlPoints(surface, animate);
+        variant.draw(model, surface, level, BenchScene::lightingModel, BenchScene::smoothness);
     });
 }
 
@@ -49,17 +63,18 @@ long long BenchRunner::countSurfaceInvocations(ModelBFT& model, int level, bool 
 void BenchRunner::measureVariantSurface(ModelBFT& model, SettingFigures& figures)
 {
     const ViewSettings settings = surfaceSettings(figures.level, figures.suSh);
+    const SurfaceSettings surface = candidateSurface(figures.suSh);
     std::vector<double> catalogueMs, candidateMs;
     for (int i = 0; i < options.frames * options.runs; ++i) {
         nextTime(model, figures.animate);
         scene.drawFrame(*model.getBoundingBox(), [&] {
-            model.updateControlPoints(figures.animate, !figures.suSh);
+            model.updateControlPoints(surface, figures.animate);
             for (int k = 0; k < 2; ++k) {
                 const bool candidate = (i + k) % 2 == 1;
                 glFinish();
                 const double start = processCpuMs();
                 if (candidate)
-                    variant.draw(model, figures.level, BenchScene::lightingModel, BenchScene::smoothness);
+                    variant.draw(model, surface, figures.level, BenchScene::lightingModel, BenchScene::smoothness);
                 else
                     model.drawUniform(figures.level, &settings, BenchScene::lightingModel, BenchScene::smoothness);
                 glFinish();
@@ -76,8 +91,9 @@ void BenchRunner::measureVariantSurface(ModelBFT& model, SettingFigures& figures
 void BenchRunner::checkVariant(ModelBFT& model, int level)
 {
     for (int suSh = 1; suSh >= 0; --suSh) {
-        model.updateControlPoints(false, suSh == 0);
-        const long long differing = variant.countDifferences(model, level);
+        const SurfaceSettings surface = candidateSurface(suSh != 0);
+        model.updateControlPoints(surface, false);
+        const long long differing = variant.countDifferences(model, surface, level);
         std::fprintf(report, "variant %s, SuSh %s: %lld pattern vertices differ from the catalogue program's\n",
                      variant.getVertexFile().c_str(), onOff(suSh != 0), differing);
     }

@@ -36,7 +36,10 @@ bool BenchRunner::runSidePrograms(const std::string& path)
         std::fprintf(report, "veltria-bench: cannot prepare %s or its two drawing programs\n", path.c_str());
         return false;
     }
-    model.setCreasesEnabled(false);
+    // The mesh drawn without its tags (no side surface), SuSh on.
+    SurfaceSettings smooth;
+    smooth.creases = false;
+    smooth.suSh = true;
     model.initAnimation();
     ProgramObject* drawing[2] = {programs->sidedDrawing, programs->drawing};
     std::fprintf(report, "%zu patches; every patch drawn (no culling), lit as the view lights\n",
@@ -52,9 +55,9 @@ bool BenchRunner::runSidePrograms(const std::string& path)
                     wall[which].push_back(timeFrames([&] {
                         nextTime(model, animate != 0);
                         scene.drawFrame(*model.getBoundingBox(), [&] {
-                            model.updateControlPoints(animate != 0, false);
-                            model.evaluateSurface(level);
-                            model.drawEvaluated(drawing[which], level, false, BenchScene::lightingModel,
+                            model.updateControlPoints(smooth, animate != 0);
+                            model.evaluateSurface(smooth, level);
+                            model.drawEvaluated(smooth, drawing[which], level, false, BenchScene::lightingModel,
                                                 BenchScene::smoothness, false);
                         });
                     }, cpuMs));
@@ -66,12 +69,12 @@ bool BenchRunner::runSidePrograms(const std::string& path)
             std::vector<double> surface[2];
             for (int i = 0; i < options.frames * options.runs; ++i) {
                 scene.drawFrame(*model.getBoundingBox(), [&] {
-                    model.evaluateSurface(level);
+                    model.evaluateSurface(smooth, level);
                     for (int k = 0; k < 2; ++k) {
                         const int which = (i + k) % 2;
                         glFinish();
                         const double start = processCpuMs();
-                        model.drawEvaluated(drawing[which], level, false, BenchScene::lightingModel,
+                        model.drawEvaluated(smooth, drawing[which], level, false, BenchScene::lightingModel,
                                             BenchScene::smoothness, false);
                         glFinish();
                         surface[which].push_back(processCpuMs() - start);

@@ -7,6 +7,9 @@
 #include "gpu/DataAsTexture.h"
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
+#include "models/surface/ControlPoints.h"
+#include "models/surface/InstancedSurface.h"
+#include "models/surface/KeptSurface.h"
 #include "models/surface/SurfaceResources.h"
 #include "prep/SubdivisionStencil.h"
 
@@ -17,15 +20,18 @@ size_t textureBytes(const DataAsTexture* texture)
     return size_t(texture->getWidth()) * size_t(texture->getHeight()) * size_t(texture->getComponents()) * 4;
 }
 
-ModelGpuBytes modelGpuBytes(const ModelBFT& model)
+ModelGpuBytes modelGpuBytes(const ModelBFT& model, const SurfaceSettings& settings)
 {
     ModelGpuBytes bytes;
-    bytes.vertexTextures = textureBytes(model.getPositions0()) + textureBytes(model.getNormals0())
-                           + textureBytes(model.getPositions1()) + textureBytes(model.getNormals1());
-    bytes.patchTexture = textureBytes(model.getSeamTexture());
+    if (const ControlPoints* points = model.findControlPoints(settings)) {
+        bytes.vertexTextures = textureBytes(points->getPositions0()) + textureBytes(points->getNormals0())
+                               + textureBytes(points->getPositions1()) + textureBytes(points->getNormals1());
+        if (const SubdivisionStencil* stencil = points->getStencil())
+            bytes.stencilTextures = textureBytes(stencil->vertexStencil) + textureBytes(stencil->normalStencil);
+    }
+    if (const KeptSurface* surface = model.findSurface(settings))
+        bytes.patchTexture = textureBytes(surface->getInstanced().getSeamTexture());
     bytes.evaluation = model.getEvaluationBytes();
-    if (const SubdivisionStencil* stencil = model.getStencil())
-        bytes.stencilTextures = textureBytes(stencil->vertexStencil) + textureBytes(stencil->normalStencil);
     const Model3D* mesh = model.getMesh();
     if (!mesh)
         return bytes;

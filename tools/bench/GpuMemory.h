@@ -8,6 +8,7 @@
 class BFTPool;
 class DataAsTexture;
 class ModelBFT;
+struct SurfaceSettings;
 
 size_t textureBytes(const DataAsTexture* texture);
 
@@ -20,7 +21,8 @@ struct ModelGpuBytes {
     size_t total() const { return vertexTextures + patchTexture + evaluation + stencilTextures + buffers; }
 };
 
-ModelGpuBytes modelGpuBytes(const ModelBFT& model);
+// Of the control points and kept surface of the settings (zero for what is not built).
+ModelGpuBytes modelGpuBytes(const ModelBFT& model, const SurfaceSettings& settings);
 // Table textures and pattern buffers of the levels first ... last.
 size_t poolGpuBytes(const BFTPool& pool, int first, int last);
 // What every model shares at one level: the pool's table and pattern, and on

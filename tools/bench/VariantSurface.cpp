@@ -42,20 +42,21 @@ bool VariantSurface::init(const std::string& file)
     return program->link();
 }
 
-bool VariantSurface::draw(ModelBFT& model, int level, int lightingModel, float smoothness) const
+bool VariantSurface::draw(ModelBFT& model, const SurfaceSettings& settings, int level, int lightingModel,
+                          float smoothness) const
 {
-    return model.drawPatches(program, level, false, lightingModel, smoothness, false);
+    return model.drawPatches(settings, program, level, false, lightingModel, smoothness, false);
 }
 
-long long VariantSurface::countDifferences(ModelBFT& model, int level) const
+long long VariantSurface::countDifferences(ModelBFT& model, const SurfaceSettings& settings, int level) const
 {
     SurfaceCapture catalogue;
     SurfaceCapture candidate;
     if (!catalogue.init() || !candidate.init(vertexFile.c_str()))
         return -1;
     std::vector<Vec3> positions[2], normals[2];
-    if (!catalogue.capture(model, level, positions[0], normals[0])
-        || !candidate.capture(model, level, positions[1], normals[1]))
+    if (!catalogue.capture(model, settings, level, positions[0], normals[0])
+        || !candidate.capture(model, settings, level, positions[1], normals[1]))
         return -1;
     long long differing = 0;
     for (size_t v = 0; v < positions[0].size(); ++v) {

@@ -11,6 +11,7 @@ class FragmentShader;
 class ModelBFT;
 class ProgramObject;
 class VertexShader;
+struct SurfaceSettings;
 
 class VariantSurface {
 public:
@@ -22,12 +23,14 @@ public:
     // False after the compiler's or linker's log.
     bool init(const std::string& vertexFile);
     const std::string& getVertexFile() const { return vertexFile; }
-    // Draws the model's current level-1 textures at the level.
-    bool draw(ModelBFT& model, int level, int lightingModel, float smoothness) const;
-    // Number of pattern vertices (over all patches) whose recorded position
-    // or normal differs in any bit from the catalogue program's; -1 when
-    // either capture fails.
-    long long countDifferences(ModelBFT& model, int level) const;
+    // Draws the surface of the settings at the level from its current
+    // level-1 textures.
+    bool draw(ModelBFT& model, const SurfaceSettings& settings, int level, int lightingModel,
+              float smoothness) const;
+    // Number of pattern vertices (over all patches) of the surface of the
+    // settings whose recorded position or normal differs in any bit from the
+    // catalogue program's; -1 when either capture fails.
+    long long countDifferences(ModelBFT& model, const SurfaceSettings& settings, int level) const;
 
 private:
     std::string vertexFile;

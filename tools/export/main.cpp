@@ -128,9 +128,11 @@ int run(const Options& options)
     ModelBFT::Options modelOptions;
     modelOptions.route = ModelBFT::routeNamed(std::getenv("VELTRIA_SURFACE_ROUTE"));
     ModelBFT model(modelOptions);
-    SurfaceSettings settings = model.getToolSettings();
+    // The surface written: the mesh's tags followed, as the options say.
+    SurfaceSettings settings;
+    settings.limit = options.limit;
+    settings.suSh = options.suSh;
     settings.uvInterpolation = options.uvInterpolation;
-    model.setToolSettings(settings);
     if (!model.load(options.input.c_str())) {
         std::printf("Could not prepare %s\n", options.input.c_str());
         return 1;
@@ -139,14 +141,13 @@ int run(const Options& options)
         model.initAnimation();
         model.updateAnimation(options.time);
     }
-    model.updateControlPoints(options.animate, !options.suSh);
-    model.setLimit(options.limit);
+    model.updateControlPoints(settings, options.animate);
 
     SurfaceCapture capture;
     std::vector<Vec3> positions, normals;
     std::vector<float> texCoords;
     if (!capture.init(model.getActiveRoute())
-        || !capture.capture(model, options.level, positions, normals, &texCoords)) {
+        || !capture.capture(model, settings, options.level, positions, normals, &texCoords)) {
         std::printf("Could not record the surface\n");
         return 1;
     }

@@ -18,7 +18,7 @@
 //   VerticesSampler, NormalsSampler  level-1 positions and normals, vertex i
 //                   in texel i
 //   iVertexCount    corner and edge vertices; invocations past it do nothing
-//   bLimit          1: the weights are limit rows (evaluateLimit): the limit
+//   bLimit          1: the weights are limit rows (sumLimitRow): the limit
 //                   position and normal
 // Invocations are numbered across a two-dimensional grid of work groups, so
 // that more than 65535 groups can run.
@@ -34,26 +34,26 @@ uniform int iVertexCount;
 uniform int iJobRowBits;
 uniform int bLimit;
 
-uvec4 recordTexel(int texel)
+// The one source this pass sums: the surface its samplers hold (the
+// surface, its side surface or its opened texture coordinates).
+uvec4 recordTexel(int source, int texel)
 {
     return texelFetch(RecordSampler, texel);
 }
 
-vec4 weightTexel(int texel)
+vec4 weightTexel(int source, int texel)
 {
     return texelFetch(TableSampler, texel);
 }
 
-vec3 controlPosition(uint vertex)
+vec3 controlPosition(int source, uint point)
 {
-    return texelFetch(VerticesSampler, int(vertex)).xyz;
+    return texelFetch(VerticesSampler, int(point)).xyz;
 }
 
-void addTerm(uint vertex, float weight)
+vec3 controlNormal(int source, uint point)
 {
-    int at = int(vertex);
-    sumPosition += weight * texelFetch(VerticesSampler, at).xyz;
-    sumNormal += weight * texelFetch(NormalsSampler, at).xyz;
+    return texelFetch(NormalsSampler, int(point)).xyz;
 }
 
 void main()
@@ -63,13 +63,12 @@ void main()
     if (vertex >= iVertexCount)
         return;
     uint job = texelFetch(JobSampler, vertex).x;
+    vec3 position = vec3(0.0);
+    vec3 normal = vec3(0.0);
     if (job != NO_JOB) {
         int owner = int(job >> uint(iJobRowBits));
         int row = int(job & ((1u << uint(iJobRowBits)) - 1u));
-        if (bLimit != 0)
-            evaluateLimit(owner, row);
-        else
-            evaluate(owner, row);
+        sumPatchRow(SOURCE_SURFACE, owner, row, bLimit != 0, position, normal);
     }
-    storeSurfaceVertex(vertex, sumPosition, sumNormal);
+    storeSurfaceVertex(vertex, position, normal);
 }

@@ -8,7 +8,7 @@
 // vertex costs its weights and hardly any vertex fetches. The loops run over
 // a fixed CONTROL_POINT_TEXELS texels (MAX_CONTROL_POINTS points) with a
 // test, so that the compiler unrolls them and keeps the arrays in registers.
-// The sums add their terms through addTexel and addLimitTexel of
+// The sums add their texels through addRowTexel and addLimitRowTexel of
 // common/patch_sum.glsl, the points named by their places in the arrays: the
 // same rows give the same floats as on the other passes and routes.
 //
@@ -19,9 +19,8 @@
 //                     (ceil(iInsideCount / ROWS_PER_INVOCATION)), iInsideBase (surface vertex
 //                     of patch 0's first inside vertex)
 //   bLimit            1: the weights are limit rows, three per pattern vertex
-//                     (position, tangent 1, tangent 2; the head's texels per
-//                     row cover all three): the vertex gets its limit position
-//                     and tangent 1 x tangent 2 as its normal
+//                     (common/patch_sum.glsl): the vertex gets its limit
+//                     position and tangent 1 x tangent 2 as its normal
 // Output: Surface (common/surface_store.glsl), inside vertex k of patch p at
 // vertex iInsideBase + p * iInsideCount + k.
 
@@ -41,25 +40,25 @@ uniform int bLimit;
 vec3 points[MAX_CONTROL_POINTS];
 vec3 normals[MAX_CONTROL_POINTS];
 
-uvec4 recordTexel(int texel)
+uvec4 recordTexel(int source, int texel)
 {
     return texelFetch(RecordSampler, texel);
 }
 
-vec4 weightTexel(int texel)
+vec4 weightTexel(int source, int texel)
 {
     return texelFetch(TableSampler, texel);
 }
 
-void addTerm(uint point, float weight)
-{
-    sumPosition += weight * points[point];
-    sumNormal += weight * normals[point];
-}
-
-vec3 controlPosition(uint point)
+// Point k of the patch: place k of the arrays.
+vec3 controlPosition(int source, uint point)
 {
     return points[point];
+}
+
+vec3 controlNormal(int source, uint point)
+{
+    return normals[point];
 }
 
 // The points of texel q of the arrays.
@@ -74,16 +73,15 @@ uvec4 arrayTexel(int q)
 void evaluateRows(uvec4 head, int texels, int firstInside, int lastInside, int patchNumber)
 {
     for (int k = firstInside; k < lastInside; ++k) {
-        int row = int(texelFetch(InsideRowSampler, k).x);
-        int first = int(head.x) + row * int(head.y);
-        sumPosition = vec3(0.0);
-        sumNormal = vec3(0.0);
+        int first = firstWeightTexel(head, int(texelFetch(InsideRowSampler, k).x));
+        vec3 position = vec3(0.0);
+        vec3 normal = vec3(0.0);
         for (int q = 0; q < CONTROL_POINT_TEXELS; ++q) {
             if (q >= texels)
                 break;
-            addTexel(arrayTexel(q), weightTexel(first + q));
+            addRowTexel(SOURCE_SURFACE, arrayTexel(q), first, q, position, normal);
         }
-        storeSurfaceVertex(iInsideBase + patchNumber * iInsideCount + k, sumPosition, sumNormal);
+        storeSurfaceVertex(iInsideBase + patchNumber * iInsideCount + k, position, normal);
     }
 }
 
@@ -91,20 +89,18 @@ void evaluateRows(uvec4 head, int texels, int firstInside, int lastInside, int p
 // tangent 2 as the normal.
 void evaluateLimitRows(uvec4 head, int texels, int firstInside, int lastInside, int patchNumber)
 {
-    int rowTexels = int(head.y) / LIMIT_ROWS;
+    int rowTexels = limitRowTexels(head);
     for (int k = firstInside; k < lastInside; ++k) {
-        int row = int(texelFetch(InsideRowSampler, k).x);
-        int first = int(head.x) + row * int(head.y);
-        sumPosition = vec3(0.0);
+        int first = firstWeightTexel(head, int(texelFetch(InsideRowSampler, k).x));
+        vec3 position = vec3(0.0);
         vec3 tangent1 = vec3(0.0);
         vec3 tangent2 = vec3(0.0);
         for (int q = 0; q < CONTROL_POINT_TEXELS; ++q) {
             if (q >= texels)
                 break;
-            addLimitTexel(arrayTexel(q), weightTexel(first + q), weightTexel(first + rowTexels + q),
-                          weightTexel(first + 2 * rowTexels + q), tangent1, tangent2);
+            addLimitRowTexel(SOURCE_SURFACE, arrayTexel(q), first, rowTexels, q, position, tangent1, tangent2);
         }
-        storeSurfaceVertex(iInsideBase + patchNumber * iInsideCount + k, sumPosition, cross(tangent1, tangent2));
+        storeSurfaceVertex(iInsideBase + patchNumber * iInsideCount + k, position, cross(tangent1, tangent2));
     }
 }
 
@@ -119,12 +115,12 @@ void main()
     int lastInside = min(firstInside + ROWS_PER_INVOCATION, iInsideCount);
 
     int record = patchNumber * RECORD_TEXELS;
-    uvec4 head = recordTexel(record);
+    uvec4 head = recordTexel(SOURCE_SURFACE, record);
     int count = int(head.z);
     int texels = (count + 3) / 4;
     for (int q = 0; q < CONTROL_POINT_TEXELS; ++q) {
         if (q < texels) {
-            uvec4 vertices = recordTexel(record + 1 + q);
+            uvec4 vertices = recordTexel(SOURCE_SURFACE, record + 1 + q);
             for (int c = 0; c < 4; ++c) {
                 int at = int(vertices[c]);
                 points[4 * q + c] = texelFetch(VerticesSampler, at).xyz;

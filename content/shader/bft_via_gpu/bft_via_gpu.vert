@@ -57,32 +57,57 @@ uniform samplerBuffer WeightSampler;
 uniform usampler2D SeamSampler;
 uniform int SeamSamplerSize;
 uniform int iSegments;
-uniform int bLimit;  // 1: the weights are limit rows (evaluateLimit in common/patch_sum.glsl)
+uniform int bLimit;  // 1: the weights are limit rows (sumLimitRow in common/patch_sum.glsl)
 
 varying vec3 vEyePosition;
 varying vec3 vEyeNormal;
 varying vec2 vTexCoord;
 
-uvec4 recordTexel(int texel)
+// The inputs of the sources this program sums (common/patch_sum.glsl): the
+// surface's, the side surface's (common/side_sum.glsl) and the opened texture
+// coordinates' (common/patch_texcoord.glsl). Every sum names its source by a
+// constant, so each choice below is made when the program is compiled.
+uvec4 recordTexel(int source, int texel)
 {
+    if (source == SOURCE_SIDE_SURFACE)
+        return texelFetchBuffer(SideRecordSampler, texel);
+    if (source == SOURCE_OPENED_TEXCOORDS)
+        return texelFetchBuffer(UvRecordSampler, texel);
     return texelFetchBuffer(RecordSampler, texel);
 }
 
-vec4 weightTexel(int texel)
+vec4 weightTexel(int source, int texel)
 {
+    if (source == SOURCE_SIDE_SURFACE)
+        return texelFetchBuffer(SideWeightSampler, texel);
+    if (source == SOURCE_OPENED_TEXCOORDS)
+        return texelFetchBuffer(UvWeightSampler, texel);
     return texelFetchBuffer(WeightSampler, texel);
 }
 
-vec3 controlPosition(uint vertex)
+// Level-1 point p of a square texture of the given size.
+vec3 pointTexel(sampler2D points, int size, uint point)
 {
-    return texelFetch2D(VerticesSampler, texelOf(int(vertex), VerticesSamplerSize), 0).xyz;
+    return texelFetch2D(points, texelOf(int(point), size), 0).xyz;
 }
 
-void addTerm(uint vertex, float weight)
+vec3 controlPosition(int source, uint point)
 {
-    ivec2 at = texelOf(int(vertex), VerticesSamplerSize);
-    sumPosition += weight * texelFetch2D(VerticesSampler, at, 0).xyz;
-    sumNormal += weight * texelFetch2D(NormalsSampler, at, 0).xyz;
+    if (source == SOURCE_SIDE_SURFACE)
+        return pointTexel(SideVerticesSampler, SideVerticesSamplerSize, point);
+    if (source == SOURCE_OPENED_TEXCOORDS)
+        return pointTexel(UvVerticesSampler, UvVerticesSamplerSize, point);
+    return pointTexel(VerticesSampler, VerticesSamplerSize, point);
+}
+
+// The opened texture coordinates have positions only.
+vec3 controlNormal(int source, uint point)
+{
+    if (source == SOURCE_SIDE_SURFACE)
+        return pointTexel(SideNormalsSampler, SideVerticesSamplerSize, point);
+    if (source == SOURCE_OPENED_TEXCOORDS)
+        return vec3(0.0);
+    return pointTexel(NormalsSampler, VerticesSamplerSize, point);
 }
 
 // Shared feature of pattern point (u, v), or -1 inside; t is the position
@@ -161,17 +186,15 @@ void main()
     vec2 uv = gl_Vertex.yz;
     vTexCoord = patchTexCoord(patchNumber, uv.x, uv.y, iSegments);
     int row = ownerOf(SeamSampler, SeamSamplerSize, uv, patchNumber, int(gl_Vertex.x + 0.5));
-    if (bLimit != 0)
-        evaluateLimit(patchNumber, row);
-    else
-        evaluate(patchNumber, row);
+    vec3 position, normal;
+    sumPatchRow(SOURCE_SURFACE, patchNumber, row, bLimit != 0, position, normal);
 #ifdef SIDE_NORMALS
     if (bSideNormals != 0)
-        sumNormal = sideNormal(gl_InstanceID, uv, iSegments, bLimit != 0);
+        normal = sideNormal(gl_InstanceID, uv, iSegments, bLimit != 0);
 #endif
 
-    vec4 eye = gl_ModelViewMatrix * vec4(sumPosition, 1.0);
+    vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);
     vEyePosition = eye.xyz / eye.w;
-    vEyeNormal = gl_NormalMatrix * sumNormal;
-    gl_Position = gl_ModelViewProjectionMatrix * vec4(sumPosition, 1.0);
+    vEyeNormal = gl_NormalMatrix * normal;
+    gl_Position = gl_ModelViewProjectionMatrix * vec4(position, 1.0);
 }

@@ -1,6 +1,6 @@
 // The texture coordinate of a pattern point of a patch, for the instanced
 // route (#version 120 with GL_EXT_gpu_shader4). Include after
-// common/texel_addressing.glsl.
+// common/texel_addressing.glsl and common/patch_sum.glsl.
 //
 // Its inputs:
 //   iUvMode          0: none (vec2(0)); 1: linear, the barycentric blend of
@@ -28,9 +28,11 @@
 // opened sum made the instanced draw of a mesh without texture coordinates
 // about 10 % slower.
 // The point (u, v) has barycentrics (1 - u - v, u, v) on corners 0, 1, 2.
-// The including program defines rowOf (the pattern row of a point) and
-// ownerOf (the patch and row that evaluate a pattern point, from a seam
-// texture).
+// The including program reads the opened surface's positions, records and
+// weights as the source SOURCE_OPENED_TEXCOORDS of common/patch_sum.glsl (it
+// has no normals: that source's are never used), and defines rowOf (the
+// pattern row of a point) and ownerOf (the patch and row that evaluate a
+// pattern point, from a seam texture).
 
 uniform int iUvMode;
 uniform samplerBuffer UvCornerSampler;
@@ -45,33 +47,9 @@ uniform usamplerBuffer UvTurnSampler;
 int rowOf(vec2 uv, int m);
 int ownerOf(usampler2D seamSampler, int seamSize, vec2 uv, inout int patchNumber, int row);
 
-vec2 uvControl(uint vertex)
-{
-    return texelFetch2D(UvVerticesSampler, texelOf(int(vertex), UvVerticesSamplerSize), 0).xy;
-}
-
-// The weighted sum of the opened control points over a row, term by term in
-// the order of addTexel (common/patch_sum.glsl).
-vec2 uvSum(int patchNumber, int row)
-{
-    int record = patchNumber * RECORD_TEXELS;
-    uvec4 head = texelFetchBuffer(UvRecordSampler, record);
-    int first = int(head.x) + row * int(head.y);
-    int count = int(head.z);
-    vec2 sum = vec2(0.0);
-    for (int q = 0; 4 * q < count; ++q) {
-        uvec4 points = texelFetchBuffer(UvRecordSampler, record + 1 + q);
-        vec4 w = texelFetchBuffer(UvWeightSampler, first + q);
-        sum += w.x * uvControl(points.x);
-        sum += w.y * uvControl(points.y);
-        sum += w.z * uvControl(points.z);
-        sum += w.w * uvControl(points.w);
-    }
-    return sum;
-}
-
 // The opened surface at pattern point (u, v) of the patch: the point turned
-// into the opened patch's corners, then evaluated by its owner there.
+// into the opened patch's corners, then evaluated by its owner there, as a
+// plain row (of a limit triple the first row, the position).
 // m segments per pattern edge.
 vec2 openedTexCoord(int patchNumber, vec2 uv, int m)
 {
@@ -79,7 +57,9 @@ vec2 openedTexCoord(int patchNumber, vec2 uv, int m)
     vec3 bary = vec3(1.0 - uv.x - uv.y, uv.x, uv.y);
     vec2 turned = vec2(bary[(1 + turn) % 3], bary[(2 + turn) % 3]);
     int row = ownerOf(UvSeamSampler, UvSeamSamplerSize, turned, patchNumber, rowOf(turned, m));
-    return uvSum(patchNumber, row);
+    vec3 position, normal;
+    sumRow(SOURCE_OPENED_TEXCOORDS, patchNumber, row, position, normal);
+    return position.xy;
 }
 
 vec2 patchTexCoord(int patchNumber, float u, float v, int m)

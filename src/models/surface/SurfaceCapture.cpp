@@ -75,8 +75,9 @@ bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, Mode
     return program->link();
 }
 
-bool SurfaceCapture::capture(ModelBFT& model, int level, std::vector<Vec3>& positions,
-                             std::vector<Vec3>& normals, std::vector<float>* texCoordsOut)
+bool SurfaceCapture::capture(ModelBFT& model, const SurfaceSettings& settings, int level,
+                             std::vector<Vec3>& positions, std::vector<Vec3>& normals,
+                             std::vector<float>* texCoordsOut)
 {
     positions.clear();
     normals.clear();
@@ -85,7 +86,11 @@ bool SurfaceCapture::capture(ModelBFT& model, int level, std::vector<Vec3>& posi
     const size_t floatsPerVertex = 4 + 3 + (texCoords ? 2 : 0);
     BFTPool* pool = BFTPool::instance();
     TrianglePattern* pattern = pool ? pool->getTrianglePattern(level) : nullptr;
-    if (!program || !pattern)
+    // The surface of the settings is built before the capture's state is set:
+    // building it can run render-to-texture passes (the control points of the
+    // opened texture coordinates), which would draw nothing under the
+    // rasterizer discard below.
+    if (!program || !pattern || !model.getSurface(settings))
         return false;
     const size_t vertexCount = size_t(pattern->vertexCount) * model.getPatches().size();
     std::vector<float> recorded(vertexCount * floatsPerVertex, 0.0f);
@@ -108,8 +113,9 @@ bool SurfaceCapture::capture(ModelBFT& model, int level, std::vector<Vec3>& posi
     glEnable(GL_RASTERIZER_DISCARD);
     glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
     const bool drawn = route == ModelBFT::routeEvaluated
-        ? model.evaluateSurface(level) && model.drawEvaluated(program, level, false, 0, 0.5f, true)
-        : model.drawPatches(program, level, false, 0, 0.5f, true);
+        ? model.evaluateSurface(settings, level)
+            && model.drawEvaluated(settings, program, level, false, 0, 0.5f, true)
+        : model.drawPatches(settings, program, level, false, 0, 0.5f, true);
     glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
     glDisable(GL_RASTERIZER_DISCARD);
     glMatrixMode(GL_PROJECTION);

@@ -38,13 +38,13 @@ public:
     // recorded.
     bool init(ModelBFT::SurfaceRoute route);
 
-    // Evaluates the model's current level-1 textures at the level: vertex
-    // p * patternVertexCount + r of the result is pattern vertex r of patch p.
-    // False when the model cannot draw or fewer vertices were recorded.
-    // texCoords, when given, receives two floats per vertex (zeros where
-    // init did not record them).
-    bool capture(ModelBFT& model, int level, std::vector<Vec3>& positions, std::vector<Vec3>& normals,
-                 std::vector<float>* texCoords = nullptr);
+    // Evaluates the surface of the settings at the level from its control
+    // points as they are: vertex p * patternVertexCount + r of the result is
+    // pattern vertex r of patch p. False when the model cannot draw or fewer
+    // vertices were recorded. texCoords, when given, receives two floats per
+    // vertex (zeros where init did not record them).
+    bool capture(ModelBFT& model, const SurfaceSettings& settings, int level, std::vector<Vec3>& positions,
+                 std::vector<Vec3>& normals, std::vector<float>* texCoords = nullptr);
 
 private:
     VertexShader* vertexShader;

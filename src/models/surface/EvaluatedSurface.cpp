@@ -2,6 +2,7 @@
 
 #include "models/surface/ClosedSurface.h"
 #include "models/surface/ControlPoints.h"
+#include "models/surface/CornerNormals.h"
 #include "models/surface/CullView.h"
 #include "models/ModelResources.h"
 #include "models/surface/PatchInputs.h"
@@ -161,6 +162,8 @@ EvaluatedSurface::~EvaluatedSurface() = default;
 ProgramObject* EvaluatedSurface::drawingProgram() const
 {
     const SurfaceResources::Programs* programs = resources.programs();
+    if (programs && corners && programs->corneredDrawing)
+        return programs->corneredDrawing;
     const bool sided = programs && sides && programs->sidedDrawing;
     return sided ? programs->sidedDrawing : programs ? programs->drawing : nullptr;
 }
@@ -449,12 +452,18 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
     bindSides(program, level);
     UvSurface::bind(uvs, program, level);
+    // The corner records, then the level-1 positions (units of their types without them).
+    const int cornerUnit = UvSurface::lastUnit + 1;
+    const bool cornered = CornerNormals::bind(corners, program, limit, cornerUnit, 0, 1) > 0 && level1Buffers[0];
+    if (cornered)
+        level1Buffers[0]->bind(cornerUnit + 2);
+    program->setUniform1i("CornerPointSampler", cornered ? cornerUnit + 2 : 1);
     if (kept && firstPatchAttribute(program) >= 0)
         drawKeptBatches(program, batch, *kept);
     else
         drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);
     program->unuse();
-    for (int unit = UvSurface::lastUnit; unit >= 0; --unit) {
+    for (int unit = cornerUnit + 2; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }

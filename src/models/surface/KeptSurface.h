@@ -21,6 +21,8 @@
 #include <vector>
 
 class ControlPoints;
+class CornerFaces;
+class CornerNormals;
 class EvaluatedSurface;
 class InstancedSurface;
 class PatchInputs;
@@ -66,6 +68,9 @@ public:
         ControlPoints* points = nullptr;
         // EvaluatedSurface::setSides.
         const std::vector<uint8_t>* turns = nullptr;
+        // The faces of the infinitely sharp vertices (CornerFaces.h), each
+        // with its own normal on both routes; null: none.
+        const CornerFaces* corners = nullptr;
     };
     // level0FromLevel1: EvaluatedSurface's option. sides: null or incomplete
     // for a surface without side surface. uvSource: the texture coordinates
@@ -101,4 +106,5 @@ private:
     std::unique_ptr<PatchInputs> sideInputs;
     std::unique_ptr<EvaluatedSurface> sideEvaluated;
     std::unique_ptr<UvSurface> uvs;
+    std::unique_ptr<CornerNormals> corners;
 };

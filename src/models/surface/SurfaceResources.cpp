@@ -3,6 +3,7 @@
 #include "models/ModelResources.h"
 #include "models/ShaderDefinitions.h"
 #include "models/ShaderPool.h"
+#include "models/surface/CornerNormals.h"
 #include "models/surface/InstancedSurface.h"
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionGeneratorTriangle.h"
@@ -38,6 +39,7 @@ struct SurfaceResources::Shaders {
     ComputeShader insideShader;
     VertexShader drawVertex;
     VertexShader sidedDrawVertex;
+    VertexShader corneredDrawVertex;
     FragmentShader drawFragment;
     ComputeShader boundsShader;
     ComputeShader cullShader;
@@ -46,6 +48,7 @@ struct SurfaceResources::Shaders {
     ProgramObject insideEvaluation;
     ProgramObject drawing;
     ProgramObject sidedDrawing;
+    ProgramObject corneredDrawing;
     ProgramObject bounds;
     ProgramObject cull;
     ProgramObject level1Surface;
@@ -193,8 +196,16 @@ bool SurfaceResources::buildPrograms()
         s.sidedDrawing.attach(&s.drawFragment);
         sided = s.sidedDrawing.link();
     }
-    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, sided ? &s.sidedDrawing : nullptr,
-                     &s.bounds,     &s.cull,             &s.level1Surface};
+    ShaderPrelude corneredPrelude = sidedPrelude;
+    corneredPrelude.definitions += CornerNormals::cornerNormalsDefinition;
+    bool cornered = load(s.corneredDrawVertex, drawVertexFile, corneredPrelude);
+    if (cornered) {
+        s.corneredDrawing.attach(&s.corneredDrawVertex);
+        s.corneredDrawing.attach(&s.drawFragment);
+        cornered = s.corneredDrawing.link();
+    }
+    built = Programs{&s.evaluation,   &s.insideEvaluation, &s.drawing, sided ? &s.sidedDrawing : nullptr,
+                     cornered ? &s.corneredDrawing : nullptr, &s.bounds, &s.cull, &s.level1Surface};
     return true;
 }
 

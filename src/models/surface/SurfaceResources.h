@@ -60,6 +60,10 @@ public:
         // fetch left out keeps the draw of every other surface as fast as
         // before. Null where it does not build.
         ProgramObject* sidedDrawing = nullptr;
+        // The same with the corner normals built in as well
+        // (CornerNormals::cornerNormalsDefinition), for surfaces with
+        // infinitely sharp vertices only. Null where it does not build.
+        ProgramObject* corneredDrawing = nullptr;
         ProgramObject* bounds = nullptr;  // the patches' bounds, after the evaluation
         ProgramObject* cull = nullptr;    // the patches kept, before the draw
         ProgramObject* level1Surface = nullptr;  // the level-0 surface from the level-1 vertices

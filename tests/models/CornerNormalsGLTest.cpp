@@ -1,0 +1,175 @@
+// What both routes draw at the corners of infinitely sharp vertices: every
+// face there gets its own normal, at every level 0 to 4.
+//   - With the limit, the face's one-sided limit normal, within 0.01 degrees
+//     of the per-face tangents of the coarse mesh in double precision
+//     (ourFaceCornerLimit, which FaceCornerNormalTest holds against the
+//     corner triangles taken hundreds of levels deep and against Bfr);
+//     the draw takes them from the level-1 mesh.
+//   - Without it, the normal of the face's own corner triangle of the
+//     drawn level L, i.e. after L + 1 of our steps (cornerTriangleNormals),
+//     within 0.01 degrees: one normal blended over the faces fails both.
+// Everything else is drawn as without the corner normals: positions bit for
+// bit everywhere, and normals bit for bit away from those corners on meshes
+// without infinitely sharp edges.
+
+#include "GLTestContext.h"
+#include "ModelGLTestSupport.h"
+#include "bft/BFTPool.h"
+#include "bft/TrianglePatternGeometry.h"
+#include "mesh/Model3D.h"
+#include "models/ModelBFT.h"
+#include "models/surface/SurfaceCapture.h"
+#include "prep/LimitReference.h"
+#include "prep/SideFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace ModelGLTestSupport;
+
+namespace {
+
+constexpr double normalDegrees = 0.01;
+constexpr float inf = SharpnessTags::infinite;
+
+TestMesh tagged(TestMesh mesh, const std::string& name, const std::vector<uint32_t>& corners)
+{
+    mesh.name = name;
+    for (uint32_t v : corners)
+        mesh.tags.corners.push_back({v, inf});
+    return mesh;
+}
+
+// The cube's vertex farthest along (1, 1, 1) times sign: one corner of the
+// top face (on the sharp rim: two sharp edges) and one of the bottom face.
+uint32_t cubeCorner(const TestMesh& cube, float sign)
+{
+    uint32_t best = 0;
+    for (uint32_t v = 0; v < cube.positions.size(); ++v) {
+        const Vec3& p = cube.positions[v];
+        const Vec3& b = cube.positions[best];
+        if (sign * (p.x + p.y + p.z) > sign * (b.x + b.y + b.z))
+            best = v;
+    }
+    return best;
+}
+
+std::vector<TestMesh> fixtures()
+{
+    const TestMesh cube = SideFixtures::cube(2, false);
+    return {tagged(TestMeshes::bipyramid(4), "octahedron, an apex and a ring vertex", {0, 3}),
+            tagged(TestMeshes::bipyramid(3), "triangular bipyramid, an apex", {0}),
+            tagged(TestMeshes::disc(5, false), "boundary corner of five faces", {0}),
+            tagged(cube, "cube, sharp top rim, a rim corner and a bottom corner",
+                   {cubeCorner(cube, 1.0f), cubeCorner(cube, -1.0f)})};
+}
+
+struct Worst {
+    double degrees = 0.0;
+    int compared = 0;
+    std::string where;
+};
+
+}  // namespace
+
+class CornerNormalsGLTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(requireGLContext());
+        ASSERT_NE(BFTPool::instance(), nullptr);
+        routes = captureRoutes();
+        ASSERT_FALSE(routes.empty());
+    }
+    std::vector<CaptureRoute> routes;
+};
+
+TEST_F(CornerNormalsGLTest, EachFaceAtAnInfinitelySharpVertexHasItsOwnNormal)
+{
+    std::map<std::string, Worst> worst;
+    for (TestMesh mesh : fixtures()) {
+        ModelBFT::Options with, without;
+        without.sideNormals = false;
+        std::unique_ptr<ModelBFT> model = loadBFT(mesh, with), plain = loadBFT(mesh, without);
+        ASSERT_TRUE(model && plain) << mesh.name;
+        // As loaded: centred, and numbered by the reader.
+        mesh.indices = model->getMesh()->indices;
+        mesh.positions = model->getMesh()->positions;
+        mesh.tags = model->getMesh()->sharpness;
+        const bool sharpEdges = !mesh.tags.edges.empty();
+        const std::vector<LimitPoint> limit = ourFaceCornerLimit(mesh.indices, mesh.positions, mesh.tags, 0);
+        const double diagonal = TestMeshes::diagonal(mesh.positions);
+        const size_t faces = mesh.triangleCount();
+        ASSERT_EQ(model->getPatches().size(), 4 * faces) << mesh.name;
+        for (bool limitOn : {true, false}) {
+            for (ModelBFT* m : {model.get(), plain.get()}) {
+                m->setLimit(limitOn);
+                m->updateControlPoints(false, false);
+            }
+            for (const CaptureRoute& route : routes)
+                for (int level : {0, 1, 2, 3, 4}) {
+                    SCOPED_TRACE(testing::Message() << mesh.name << ", " << route.name << ", level " << level
+                                                    << (limitOn ? ", limit" : ""));
+                    std::vector<Vec3> positions, normals, plainPositions, plainNormals;
+                    ASSERT_TRUE(route.capture->capture(*model, level, positions, normals));
+                    ASSERT_TRUE(route.capture->capture(*plain, level, plainPositions, plainNormals));
+                    const TrianglePatternGeometry pattern(level);
+                    const size_t rows = size_t(pattern.vertexCount());
+                    ASSERT_EQ(positions.size(), rows * 4 * faces);
+                    ASSERT_EQ(plainPositions.size(), positions.size());
+                    std::vector<bool> atCorner(positions.size(), false);
+                    for (size_t p = 0; p < 4 * faces; ++p)
+                        for (size_t r = 0; r < rows; ++r) {
+                            const float* w = &pattern.barycentrics[3 * r];
+                            if (w[0] != 1.0f && w[1] != 1.0f && w[2] != 1.0f)
+                                continue;
+                            // A pattern corner at a tagged vertex: the face's corner k there.
+                            const size_t f = p / 4, drawn = p * rows + r;
+                            for (int k = 0; k < 3; ++k) {
+                                const uint32_t v = mesh.indices[3 * f + size_t(k)];
+                                const bool tag = std::any_of(mesh.tags.corners.begin(), mesh.tags.corners.end(),
+                                                             [&](const SharpCorner& c) { return c.vertex == v; });
+                                if (!tag || (positions[drawn] - mesh.positions[v]).length() > 1e-6 * diagonal)
+                                    continue;
+                                atCorner[drawn] = true;
+                                Vec3 expected;
+                                if (limitOn) {
+                                    if (!limit[3 * f + size_t(k)].normalChecked)
+                                        continue;
+                                    expected = limit[3 * f + size_t(k)].normal;
+                                } else {
+                                    expected = cornerTriangleNormals(mesh.indices, mesh.positions, mesh.tags, f, k,
+                                                                     {level + 1})[0];
+                                }
+                                Worst& w = worst[mesh.name + ", " + route.name + (limitOn ? ", limit" : ", no limit")];
+                                ++w.compared;
+                                const double d = degreesBetween(normals[drawn], expected);
+                                if (d > w.degrees) {
+                                    w.degrees = d;
+                                    w.where = mesh.name + ", face " + std::to_string(f) + ", level "
+                                              + std::to_string(level);
+                                }
+                            }
+                        }
+                    size_t positionDiffs = 0, normalDiffs = 0;
+                    for (size_t n = 0; n < positions.size(); ++n) {
+                        positionDiffs += positions[n] != plainPositions[n] ? 1 : 0;
+                        if (!sharpEdges && !atCorner[n])
+                            normalDiffs += normals[n] != plainNormals[n] ? 1 : 0;
+                    }
+                    EXPECT_EQ(positionDiffs, 0u);
+                    EXPECT_EQ(normalDiffs, 0u);
+                }
+        }
+    }
+    ASSERT_EQ(worst.size(), fixtures().size() * 2 * routes.size());
+    for (const auto& entry : worst) {
+        std::printf("%-80s %5d face corners  %10.6f deg  %s\n", entry.first.c_str(), entry.second.compared,
+                    entry.second.degrees, entry.second.where.c_str());
+        EXPECT_LE(entry.second.degrees, normalDegrees) << entry.first << " at " << entry.second.where;
+    }
+}

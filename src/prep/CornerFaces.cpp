@@ -11,12 +11,36 @@
 
 namespace {
 
-bool hasInfiniteVertex(const SharpnessTags& tags)
+bool hasInfiniteTag(const SharpnessTags& tags)
 {
     for (const SharpCorner& c : tags.corners)
         if (c.sharpness >= infiniteSharpness)
             return true;
+    for (const SharpEdge& e : tags.edges)
+        if (e.sharpness >= infiniteSharpness)
+            return true;
     return false;
+}
+
+// Per vertex, whether it is a corner for good: an infinite sharpness of its
+// own, or three infinitely sharp or boundary edges or more.
+std::vector<bool> cornersForGood(const std::vector<MeshTriangle*>& triangles, const SharpnessLevel& level,
+                                 size_t vertexCount)
+{
+    std::vector<int> edges(vertexCount, 0);
+    for (const MeshTriangle* t : triangles)
+        for (int j = 0; j < 3; ++j) {
+            const uint32_t a = t->vertex[j], b = t->vertex[(j + 1) % 3];
+            const bool boundary = !t->neighbour[j];
+            if (boundary || (a < b && level.edge(a, b) >= infiniteSharpness)) {
+                ++edges[a];
+                ++edges[b];
+            }
+        }
+    std::vector<bool> corners(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+        corners[v] = edges[v] >= 3 || level.vertex(uint32_t(v)) >= infiniteSharpness;
+    return corners;
 }
 
 // Per vertex, the weights of both tangents (a vertex of one mask only
@@ -38,7 +62,7 @@ bool CornerFaces::build(const Model3D& mesh, const PatchList& patches)
     words.clear();
     weights.clear();
     cornerCount = 0;
-    if (!hasInfiniteVertex(mesh.sharpness))
+    if (!hasInfiniteTag(mesh.sharpness))
         return false;
     BFTModelData step;
     if (!step.takeLoopStep(mesh) || step.level1Indices.size() != 3 * patches.size())
@@ -49,6 +73,7 @@ bool CornerFaces::build(const Model3D& mesh, const PatchList& patches)
         return false;
     const SharpnessLevel level(step.level1Sharpness, triangles, size_t(step.level1VertexCount));
     const LoopMasks masks(&level);
+    const std::vector<bool> corners = cornersForGood(triangles, level, size_t(step.level1VertexCount));
     const size_t base = 3 * patches.size();
     std::vector<uint32_t> records;
     words.assign(base, 0u);
@@ -61,7 +86,7 @@ bool CornerFaces::build(const Model3D& mesh, const PatchList& patches)
         for (int c = 0; c < 3; ++c) {
             const int i = (c + turn) % 3;
             const MeshTriangle& t = *triangles[p];
-            if (level.vertex(t.vertex[i]) < infiniteSharpness || !masks.faceCornerLimitMasks(t, i, limit))
+            if (!corners[t.vertex[i]] || !masks.faceCornerLimitMasks(t, i, limit))
                 continue;
             const std::map<uint32_t, std::pair<float, float>> terms = bothTangents(limit);
             words[3 * p + size_t(c)] = uint32_t(base + records.size());

@@ -1,10 +1,12 @@
 #pragma once
-// The faces of the infinitely sharp vertices, one normal each: at a vertex
-// whose own sharpness is infinite (OBJ `t corner` of 10 or more) the limit
+// The faces of the infinitely sharp vertices, one normal each: at a corner
+// for good (a vertex whose own sharpness is infinite, OBJ `t corner` of 10 or
+// more, or where three infinitely sharp or boundary edges meet) the limit
 // surface keeps every face's own tangent plane, and the subdivided surface
 // every face's own corner triangle, so a patch corner there is shaded with
-// the normal of its own face, never a blend across faces. Positions stay the
-// surface's (one per vertex).
+// the normal of its own face, never a blend across faces (nor across the
+// faces of one side between sharp edges). Positions stay the surface's (one
+// per vertex).
 //
 // What the draw reads, per patch corner (word 3 p + c of `words`, c the
 // patch's corner after its turn): 0 for a corner whose vertex is not
@@ -26,8 +28,8 @@
 class CornerFaces {
 public:
     // Builds the records for the mesh (with its tags) and its patches;
-    // false, with nothing built, when no vertex of the mesh is infinitely
-    // sharp or its Loop step cannot be taken again.
+    // false, with nothing built, when no vertex of the mesh is a corner for
+    // good or its Loop step cannot be taken again.
     bool build(const Model3D& mesh, const PatchList& patches);
 
     bool empty() const { return words.empty(); }

@@ -7,11 +7,16 @@
 //     the draw takes them from the level-1 mesh.
 //   - Without it, the normal of the face's own corner triangle of the
 //     drawn level L, i.e. after L + 1 of our steps (cornerTriangleNormals),
-//     within 0.01 degrees: one normal blended over the faces fails both.
+//     and Bfr's normal of the face there at approximation level L + 1
+//     (which is that corner triangle's, FaceCornerNormalTest), both within
+//     0.01 degrees: one normal blended over the faces fails them all.
+// (Bfr at its full approximation level is still degrees from the limit at
+// such corners, so the limit is held against the masks instead.)
 // Everything else is drawn as without the corner normals: positions bit for
 // bit everywhere, and normals bit for bit away from those corners on meshes
 // without infinitely sharp edges.
 
+#include "BfrReference.h"
 #include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
 #include "bft/BFTPool.h"
@@ -117,6 +122,8 @@ TEST_F(CornerNormalsGLTest, EachFaceAtAnInfinitelySharpVertexHasItsOwnNormal)
                     std::vector<Vec3> positions, normals, plainPositions, plainNormals;
                     ASSERT_TRUE(route.capture->capture(*model, level, positions, normals));
                     ASSERT_TRUE(route.capture->capture(*plain, level, plainPositions, plainNormals));
+                    const BfrReference bfr(mesh.indices, mesh.positions, mesh.tags, level + 1);
+                    ASSERT_TRUE(bfr.valid());
                     const TrianglePatternGeometry pattern(level);
                     const size_t rows = size_t(pattern.vertexCount());
                     ASSERT_EQ(positions.size(), rows * 4 * faces);
@@ -145,6 +152,17 @@ TEST_F(CornerNormalsGLTest, EachFaceAtAnInfinitelySharpVertexHasItsOwnNormal)
                                     expected = cornerTriangleNormals(mesh.indices, mesh.positions, mesh.tags, f, k,
                                                                      {level + 1})[0];
                                 }
+                                if (!limitOn) {
+                                    BfrPoint theirs;
+                                    ASSERT_TRUE(bfr.evaluate(f, k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0, theirs));
+                                    Worst& b = worst[mesh.name + ", " + route.name + ", no limit, Bfr"];
+                                    ++b.compared;
+                                    const double d = theirs.normalDefined ? degreesBetween(normals[drawn], theirs.normal) : 0.0;
+                                    if (d > b.degrees) {
+                                        b.degrees = d;
+                                        b.where = "face " + std::to_string(f) + ", level " + std::to_string(level);
+                                    }
+                                }
                                 Worst& w = worst[mesh.name + ", " + route.name + (limitOn ? ", limit" : ", no limit")];
                                 ++w.compared;
                                 const double d = degreesBetween(normals[drawn], expected);
@@ -166,7 +184,7 @@ TEST_F(CornerNormalsGLTest, EachFaceAtAnInfinitelySharpVertexHasItsOwnNormal)
                 }
         }
     }
-    ASSERT_EQ(worst.size(), fixtures().size() * 2 * routes.size());
+    ASSERT_EQ(worst.size(), fixtures().size() * 3 * routes.size());
     for (const auto& entry : worst) {
         std::printf("%-80s %5d face corners  %10.6f deg  %s\n", entry.first.c_str(), entry.second.compared,
                     entry.second.degrees, entry.second.where.c_str());

@@ -22,7 +22,12 @@
 #include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
+#include "SurfaceMesh.h"
+#include "gpu/ProgramObject.h"
 #include "models/ModelBFT.h"
+#include "models/surface/InstancedSurface.h"
+#include "models/surface/EvaluatedSurface.h"
+#include "models/surface/KeptSurface.h"
 #include "models/surface/SurfaceCapture.h"
 #include "prep/LimitReference.h"
 #include "prep/SideFixtures.h"
@@ -189,5 +194,65 @@ TEST_F(CornerNormalsGLTest, EachFaceAtAnInfinitelySharpVertexHasItsOwnNormal)
         std::printf("%-80s %5d face corners  %10.6f deg  %s\n", entry.first.c_str(), entry.second.compared,
                     entry.second.degrees, entry.second.where.c_str());
         EXPECT_LE(entry.second.degrees, normalDegrees) << entry.first << " at " << entry.second.where;
+    }
+}
+
+// What veltria-export writes (SurfaceMesh over a capture): one vn per distinct
+// normal, so a vertex of a mesh without sharp edges whose own sharpness is
+// infinite carries one normal per face around it, every other vertex one.
+TEST_F(CornerNormalsGLTest, ExportWritesANormalPerFaceAtTheCorners)
+{
+    const int level = 2;
+    const TrianglePatternGeometry pattern(level);
+    for (const TestMesh& mesh : fixtures()) {
+        if (!mesh.tags.edges.empty())
+            continue;
+        std::unique_ptr<ModelBFT> model = loadBFT(mesh);
+        ASSERT_TRUE(model) << mesh.name;
+        size_t extra = 0;
+        const std::vector<int> valence = TestMeshes::valences(model->getMesh()->indices, mesh.vertexCount());
+        const std::vector<bool> boundary = TestMeshes::boundaryVertices(model->getMesh()->indices, mesh.vertexCount());
+        for (const SharpCorner& c : model->getMesh()->sharpness.corners)
+            extra += size_t(valence[c.vertex] - (boundary[c.vertex] ? 2 : 1));
+        model->setLimit(true);
+        model->updateControlPoints(false, false);
+        for (const CaptureRoute& route : routes) {
+            SCOPED_TRACE(testing::Message() << mesh.name << ", " << route.name);
+            std::vector<Vec3> positions, normals;
+            ASSERT_TRUE(route.capture->capture(*model, level, positions, normals));
+            SurfaceMesh welded;
+            welded.build(positions, normals, size_t(pattern.vertexCount()), pattern.indices);
+            EXPECT_EQ(welded.normals.size(), welded.positions.size() + extra);
+        }
+    }
+}
+
+// Only surfaces with corners for good carry the corner normals in their
+// drawing programs (built with the side normals); the others draw with the
+// programs they had.
+TEST_F(CornerNormalsGLTest, DrawingProgramsCarryTheCornerNormalsOnlyWithCorners)
+{
+    const struct {
+        TestMesh mesh;
+        bool corners, sides;
+    } cases[] = {{tagged(TestMeshes::bipyramid(4), "octahedron, a corner", {0}), true, false},
+                 {TestMeshes::bipyramid(4), false, false},
+                 {SideFixtures::cube(2, false), false, true},
+                 {SideFixtures::cube(2, true), true, true}};
+    for (const auto& c : cases) {
+        std::unique_ptr<ModelBFT> model = loadBFT(c.mesh);
+        ASSERT_TRUE(model) << c.mesh.name;
+        KeptSurface* kept = model->getSurface(SurfaceSettings());
+        ASSERT_NE(kept, nullptr);
+        std::vector<std::pair<const char*, const ProgramObject*>> programs = {
+            {"instanced", kept->getInstanced().drawingProgram()}};
+        if (routes.size() > 1)
+            programs.push_back({"evaluated", kept->getEvaluated().drawingProgram()});
+        for (const auto& program : programs) {
+            SCOPED_TRACE(testing::Message() << c.mesh.name << ", " << program.first);
+            ASSERT_NE(program.second, nullptr);
+            EXPECT_EQ(program.second->getUniformLocation("CornerSampler") >= 0, c.corners);
+            EXPECT_EQ(program.second->getUniformLocation("SideTurnSampler") >= 0, c.corners || c.sides);
+        }
     }
 }

@@ -29,18 +29,22 @@ bool CornerNormals::make() const
 }
 
 int CornerNormals::bind(const CornerNormals* corners, ProgramObject* program, bool limit, int firstUnit,
-                        int unsignedUnit, int floatUnit)
+                        int unsignedUnit, int floatUnit, const BufferTexture* points)
 {
     const bool on = corners && corners->make();
     program->setUniform1i("bCornerNormals", on ? 1 : 0);
     program->setUniform1i("bCornerLimit", limit ? 1 : 0);
     program->setUniform1i("CornerSampler", on ? firstUnit : unsignedUnit);
     program->setUniform1i("CornerWeightSampler", on ? firstUnit + 1 : floatUnit);
+    program->setUniform1i("CornerPointSampler", on && points ? firstUnit + 2 : floatUnit);
     if (!on)
         return 0;
     corners->words->bind(firstUnit);
     corners->weights->bind(firstUnit + 1);
-    return 2;
+    if (!points)
+        return 2;
+    points->bind(firstUnit + 2);
+    return 3;
 }
 
 size_t CornerNormals::getBytes() const

@@ -27,13 +27,14 @@ public:
     CornerNormals& operator=(const CornerNormals&) = delete;
 
     // Sets bCornerNormals and bCornerLimit and binds the records on units
-    // firstUnit and firstUnit + 1 (CornerSampler, CornerWeightSampler).
-    // With corners null or not made, bCornerNormals is 0 and the samplers
-    // take the units given, which hold an unsigned and a float buffer
-    // texture of the draw (samplers of two types on one unit would fail the
-    // draw). Returns the units bound.
+    // firstUnit and firstUnit + 1 (CornerSampler, CornerWeightSampler) and,
+    // when given, the level-1 positions on firstUnit + 2
+    // (CornerPointSampler, the evaluated route's). With corners null or not
+    // made, bCornerNormals is 0 and the samplers take the units given, which
+    // hold an unsigned and a float buffer texture of the draw (samplers of
+    // two types on one unit would fail the draw). Returns the units bound.
     static int bind(const CornerNormals* corners, ProgramObject* program, bool limit, int firstUnit,
-                    int unsignedUnit, int floatUnit);
+                    int unsignedUnit, int floatUnit, const BufferTexture* points = nullptr);
     size_t getBytes() const;
 
 private:

@@ -452,12 +452,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
     bindSides(program, level);
     UvSurface::bind(uvs, program, level);
-    // The corner records, then the level-1 positions (units of their types without them).
     const int cornerUnit = UvSurface::lastUnit + 1;
-    const bool cornered = CornerNormals::bind(corners, program, limit, cornerUnit, 0, 1) > 0 && level1Buffers[0];
-    if (cornered)
-        level1Buffers[0]->bind(cornerUnit + 2);
-    program->setUniform1i("CornerPointSampler", cornered ? cornerUnit + 2 : 1);
+    CornerNormals::bind(corners, program, limit, cornerUnit, 0, 1, level1Buffers[0].get());
     if (kept && firstPatchAttribute(program) >= 0)
         drawKeptBatches(program, batch, *kept);
     else

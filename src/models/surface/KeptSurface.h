@@ -11,7 +11,8 @@
 // surface and the normals of the side surface at the same patch and
 // pattern vertex: the evaluated route from the side surface's evaluated
 // vertices, the instanced route summing them as it draws, from the same
-// side patch inputs.
+// side patch inputs. At corners for good each face's own normal is taken
+// instead (CornerNormals.h), on both routes.
 
 #include "models/surface/FramePass.h"
 #include "models/surface/SurfaceSettings.h"

@@ -1,4 +1,5 @@
-// What both routes draw at the corners of infinitely sharp vertices: every
+// What both routes draw at the corners for good (a vertex of infinite
+// sharpness, or where three infinitely sharp or boundary edges meet): every
 // face there gets its own normal, at every level 0 to 4.
 //   - With the limit, the face's one-sided limit normal, within 0.01 degrees
 //     of the per-face tangents of the coarse mesh in double precision
@@ -54,6 +55,35 @@ TestMesh tagged(TestMesh mesh, const std::string& name, const std::vector<uint32
     return mesh;
 }
 
+// Per vertex, whether it is a corner for good: an infinite sharpness of its
+// own, or three infinitely sharp or boundary edges or more.
+std::vector<bool> cornersForGood(const TestMesh& mesh)
+{
+    std::map<std::pair<uint32_t, uint32_t>, int> uses;
+    for (size_t t = 0; t < mesh.triangleCount(); ++t)
+        for (int j = 0; j < 3; ++j) {
+            const uint32_t a = mesh.indices[3 * t + size_t(j)], b = mesh.indices[3 * t + size_t(j + 1) % 3];
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    std::vector<int> edges(mesh.vertexCount(), 0);
+    for (const auto& e : uses)
+        if (e.second == 1) {
+            ++edges[e.first.first];
+            ++edges[e.first.second];
+        }
+    for (const SharpEdge& e : mesh.tags.edges)
+        if (e.sharpness >= inf) {
+            ++edges[e.a];
+            ++edges[e.b];
+        }
+    std::vector<bool> corners(mesh.vertexCount());
+    for (size_t v = 0; v < corners.size(); ++v)
+        corners[v] = edges[v] >= 3;
+    for (const SharpCorner& c : mesh.tags.corners)
+        corners[c.vertex] = corners[c.vertex] || c.sharpness >= inf;
+    return corners;
+}
+
 // The cube's vertex farthest along (1, 1, 1) times sign: one corner of the
 // top face (on the sharp rim: two sharp edges) and one of the bottom face.
 uint32_t cubeCorner(const TestMesh& cube, float sign)
@@ -71,7 +101,13 @@ uint32_t cubeCorner(const TestMesh& cube, float sign)
 std::vector<TestMesh> fixtures()
 {
     const TestMesh cube = SideFixtures::cube(2, false);
+    using SideFixtures::grid;
+    using SideFixtures::join;
+    using SideFixtures::row;
+    using SideFixtures::column;
     return {tagged(TestMeshes::bipyramid(4), "octahedron, an apex and a ring vertex", {0, 3}),
+            tagged(SideFixtures::cube(2, true), "cube, every rim sharp: three sharp edges at each corner", {}),
+            tagged(grid("T", join(row(3, 0, 6), column(3, 3, 6))), "grid, sharp T: three sharp edges inside", {}),
             tagged(TestMeshes::bipyramid(3), "triangular bipyramid, an apex", {0}),
             tagged(TestMeshes::disc(5, false), "boundary corner of five faces", {0}),
             tagged(cube, "cube, sharp top rim, a rim corner and a bottom corner",
@@ -111,6 +147,7 @@ TEST_F(CornerNormalsGLTest, EachFaceAtAnInfinitelySharpVertexHasItsOwnNormal)
         mesh.positions = model->getMesh()->positions;
         mesh.tags = model->getMesh()->sharpness;
         const bool sharpEdges = !mesh.tags.edges.empty();
+        const std::vector<bool> cornerForGood = cornersForGood(mesh);
         const std::vector<LimitPoint> limit = ourFaceCornerLimit(mesh.indices, mesh.positions, mesh.tags, 0);
         const double diagonal = TestMeshes::diagonal(mesh.positions);
         const size_t faces = mesh.triangleCount();
@@ -143,9 +180,7 @@ TEST_F(CornerNormalsGLTest, EachFaceAtAnInfinitelySharpVertexHasItsOwnNormal)
                             const size_t f = p / 4, drawn = p * rows + r;
                             for (int k = 0; k < 3; ++k) {
                                 const uint32_t v = mesh.indices[3 * f + size_t(k)];
-                                const bool tag = std::any_of(mesh.tags.corners.begin(), mesh.tags.corners.end(),
-                                                             [&](const SharpCorner& c) { return c.vertex == v; });
-                                if (!tag || (positions[drawn] - mesh.positions[v]).length() > 1e-6 * diagonal)
+                                if (!cornerForGood[v] || (positions[drawn] - mesh.positions[v]).length() > 1e-6 * diagonal)
                                     continue;
                                 atCorner[drawn] = true;
                                 Vec3 expected;

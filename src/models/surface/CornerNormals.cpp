@@ -32,6 +32,10 @@ int CornerNormals::bind(const CornerNormals* corners, ProgramObject* program, bo
                         int unsignedUnit, int floatUnit, const BufferTexture* points)
 {
     const bool on = corners && corners->make();
+    // A program without the corner normals (every surface without corners
+    // but in a capture) needs nothing: one look-up instead of five.
+    if (!on && program->getUniformLocation("bCornerNormals") < 0)
+        return 0;
     program->setUniform1i("bCornerNormals", on ? 1 : 0);
     program->setUniform1i("bCornerLimit", limit ? 1 : 0);
     program->setUniform1i("CornerSampler", on ? firstUnit : unsignedUnit);

@@ -32,9 +32,9 @@
 //                   the side surface's draw records, surface and bases
 //   SideTurnSampler per patch, how its corners in the side surface are turned
 //                   against the surface's (surfaceVertexTurned)
-//   CornerPointSampler and common/corner_normal.glsl, only where built with
-//                   CORNER_NORMALS: a corner at an infinitely sharp vertex
-//                   takes its own face's normal; the level-1 positions
+//   CornerPointSampler (the level-1 positions) and common/corner_normal.glsl,
+//                   only where built with CORNER_NORMALS: a patch corner at a
+//                   corner for good takes its own face's normal
 // Surface vertices: common/surface_vertex.glsl; texture coordinates:
 // common/surface_texcoord.glsl.
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag; vTexCoord.

@@ -46,8 +46,8 @@
 //   branch, masked, and the untaken side sum alone made the draw of a mesh
 //   without sharp edges about 15 % slower.
 //   bCornerNormals and the Corner*Sampler inputs of common/corner_normal.glsl,
-//   only where built with CORNER_NORMALS: a corner at an infinitely sharp
-//   vertex takes its own face's normal
+//   only where built with CORNER_NORMALS: a patch corner at a corner for
+//   good takes its own face's normal
 //   iUvMode and the Uv*Sampler inputs  common/patch_texcoord.glsl (the opened
 //                                    surface's sum where built with
 //                                    OPENED_TEXCOORDS)

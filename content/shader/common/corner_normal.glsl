@@ -1,4 +1,5 @@
-// The normal of a patch at a corner whose vertex is infinitely sharp: that
+// The normal of a patch at a corner for good (a vertex of infinite
+// sharpness, or where three infinitely sharp or boundary edges meet): that
 // of the patch's own face, never a blend across the faces there
 // (CornerFaces.h on the C++ side). Built in only where CORNER_NORMALS is
 // defined.

@@ -162,8 +162,8 @@ EvaluatedSurface::~EvaluatedSurface() = default;
 ProgramObject* EvaluatedSurface::drawingProgram() const
 {
     const SurfaceResources::Programs* programs = resources.programs();
-    if (programs && corners && programs->corneredDrawing)
-        return programs->corneredDrawing;
+    if (ProgramObject* cornered = programs && corners ? resources.corneredDrawing() : nullptr)
+        return cornered;
     const bool sided = programs && sides && programs->sidedDrawing;
     return sided ? programs->sidedDrawing : programs ? programs->drawing : nullptr;
 }

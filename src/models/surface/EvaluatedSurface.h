@@ -69,7 +69,7 @@ public:
         sideTurnValues = std::move(turns);
     }
     // The corner normals the draws take (CornerNormals.h), drawn with
-    // SurfaceResources::Programs::corneredDrawing; null: none.
+    // SurfaceResources::corneredDrawing; null: none.
     void setCorners(const CornerNormals* corners_) { corners = corners_; }
     // The texture coordinates the draws take (UvSurface.h); null: none.
     // prepare prepares them with the surface.

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 const char* const SurfaceResources::evaluationFile = "bft_evaluate/bft_evaluate.comp";
@@ -49,6 +50,7 @@ struct SurfaceResources::Shaders {
     ProgramObject drawing;
     ProgramObject sidedDrawing;
     ProgramObject corneredDrawing;
+    bool corneredBuilt = false;
     ProgramObject bounds;
     ProgramObject cull;
     ProgramObject level1Surface;
@@ -157,6 +159,7 @@ const SurfaceResources::Programs* SurfaceResources::programs()
         ++programGeneration;
         shaders.reset();
         built = Programs();
+        corneredTried = false;
         if (computeShadersSupported() && !buildPrograms())
             shaders.reset();
     }
@@ -196,17 +199,30 @@ bool SurfaceResources::buildPrograms()
         s.sidedDrawing.attach(&s.drawFragment);
         sided = s.sidedDrawing.link();
     }
-    ShaderPrelude corneredPrelude = sidedPrelude;
-    corneredPrelude.definitions += CornerNormals::cornerNormalsDefinition;
-    bool cornered = load(s.corneredDrawVertex, drawVertexFile, corneredPrelude);
-    if (cornered) {
-        s.corneredDrawing.attach(&s.corneredDrawVertex);
-        s.corneredDrawing.attach(&s.drawFragment);
-        cornered = s.corneredDrawing.link();
-    }
-    built = Programs{&s.evaluation,   &s.insideEvaluation, &s.drawing, sided ? &s.sidedDrawing : nullptr,
-                     cornered ? &s.corneredDrawing : nullptr, &s.bounds, &s.cull, &s.level1Surface};
+    built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, sided ? &s.sidedDrawing : nullptr,
+                     &s.bounds,     &s.cull,             &s.level1Surface};
     return true;
+}
+
+ProgramObject* SurfaceResources::corneredDrawing()
+{
+    if (!programs())
+        return nullptr;
+    Shaders& s = *shaders;
+    if (!corneredTried) {
+        corneredTried = true;
+        ShaderPrelude prelude = ShaderDefinitions::prelude();
+        prelude.definitions += InstancedSurface::sideNormalsDefinition;
+        prelude.definitions += CornerNormals::cornerNormalsDefinition;
+        const std::string file = ShaderDefinitions::shaderFile(drawVertexFile);
+        s.corneredBuilt = s.corneredDrawVertex.loadFromFile(file.c_str(), prelude);
+        if (s.corneredBuilt) {
+            s.corneredDrawing.attach(&s.corneredDrawVertex);
+            s.corneredDrawing.attach(&s.drawFragment);
+            s.corneredBuilt = s.corneredDrawing.link();
+        }
+    }
+    return s.corneredBuilt ? &s.corneredDrawing : nullptr;
 }
 
 int SurfaceResources::copiesPerInstance(int level)

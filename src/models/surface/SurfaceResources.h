@@ -60,10 +60,6 @@ public:
         // fetch left out keeps the draw of every other surface as fast as
         // before. Null where it does not build.
         ProgramObject* sidedDrawing = nullptr;
-        // The same with the corner normals built in as well
-        // (CornerNormals::cornerNormalsDefinition), for surfaces with
-        // infinitely sharp vertices only. Null where it does not build.
-        ProgramObject* corneredDrawing = nullptr;
         ProgramObject* bounds = nullptr;  // the patches' bounds, after the evaluation
         ProgramObject* cull = nullptr;    // the patches kept, before the draw
         ProgramObject* level1Surface = nullptr;  // the level-0 surface from the level-1 vertices
@@ -95,6 +91,12 @@ public:
     const Programs* programs();
     // Changes whenever the programs are built.
     int getProgramGeneration() const { return programGeneration; }
+    // The drawing files built with the side fetch and the corner normals
+    // (CornerNormals::cornerNormalsDefinition), for surfaces with corners
+    // for good only: built at the first request after the programs, so that
+    // a process that draws no such surface never compiles it. Null where
+    // the programs are null or it does not build.
+    ProgramObject* corneredDrawing();
 
     // Copies per instance at a level: enough that an instance holds about
     // trianglesPerInstance triangles (llvmpipe pays a fixed cost per instance,
@@ -112,6 +114,7 @@ private:
     int poolLoadCount = -1;
     int programGeneration = 0;
     bool programsBuilt = false;
+    bool corneredTried = false;  // since the programs were last built
     std::unique_ptr<Shaders> shaders;
     Programs built;
     std::unique_ptr<SharedLevel> levels[levelCount];

@@ -13,6 +13,7 @@
 #include "models/ViewSettings.h"
 #include "framework/LoadProgress.h"
 #include "mesh/Model3D.h"
+#include "prep/CornerFaces.h"
 #include "prep/refine/SideSplit.h"
 #include "models/surface/UvSource.h"
 #include "prep/refine/StencilRows.h"
@@ -76,6 +77,8 @@ void ModelBFT::releaseSurfaces()
     sideSource.clear();
     sideTurns.clear();
     sidesTried = false;
+    cornerFaces.reset();
+    cornersTried = false;
     for (int rule = 0; rule < 3; ++rule) {
         uvSources[rule].reset();
         uvSourceTried[rule] = false;
@@ -241,6 +244,14 @@ KeptSurface* ModelBFT::getSurface(const SurfaceSettings& settings)
         sides.points = held->getSidePoints();
         sides.turns = &sideTurns;
     }
+    if (key.creases && options.sideNormals && !cornersTried) {
+        cornersTried = true;
+        cornerFaces.reset(new CornerFaces());
+        if (!cornerFaces->build(*preparation->getMesh(), preparation->getPatches()))
+            cornerFaces.reset();
+    }
+    if (key.creases && options.sideNormals)
+        sides.corners = cornerFaces.get();
     std::unique_ptr<KeptSurface>& kept = surfaces[key];
     kept.reset(new KeptSurface(*preparation, held->getPoints(), *SurfaceResources::instance(), key,
                                options.level0FromLevel1, sides, uvSourceFor(key.uvInterpolation)));

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+class CornerFaces;
 class BackgroundStencilRows;
 class ControlPoints;
 class KeptSurface;
@@ -60,7 +61,8 @@ public:
         bool level0FromLevel1 = true;
         // Where creases apply, the normals of each side of an infinitely
         // sharp edge from a side surface (KeptSurface.h), on both routes;
-        // off: one normal per surface vertex.
+        // off: one normal per surface vertex. The same switch gives each
+        // face at an infinitely sharp vertex its own normal there.
         bool sideNormals = true;
     };
     // "instanced" names the instanced route; anything else (null too) the evaluated one.
@@ -216,6 +218,9 @@ private:
     std::vector<uint32_t> sideSource;
     std::vector<uint8_t> sideTurns;  // EvaluatedSurface::setSides
     std::shared_ptr<const SubdivisionStencil> sideStencil;
+    // The faces of the infinitely sharp vertices, built once; null without.
+    bool cornersTried = false;
+    std::unique_ptr<CornerFaces> cornerFaces;
     // Per UvInterpolation rule, what its texture coordinates are drawn from.
     std::unique_ptr<UvSource> uvSources[3];
     bool uvSourceTried[3] = {};

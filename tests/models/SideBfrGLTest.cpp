@@ -7,7 +7,8 @@
 // must be within 1e-6 of the bounding-box diagonal of Bfr's limit and each
 // normal within 0.01 degrees of Bfr's one-sided normal Du x Dv of face f.
 // Vertices known to differ are named and skipped: corners (Bfr's normal
-// there is its 10-level approximation, or Du and Dv are parallel), side
+// there is its 10-level approximation, or Du and Dv are parallel; each
+// face's own normal there is checked in CornerNormalsGLTest), side
 // corners (a copy on a fold with a semi-sharp edge of its side: a corner of
 // the opened mesh until the sharpness runs out, Bfr's approximation again),
 // darts, and copies whose side has more than seven edges (crease weights).
@@ -120,6 +121,20 @@ TEST_F(SideBfrGLTest, DrawnLimitMatchesBfrPerFaceSide)
     options.sideNormals = true;
     std::vector<std::pair<std::string, std::unique_ptr<ModelBFT>>> models;
     models.emplace_back("cube, sharp top rim", loadBFT(SideFixtures::cube(2, false), options));
+    {
+        // Two vertices of infinite sharpness, on the rim (with its two sharp
+        // edges) and at the bottom (none): their faces take their own normals
+        // there, and every other point must stay where it was.
+        TestMesh cube = SideFixtures::cube(2, false);
+        const auto along = [&](uint32_t v) { return cube.positions[v].x + cube.positions[v].y + cube.positions[v].z; };
+        uint32_t top = 0, bottom = 0;
+        for (uint32_t v = 0; v < cube.positions.size(); ++v) {
+            top = along(v) > along(top) ? v : top;
+            bottom = along(v) < along(bottom) ? v : bottom;
+        }
+        cube.tags.corners = {{top, SharpnessTags::infinite}, {bottom, SharpnessTags::infinite}};
+        models.emplace_back("cube, sharp top rim, two corners", loadBFT(cube, options));
+    }
     {
         std::unique_ptr<ModelBFT> block(new ModelBFT(options));
         models.emplace_back("machined block",

@@ -279,7 +279,9 @@ TEST_F(SideNormalsGLTest, LimitNormalsAreTheOpenedMeshsOwnAndPositionsStay)
         ASSERT_NE(model.getSideMesh(), nullptr) << "creases on: the side surface is built";
         std::unique_ptr<Model3D> opened = SideSplit::open(*model.getMesh());
         ASSERT_TRUE(opened);
-        ModelBFT alone(withSideNormals(false));
+        // Alone, with the faces at its corners for good drawn with their own
+        // normals, as the model draws those of the mesh's.
+        ModelBFT alone(withSideNormals(true));
         ASSERT_TRUE(alone.adopt(opened.release(), "opened"));
         ASSERT_EQ(alone.getPatches().size(), model.getPatches().size());
         for (CaptureRoute& route : routes)

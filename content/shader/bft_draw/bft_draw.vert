@@ -1,6 +1,7 @@
 #version 150 compatibility
 #pragma include "common/surface_vertex.glsl"
 #pragma include "common/surface_texcoord.glsl"
+#pragma include "common/corner_normal.glsl"
 // The subdivision surface drawn from its evaluated vertices: copies of the
 // tessellation pattern, one per patch, each pattern vertex fetching the
 // position and normal that the evaluation stored for it. No sums here: every
@@ -43,6 +44,9 @@
 //                   same parameter, and a point of an edge drawn at a lower
 //                   level than the patch the nearest point of that level
 //                   (adaptiveVertex).
+//   CornerPointSampler (the level-1 positions) and common/corner_normal.glsl,
+//                   only where built with CORNER_NORMALS: a patch corner at a
+//                   corner for good takes its own face's normal
 // Surface vertices: common/surface_vertex.glsl; texture coordinates:
 // common/surface_texcoord.glsl. Built with LEVEL1_MESH defined, the program
 // draws a level-0 surface as indexed triangles of its vertices instead
@@ -105,6 +109,25 @@ out vec3 vEyePosition;
 out vec3 vEyeNormal;
 out vec2 vTexCoord;
 
+#ifdef CORNER_NORMALS
+uniform samplerBuffer CornerPointSampler;
+
+vec3 cornerPoint(uint vertex)
+{
+    return texelFetch(CornerPointSampler, int(vertex)).xyz;
+}
+
+vec3 cornerNeighbour(int patchNumber, int corner, int toward)
+{
+    int m = iSegments;
+    int feature = toward == 1 ? FEATURE_EDGE0 + corner : FEATURE_EDGE0 + (corner + 2) % 3;
+    if (m == 1)
+        feature = FEATURE_CORNER0 + (corner + toward) % 3;
+    int vertex = surfaceVertex(patchNumber, feature, toward == 1 ? 0 : m - 2);
+    return texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex).xyz;
+}
+#endif
+
 void main()
 {
 #ifdef LEVEL1_MESH
@@ -139,6 +162,10 @@ void main()
                                        feature, index);
         normal = texelFetch(SideSurfaceSampler, (SURFACE_FLOATS / 3) * side + 1).xyz;
     }
+#endif
+#ifdef CORNER_NORMALS
+    if (int(gl_Vertex.x) < FEATURE_EDGE0)
+        normal = cornerNormal(patchNumber, int(gl_Vertex.x) - FEATURE_CORNER0, position, normal);
 #endif
 
     vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);

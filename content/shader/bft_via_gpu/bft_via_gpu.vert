@@ -4,6 +4,7 @@
 #pragma include "common/patch_sum.glsl"
 #pragma include "common/patch_texcoord.glsl"
 #pragma include "common/side_sum.glsl"
+#pragma include "common/corner_normal.glsl"
 // The subdivision surface, summed per pattern vertex: one instance of the
 // tessellation pattern per level-1 patch (gl_InstanceID = patch number).
 // Pattern vertex r, gl_Vertex = (r, u, v) with barycentrics (1 - u - v, u, v)
@@ -44,6 +45,9 @@
 //   side sum is left out: a vertex program on llvmpipe runs both ways of a
 //   branch, masked, and the untaken side sum alone made the draw of a mesh
 //   without sharp edges about 15 % slower.
+//   bCornerNormals and the Corner*Sampler inputs of common/corner_normal.glsl,
+//   only where built with CORNER_NORMALS: a patch corner at a corner for
+//   good takes its own face's normal
 //   iUvMode and the Uv*Sampler inputs  common/patch_texcoord.glsl (the opened
 //                                    surface's sum where built with
 //                                    OPENED_TEXCOORDS)
@@ -180,6 +184,25 @@ int ownerOf(usampler2D seamSampler, int seamSize, vec2 uv, inout int patchNumber
     return rowOf(pointOnFeature(ownerFeature, t), iSegments);
 }
 
+#ifdef CORNER_NORMALS
+vec3 cornerPoint(uint vertex)
+{
+    return controlPosition(SOURCE_SURFACE, vertex);
+}
+
+// Evaluated by its owner, as drawn (the row's first sum: its position).
+vec3 cornerNeighbour(int patchNumber, int corner, int toward)
+{
+    vec2 corners[3] = vec2[3](vec2(0.0), vec2(1.0, 0.0), vec2(0.0, 1.0));
+    vec2 at = corners[corner];
+    vec2 uv = at + (corners[(corner + toward) % 3] - at) / float(iSegments);
+    int row = ownerOf(SeamSampler, SeamSamplerSize, uv, patchNumber, rowOf(uv, iSegments));
+    vec3 neighbour, neighbourNormal;
+    sumRow(SOURCE_SURFACE, patchNumber, row, neighbour, neighbourNormal);
+    return neighbour;
+}
+#endif
+
 void main()
 {
     int patchNumber = gl_InstanceID;
@@ -191,6 +214,11 @@ void main()
 #ifdef SIDE_NORMALS
     if (bSideNormals != 0)
         normal = sideNormal(gl_InstanceID, uv, iSegments, bLimit != 0);
+#endif
+#ifdef CORNER_NORMALS
+    int corner = uv == vec2(0.0) ? 0 : uv == vec2(1.0, 0.0) ? 1 : uv == vec2(0.0, 1.0) ? 2 : -1;
+    if (corner >= 0)
+        normal = cornerNormal(gl_InstanceID, corner, position, normal);
 #endif
 
     vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);

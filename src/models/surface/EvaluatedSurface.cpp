@@ -1,6 +1,7 @@
 #include "models/surface/EvaluatedSurface.h"
 
 #include "models/surface/ControlPoints.h"
+#include "models/surface/CornerNormals.h"
 #include "models/surface/CullView.h"
 #include "models/ModelResources.h"
 #include "models/surface/PatchInputs.h"
@@ -159,6 +160,8 @@ EvaluatedSurface::~EvaluatedSurface() = default;
 ProgramObject* EvaluatedSurface::drawingProgram() const
 {
     const SurfaceResources::Programs* programs = resources.programs();
+    if (ProgramObject* cornered = programs && corners ? resources.corneredDrawing() : nullptr)
+        return cornered;
     const bool sided = programs && sides && programs->sidedDrawing;
     return sided ? programs->sidedDrawing : programs ? programs->drawing : nullptr;
 }
@@ -431,6 +434,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     program->setUniform1i("iPatchCount", int(preparation.getPatches().size()));
     bindSides(program, level);
     UvSurface::bind(uvs, program, level);
+    const int cornerUnit = UvSurface::lastUnit + 1;
+    CornerNormals::bind(corners, program, limit, cornerUnit, 0, 1, level1Buffers[0].get());
     if (adaptive)
         drawAdaptiveLevels(program, level, *adaptive);
     else if (kept && firstPatchAttribute(program) >= 0)
@@ -438,7 +443,7 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     else
         drawPatternBatches(program, batch, int(preparation.getPatches().size()), asPoints);
     program->unuse();
-    for (int unit = UvSurface::lastUnit; unit >= 0; --unit) {
+    for (int unit = cornerUnit + 2; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);
     }

@@ -36,6 +36,7 @@
 
 class BufferTexture;
 class ControlPoints;
+class CornerNormals;
 class PatchInputs;
 class SurfacePreparation;
 class SurfaceResources;
@@ -88,6 +89,9 @@ public:
         sides = sides_;
         sideTurnValues = std::move(turns);
     }
+    // The corner normals the draws take (CornerNormals.h), drawn with
+    // SurfaceResources::corneredDrawing; null: none.
+    void setCorners(const CornerNormals* corners_) { corners = corners_; }
     // The texture coordinates the draws take (UvSurface.h); null: none.
     // prepare prepares them with the surface.
     void setUvs(UvSurface* uvs_) { uvs = uvs_; }
@@ -151,6 +155,7 @@ private:
     const bool level0FromLevel1;
     EvaluatedSurface* sides = nullptr;
     UvSurface* uvs = nullptr;
+    const CornerNormals* corners = nullptr;
     std::vector<uint8_t> sideTurnValues;
     std::unique_ptr<BufferTexture> sideTurns;  // R8UI per patch, made at the first draw
     unsigned levelsChecked = 0, levelsRefused = 0;  // bit per level: levelNumbered

@@ -1,6 +1,7 @@
 #include "models/surface/InstancedSurface.h"
 
 #include "models/surface/ControlPoints.h"
+#include "models/surface/CornerNormals.h"
 #include "models/ModelResources.h"
 #include "models/surface/PatchInputs.h"
 #include "models/ShaderDefinitions.h"
@@ -30,29 +31,30 @@ const char* const InstancedSurface::openedTexCoordsDefinition = "#define OPENED_
 
 namespace {
 
-// The drawing files built with the side sum, the opened texture coordinate
-// sum or both, once per process (as the catalogue's programs) and again after
+// The drawing files built with the side sum (and perhaps the corner
+// normals), the opened texture coordinate sum or both, once per process (as the catalogue's programs) and again after
 // the shader pool reloads (F9); null when they do not build or with neither.
 class VariantProgram {
 public:
-    static ProgramObject* instance(bool sides, bool openedTexCoords)
+    static ProgramObject* instance(bool sides, bool openedTexCoords, bool corners)
     {
-        static VariantProgram held[3];
-        const int variant = (sides ? 1 : 0) + (openedTexCoords ? 2 : 0) - 1;
+        static VariantProgram held[7];
+        sides = sides || corners;
+        const int variant = (sides ? 1 : 0) + (openedTexCoords ? 2 : 0) + (corners ? 4 : 0) - 1;
         if (variant < 0)
             return nullptr;
         ShaderPool* pool = ShaderPool::getInstance();
         const int loadCount = pool ? pool->getLoadCount() : 0;
         if (loadCount != held[variant].builtAt) {
             held[variant].builtAt = loadCount;
-            held[variant].build(sides, openedTexCoords);
+            held[variant].build(sides, openedTexCoords, corners);
         }
         return held[variant].program.get();
     }
 
 private:
     // The program goes before the shaders it was linked from.
-    void build(bool sides, bool openedTexCoords)
+    void build(bool sides, bool openedTexCoords, bool corners)
     {
         program.reset();
         vertex.reset(new VertexShader());
@@ -62,6 +64,8 @@ private:
             prelude.definitions += InstancedSurface::sideNormalsDefinition;
         if (openedTexCoords)
             prelude.definitions += InstancedSurface::openedTexCoordsDefinition;
+        if (corners)
+            prelude.definitions += CornerNormals::cornerNormalsDefinition;
         const std::string vertexFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultVertexFile);
         const std::string fragmentFile = ShaderDefinitions::shaderFile(SurfaceCapture::defaultFragmentFile);
         if (!vertex->loadFromFile(vertexFile.c_str(), prelude)
@@ -131,7 +135,7 @@ InstancedSurface::~InstancedSurface() = default;
 // no texture coordinates for the corners and smooth rules.
 ProgramObject* InstancedSurface::drawingProgram() const
 {
-    ProgramObject* variant = VariantProgram::instance(hasSides(), openedTexCoords);
+    ProgramObject* variant = VariantProgram::instance(hasSides(), openedTexCoords, corners != nullptr);
     return variant ? variant : catalogueProgram(ShaderPool::slotBftViaGpu);
 }
 
@@ -235,9 +239,16 @@ bool InstancedSurface::draw(ProgramObject* program, int level, const SurfaceLook
                   "the side units reach the image's unit");
     const int sideUnits = bindSides(program, level, sideUnit);
     const int units = sideUnits > 0 ? sideUnit + sideUnits : 5;
+    // The corner records past the image's unit (unsigned and float buffers of the draw without them).
+    const int cornerUnit = GpuLayout::diffuseMapUnit + 1;
+    const int cornerUnits = CornerNormals::bind(corners, program, limit, cornerUnit, 3, 4);
 
     drawPatternInstances(*pattern, int(preparation.getPatches().size()), asPoints);
     program->unuse();
+    for (int unit = cornerUnit + cornerUnits - 1; unit >= cornerUnit; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_BUFFER, 0);
+    }
     for (int unit = units - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_BUFFER, 0);

@@ -21,6 +21,7 @@
 #include <vector>
 
 class ControlPoints;
+class CornerNormals;
 class BufferTexture;
 class DataAsTexture;
 class PatchInputs;
@@ -49,6 +50,9 @@ public:
         std::vector<uint8_t> turns;
     };
     void setSides(Sides sides);
+    // The corner normals the draws take (CornerNormals.h), built into the
+    // drawing program with the side sum; null: none.
+    void setCorners(const CornerNormals* corners_) { corners = corners_; }
     // Whether the draws sum texture coordinates from the opened surface.
     void setOpenedTexCoords(bool on) { openedTexCoords = on; }
 
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<DataAsTexture> seams;
     Sides sides;
     bool openedTexCoords = false;
+    const CornerNormals* corners = nullptr;
     std::unique_ptr<DataAsTexture> sideSeams;
     std::unique_ptr<BufferTexture> sideTurns;  // R8UI per patch
 };

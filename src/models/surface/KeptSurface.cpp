@@ -1,6 +1,7 @@
 #include "models/surface/KeptSurface.h"
 
 #include "models/surface/ControlPoints.h"
+#include "models/surface/CornerNormals.h"
 #include "models/surface/EvaluatedSurface.h"
 #include "models/surface/InstancedSurface.h"
 #include "models/surface/SurfaceRenderer.h"
@@ -56,6 +57,11 @@ KeptSurface::KeptSurface(const SurfacePreparation& preparation, ControlPoints& p
         instancedSides.turns = *sides.turns;
         instanced->setSides(std::move(instancedSides));
     }
+    if (sides.corners && !sides.corners->empty()) {
+        corners.reset(new CornerNormals(*sides.corners));
+        evaluated->setCorners(corners.get());
+        instanced->setCorners(corners.get());
+    }
     if (uvSource) {
         uvs.reset(new UvSurface(*uvSource, resources, options));
         evaluated->setUvs(uvs.get());
@@ -90,6 +96,8 @@ size_t KeptSurface::getBytes() const
         bytes += sideEvaluated->getBytes() + sideInputs->getBytes();
     if (uvs)
         bytes += uvs->getBytes();
+    if (corners)
+        bytes += corners->getBytes();
     return bytes;
 }
 

@@ -11,7 +11,8 @@
 // surface and the normals of the side surface at the same patch and
 // pattern vertex: the evaluated route from the side surface's evaluated
 // vertices, the instanced route summing them as it draws, from the same
-// side patch inputs.
+// side patch inputs. At corners for good each face's own normal is taken
+// instead (CornerNormals.h), on both routes.
 
 #include "models/surface/FramePass.h"
 #include "models/surface/SurfaceSettings.h"
@@ -21,6 +22,8 @@
 #include <vector>
 
 class ControlPoints;
+class CornerFaces;
+class CornerNormals;
 class EvaluatedSurface;
 class InstancedSurface;
 class PatchInputs;
@@ -66,6 +69,9 @@ public:
         ControlPoints* points = nullptr;
         // EvaluatedSurface::setSides.
         const std::vector<uint8_t>* turns = nullptr;
+        // The faces of the infinitely sharp vertices (CornerFaces.h), each
+        // with its own normal on both routes; null: none.
+        const CornerFaces* corners = nullptr;
     };
     // level0FromLevel1: EvaluatedSurface's option. sides: null or incomplete
     // for a surface without side surface. uvSource: the texture coordinates
@@ -101,4 +107,5 @@ private:
     std::unique_ptr<PatchInputs> sideInputs;
     std::unique_ptr<EvaluatedSurface> sideEvaluated;
     std::unique_ptr<UvSurface> uvs;
+    std::unique_ptr<CornerNormals> corners;
 };

@@ -1,4 +1,5 @@
 #include "models/surface/SurfaceCapture.h"
+#include "models/surface/CornerNormals.h"
 #include "models/surface/InstancedSurface.h"
 #include "models/ModelBFT.h"
 #include "models/ShaderDefinitions.h"
@@ -57,12 +58,13 @@ bool SurfaceCapture::init(const char* vertexFile, const char* fragmentFile, Mode
     vertexShader = new VertexShader();
     fragmentShader = new FragmentShader();
     program = new ProgramObject();
-    // Either route's files with their side normals built in, and the
-    // instanced route's with the opened surface's texture coordinates: a
+    // Either route's files with their side and corner normals built in, and
+    // the instanced route's with the opened surface's texture coordinates: a
     // capture records surfaces with and without either alike (without,
-    // bSideNormals 0 leaves the surface's own normals).
+    // bSideNormals and bCornerNormals 0 leave the surface's own normals).
     ShaderPrelude prelude = ShaderDefinitions::prelude();
     prelude.definitions += InstancedSurface::sideNormalsDefinition;
+    prelude.definitions += CornerNormals::cornerNormalsDefinition;
     if (route == ModelBFT::routeInstanced)
         prelude.definitions += InstancedSurface::openedTexCoordsDefinition;
     if (!vertexShader->loadFromFile(ShaderDefinitions::shaderFile(vertexFile).c_str(), prelude)

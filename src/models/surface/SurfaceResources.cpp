@@ -3,6 +3,7 @@
 #include "models/ModelResources.h"
 #include "models/ShaderDefinitions.h"
 #include "models/ShaderPool.h"
+#include "models/surface/CornerNormals.h"
 #include "models/surface/InstancedSurface.h"
 #include "bft/BFTPool.h"
 #include "bft/BasisFunctionGeneratorTriangle.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 const char* const SurfaceResources::evaluationFile = "bft_evaluate/bft_evaluate.comp";
@@ -42,6 +44,7 @@ struct SurfaceResources::Shaders {
     VertexShader drawVertex;
     VertexShader sidedDrawVertex;
     VertexShader meshDrawVertex;
+    VertexShader corneredDrawVertex;
     FragmentShader drawFragment;
     ComputeShader boundsShader;
     ComputeShader cullShader;
@@ -54,6 +57,8 @@ struct SurfaceResources::Shaders {
     ProgramObject drawing;
     ProgramObject sidedDrawing;
     ProgramObject meshDrawing;
+    ProgramObject corneredDrawing;
+    bool corneredBuilt = false;
     ProgramObject bounds;
     ProgramObject cull;
     ProgramObject level1Surface;
@@ -165,6 +170,7 @@ const SurfaceResources::Programs* SurfaceResources::programs()
         ++programGeneration;
         shaders.reset();
         built = Programs();
+        corneredTried = false;
         if (computeShadersSupported() && !buildPrograms())
             shaders.reset();
     }
@@ -247,6 +253,27 @@ void SurfaceResources::buildAdaptivePrograms(const ShaderPrelude& prelude, bool 
         if (s.sidedAdaptiveDrawing.link())
             built.sidedAdaptiveDrawing = &s.sidedAdaptiveDrawing;
     }
+}
+
+ProgramObject* SurfaceResources::corneredDrawing()
+{
+    if (!programs())
+        return nullptr;
+    Shaders& s = *shaders;
+    if (!corneredTried) {
+        corneredTried = true;
+        ShaderPrelude prelude = ShaderDefinitions::prelude();
+        prelude.definitions += InstancedSurface::sideNormalsDefinition;
+        prelude.definitions += CornerNormals::cornerNormalsDefinition;
+        const std::string file = ShaderDefinitions::shaderFile(drawVertexFile);
+        s.corneredBuilt = s.corneredDrawVertex.loadFromFile(file.c_str(), prelude);
+        if (s.corneredBuilt) {
+            s.corneredDrawing.attach(&s.corneredDrawVertex);
+            s.corneredDrawing.attach(&s.drawFragment);
+            s.corneredBuilt = s.corneredDrawing.link();
+        }
+    }
+    return s.corneredBuilt ? &s.corneredDrawing : nullptr;
 }
 
 int SurfaceResources::copiesPerInstance(int level)

@@ -108,6 +108,12 @@ public:
     const Programs* programs();
     // Changes whenever the programs are built.
     int getProgramGeneration() const { return programGeneration; }
+    // The drawing files built with the side fetch and the corner normals
+    // (CornerNormals::cornerNormalsDefinition), for surfaces with corners
+    // for good only: built at the first request after the programs, so that
+    // a process that draws no such surface never compiles it. Null where
+    // the programs are null or it does not build.
+    ProgramObject* corneredDrawing();
 
     // Copies per instance at a level: enough that an instance holds about
     // trianglesPerInstance triangles (llvmpipe pays a fixed cost per instance,
@@ -126,6 +132,7 @@ private:
     int poolLoadCount = -1;
     int programGeneration = 0;
     bool programsBuilt = false;
+    bool corneredTried = false;  // since the programs were last built
     std::unique_ptr<Shaders> shaders;
     Programs built;
     std::unique_ptr<SharedLevel> levels[levelCount];

@@ -18,9 +18,7 @@
 // without infinitely sharp edges.
 
 #include "BfrReference.h"
-#include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
-#include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
 #include "SurfaceMesh.h"
@@ -122,17 +120,7 @@ struct Worst {
 
 }  // namespace
 
-class CornerNormalsGLTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(requireGLContext());
-        ASSERT_NE(BFTPool::instance(), nullptr);
-        routes = captureRoutes();
-        ASSERT_FALSE(routes.empty());
-    }
-    std::vector<CaptureRoute> routes;
-};
+class CornerNormalsGLTest : public CaptureRoutesTest {};
 
 TEST_F(CornerNormalsGLTest, EachFaceAtAnInfinitelySharpVertexHasItsOwnNormal)
 {

@@ -1,4 +1,6 @@
 #include "ModelGLTestSupport.h"
+#include "GLTestContext.h"
+#include "bft/BFTPool.h"
 #include "TextureReadBack.h"
 #include "models/ModelBFT.h"
 #include "models/SkinningData.h"
@@ -269,6 +271,14 @@ std::vector<CaptureRoute> captureRoutes()
         if (!route.capture->init(ModelBFT::routeNamed(route.name)))
             return {};
     return routes;
+}
+
+void CaptureRoutesTest::SetUp()
+{
+    ASSERT_TRUE(requireGLContext());
+    ASSERT_NE(BFTPool::instance(), nullptr);
+    routes = captureRoutes();
+    ASSERT_FALSE(routes.empty());
 }
 
 }  // namespace ModelGLTestSupport

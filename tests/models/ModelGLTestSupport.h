@@ -7,6 +7,8 @@
 #include "framework/Vec3.h"
 #include "prep/TestMeshes.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +53,14 @@ struct CaptureRoute {
 // The instanced route and, where compute shaders run, the evaluated one,
 // each capture initialised; empty when one cannot be.
 std::vector<CaptureRoute> captureRoutes();
+
+// A test on every route that runs here: the GL context, the table pool and
+// the routes' captures, made before each test.
+class CaptureRoutesTest : public testing::Test {
+protected:
+    void SetUp() override;
+    std::vector<CaptureRoute> routes;
+};
 
 // Writes the mesh as an OBJ file in the test's temporary folder; returns its path.
 std::string writeObj(const TestMesh& mesh);

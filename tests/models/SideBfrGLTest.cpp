@@ -14,9 +14,7 @@
 // darts, and copies whose side has more than seven edges (crease weights).
 
 #include "BfrReference.h"
-#include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
-#include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
 #include "models/ModelBFT.h"
@@ -102,18 +100,7 @@ struct Figures {
 
 }  // namespace
 
-class SideBfrGLTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(requireGLContext());
-        ASSERT_NE(BFTPool::instance(), nullptr);
-        routes = captureRoutes();
-        ASSERT_FALSE(routes.empty());
-    }
-    // The routes that run here, each with its own drawing program captured.
-    std::vector<CaptureRoute> routes;
-};
+class SideBfrGLTest : public CaptureRoutesTest {};
 
 TEST_F(SideBfrGLTest, DrawnLimitMatchesBfrPerFaceSide)
 {

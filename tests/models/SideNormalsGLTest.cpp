@@ -19,12 +19,10 @@
 //     normals bit for bit, and the normals those of the opened mesh's own
 //     limit surface at the same patch and pattern vertex.
 
-#include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
 #include "prep/SideFixtures.h"
 #include "prep/UvFixtures.h"
 #include "SurfaceMesh.h"
-#include "bft/BFTPool.h"
 #include "bft/TrianglePatternGeometry.h"
 #include "mesh/Model3D.h"
 #include "gpu/ProgramObject.h"
@@ -192,16 +190,8 @@ FoldCount countFolds(const Emitted& sides, const Emitted& e, int level)
 
 }  // namespace
 
-class SideNormalsGLTest : public testing::Test {
+class SideNormalsGLTest : public CaptureRoutesTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(requireGLContext());
-        ASSERT_NE(BFTPool::instance(), nullptr);
-        routes = captureRoutes();
-        ASSERT_FALSE(routes.empty());
-    }
-
     Emitted emitted(ModelBFT& model, SurfaceCapture& capture, int level, bool limit, bool suSh)
     {
         Emitted result;
@@ -222,9 +212,6 @@ protected:
         list.push_back({"atlas cube, every edge sharp", loadSharpAtlasCube(sideNormals), true, true});
         return list;
     }
-
-    // The routes that run here, each with its own drawing program captured.
-    std::vector<CaptureRoute> routes;
 };
 
 TEST_F(SideNormalsGLTest, EachSideOfAFoldKeepsItsOwnNormal)

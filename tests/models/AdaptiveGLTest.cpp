@@ -155,6 +155,8 @@ const PictureCase pictureCases[] = {
     {"bigguy_00_quad.obj", 4, Camera::whole}, {"bigguy_00_quad.obj", 4, Camera::close},
     {"teapot.obj", 3, Camera::whole},          {"teapot.obj", 3, Camera::close},
     {"head_quad.obj", 3, Camera::whole},       {"monsterfrog_mapped_00_quad.obj", 4, Camera::whole},
+    // Sharp edges and corners for good: the side and corner normals drawn adaptively.
+    {"../creases/machined_block.obj", 3, Camera::whole},
 };
 
 struct WatertightCase {

@@ -164,8 +164,8 @@ void main()
     }
 #endif
 #ifdef CORNER_NORMALS
-    if (int(gl_Vertex.x) < FEATURE_EDGE0)
-        normal = cornerNormal(patchNumber, int(gl_Vertex.x) - FEATURE_CORNER0, position, normal);
+    if (feature < FEATURE_EDGE0)
+        normal = cornerNormal(patchNumber, feature - FEATURE_CORNER0, position, normal);
 #endif
 
     vec4 eye = gl_ModelViewMatrix * vec4(position, 1.0);

@@ -412,7 +412,8 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     const SurfaceResources::Programs* programs = resources.programs();
     const bool adaptiveProgram =
         programs && programs->adaptiveDrawing
-        && (program == programs->adaptiveDrawing || program == programs->sidedAdaptiveDrawing);
+        && (program == programs->adaptiveDrawing || program == programs->sidedAdaptiveDrawing
+            || program == resources.corneredDrawing(true));
     const BufferTexture* adaptive =
         adaptiveProgram && !asPoints && drawsAdaptive(level, look) ? adaptiveList(level, look) : nullptr;
     if (adaptiveProgram && !adaptive)

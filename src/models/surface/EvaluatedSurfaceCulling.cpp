@@ -75,6 +75,8 @@ ProgramObject* EvaluatedSurface::drawingProgram(int level, const SurfaceLook& lo
     if (!drawsAdaptive(level, look))
         return drawingProgram();
     const SurfaceResources::Programs* programs = resources.programs();
+    if (ProgramObject* cornered = corners ? resources.corneredDrawing(true) : nullptr)
+        return cornered;
     const bool sided = sides && programs->sidedAdaptiveDrawing;
     return sided ? programs->sidedAdaptiveDrawing : programs->adaptiveDrawing;
 }

@@ -44,7 +44,7 @@ struct SurfaceResources::Shaders {
     VertexShader drawVertex;
     VertexShader sidedDrawVertex;
     VertexShader meshDrawVertex;
-    VertexShader corneredDrawVertex;
+    VertexShader corneredDrawVertex[2];
     FragmentShader drawFragment;
     ComputeShader boundsShader;
     ComputeShader cullShader;
@@ -57,8 +57,8 @@ struct SurfaceResources::Shaders {
     ProgramObject drawing;
     ProgramObject sidedDrawing;
     ProgramObject meshDrawing;
-    ProgramObject corneredDrawing;
-    bool corneredBuilt = false;
+    ProgramObject corneredDrawing[2];
+    bool corneredBuilt[2] = {false, false};
     ProgramObject bounds;
     ProgramObject cull;
     ProgramObject level1Surface;
@@ -170,7 +170,7 @@ const SurfaceResources::Programs* SurfaceResources::programs()
         ++programGeneration;
         shaders.reset();
         built = Programs();
-        corneredTried = false;
+        corneredTried[0] = corneredTried[1] = false;
         if (computeShadersSupported() && !buildPrograms())
             shaders.reset();
     }
@@ -255,25 +255,28 @@ void SurfaceResources::buildAdaptivePrograms(const ShaderPrelude& prelude, bool 
     }
 }
 
-ProgramObject* SurfaceResources::corneredDrawing()
+ProgramObject* SurfaceResources::corneredDrawing(bool adaptive)
 {
-    if (!programs())
+    if (!programs() || (adaptive && !built.adaptiveDrawing))
         return nullptr;
     Shaders& s = *shaders;
-    if (!corneredTried) {
-        corneredTried = true;
+    const int k = adaptive ? 1 : 0;
+    if (!corneredTried[k]) {
+        corneredTried[k] = true;
         ShaderPrelude prelude = ShaderDefinitions::prelude();
+        if (adaptive)
+            prelude.definitions += adaptiveDefinition;
         prelude.definitions += InstancedSurface::sideNormalsDefinition;
         prelude.definitions += CornerNormals::cornerNormalsDefinition;
         const std::string file = ShaderDefinitions::shaderFile(drawVertexFile);
-        s.corneredBuilt = s.corneredDrawVertex.loadFromFile(file.c_str(), prelude);
-        if (s.corneredBuilt) {
-            s.corneredDrawing.attach(&s.corneredDrawVertex);
-            s.corneredDrawing.attach(&s.drawFragment);
-            s.corneredBuilt = s.corneredDrawing.link();
+        s.corneredBuilt[k] = s.corneredDrawVertex[k].loadFromFile(file.c_str(), prelude);
+        if (s.corneredBuilt[k]) {
+            s.corneredDrawing[k].attach(&s.corneredDrawVertex[k]);
+            s.corneredDrawing[k].attach(&s.drawFragment);
+            s.corneredBuilt[k] = s.corneredDrawing[k].link();
         }
     }
-    return s.corneredBuilt ? &s.corneredDrawing : nullptr;
+    return s.corneredBuilt[k] ? &s.corneredDrawing[k] : nullptr;
 }
 
 int SurfaceResources::copiesPerInstance(int level)

@@ -112,8 +112,10 @@ public:
     // (CornerNormals::cornerNormalsDefinition), for surfaces with corners
     // for good only: built at the first request after the programs, so that
     // a process that draws no such surface never compiles it. Null where
-    // the programs are null or it does not build.
-    ProgramObject* corneredDrawing();
+    // the programs are null or it does not build. adaptive: the adaptive
+    // draw's (ADAPTIVE defined too), null also where the adaptive draw's
+    // programs are.
+    ProgramObject* corneredDrawing(bool adaptive = false);
 
     // Copies per instance at a level: enough that an instance holds about
     // trianglesPerInstance triangles (llvmpipe pays a fixed cost per instance,
@@ -132,7 +134,7 @@ private:
     int poolLoadCount = -1;
     int programGeneration = 0;
     bool programsBuilt = false;
-    bool corneredTried = false;  // since the programs were last built
+    bool corneredTried[2] = {false, false};  // uniform, adaptive: since the programs were last built
     std::unique_ptr<Shaders> shaders;
     Programs built;
     std::unique_ptr<SharedLevel> levels[levelCount];

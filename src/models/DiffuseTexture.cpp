@@ -6,6 +6,8 @@
 
 #include <GL/glew.h>
 
+#include <memory>
+
 namespace {
 
 // Sets one int uniform of program, whatever program is in use.
@@ -49,9 +51,16 @@ void DiffuseTexture::create(const Model3D& mesh)
             texture = std::move(image);
         return;
     }
-    checker = image->loadChecker();
-    if (checker)
-        texture = std::move(image);
+    // Every mesh without an image shows the same checker: one texture object
+    // for all of them while any holds it.
+    static std::weak_ptr<const Texture> sharedChecker;
+    std::shared_ptr<const Texture> held = sharedChecker.lock();
+    if (!held && image->loadChecker()) {
+        held = std::move(image);
+        sharedChecker = held;
+    }
+    texture = held;
+    checker = held != nullptr;
 }
 
 void DiffuseTexture::share(const DiffuseTexture& made)

@@ -8,7 +8,7 @@
 //
 // Models drawing one mesh (the coarse mesh and its surface) share one
 // texture: the first makes it, the others take it (share), so the image is
-// read and uploaded once.
+// read and uploaded once; and every mesh showing the checker shares one.
 //
 // The drawing programs read bTextured and DiffuseMapSampler
 // (common/diffuse_map.glsl). Every draw that sets bTextured to 1 sets it back

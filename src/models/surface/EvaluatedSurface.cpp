@@ -405,7 +405,7 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
     if (drawsLevel1Mesh(program, level, asPoints))
-        return drawLevel1Mesh(level, look);
+        return level1Mesh.draw(resources.programs()->level1MeshDrawing, *held.surface, layout, look);
     if (!getDrawRecords())
         return false;
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
@@ -460,24 +460,6 @@ bool EvaluatedSurface::drawsLevel1Mesh(const ProgramObject* program, int level, 
     const SurfaceResources::Programs* programs = resources.programs();
     return copiesLevel1(level) && levels[level].copied && !asPoints && !uvs && programs
         && programs->level1MeshDrawing && program == programs->drawing;
-}
-
-bool EvaluatedSurface::drawLevel1Mesh(int level, const SurfaceLook& look)
-{
-    ProgramObject* program = resources.programs()->level1MeshDrawing;
-    program->use();
-    levels[level].surface->bind(1);
-    program->setUniform1i("SurfaceSampler", 1);
-    program->setUniform1i("iLightingModel", look.lightingModel);
-    program->setUniform1f("fSurfaceSmoothness", look.smoothness);
-    program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
-    const bool drawn = level1Mesh.draw(preparation.getLayout());
-    program->unuse();
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_BUFFER, 0);
-    glActiveTexture(GL_TEXTURE0);
-    VELTRIA_CHECK_GL();
-    return drawn;
 }
 
 // Without a side surface the side samplers share the surface's own units

@@ -126,7 +126,6 @@ private:
     // Whether the level's surface is the copy of the level-1 vertices.
     bool copiesLevel1(int level) const;
     void copyLevel1(int level);
-    bool drawLevel1Mesh(int level, const SurfaceLook& look);
     void evaluate(int level);
     void writeBounds(int level);
     // The list of the patches kept for a draw of the level in view; null

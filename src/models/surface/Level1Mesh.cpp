@@ -3,6 +3,9 @@
 #include "bft/TrianglePatternGeometry.h"
 #include "framework/GLError.h"
 #include "gpu/BufferObject.h"
+#include "gpu/BufferTexture.h"
+#include "gpu/ProgramObject.h"
+#include "models/surface/SurfaceRenderer.h"
 #include "prep/GpuLayout.h"
 #include "prep/SurfaceLayout.h"
 
@@ -59,15 +62,26 @@ bool Level1Mesh::create(const SurfaceLayout& layout)
     return true;
 }
 
-bool Level1Mesh::draw(const SurfaceLayout& layout)
+bool Level1Mesh::draw(ProgramObject* program, const BufferTexture& surface, const SurfaceLayout& layout,
+                      const SurfaceLook& look)
 {
-    if (!triangles && !create(layout))
+    if (!program || (!triangles && !create(layout)))
         return false;
+    program->use();
+    surface.bind(1);
+    program->setUniform1i("SurfaceSampler", 1);
+    program->setUniform1i("iLightingModel", look.lightingModel);
+    program->setUniform1f("fSurfaceSmoothness", look.smoothness);
+    program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
     GLint previous = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &previous);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangles->getId());
     glDrawElements(GL_TRIANGLES, GLsizei(triangles->getCount()), GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(previous));
+    program->unuse();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
     VELTRIA_CHECK_GL();
     return true;
 }

@@ -13,7 +13,10 @@
 #include <memory>
 
 class BufferObject;
+class BufferTexture;
+class ProgramObject;
 class SurfaceLayout;
+struct SurfaceLook;
 
 class Level1Mesh {
 public:
@@ -23,9 +26,12 @@ public:
     Level1Mesh& operator=(const Level1Mesh&) = delete;
 
     // Draws the layout's patches as triangles of level-1 vertex numbers
-    // (gl_VertexID is the surface vertex) with the bound program; the index
-    // buffer is made on the first call. False when it cannot be made.
-    bool draw(const SurfaceLayout& layout);
+    // (gl_VertexID is the surface vertex) with program (the drawing files
+    // built with LEVEL1_MESH), shaded as look asks, from the evaluated level-0
+    // surface; the index buffer is made on the first call. False when it
+    // cannot be made.
+    bool draw(ProgramObject* program, const BufferTexture& surface, const SurfaceLayout& layout,
+              const SurfaceLook& look);
     void release();
     size_t getBytes() const;
 

@@ -1,4 +1,5 @@
 #version 150 compatibility
+#pragma include "common/texel_addressing.glsl"
 #pragma include "common/surface_vertex.glsl"
 #pragma include "common/surface_texcoord.glsl"
 #pragma include "common/corner_normal.glsl"
@@ -49,8 +50,8 @@
 //                   corner for good takes its own face's normal
 // Surface vertices: common/surface_vertex.glsl; texture coordinates:
 // common/surface_texcoord.glsl. Built with LEVEL1_MESH defined, the program
-// draws a level-0 surface as indexed triangles of its vertices instead
-// (Level1Mesh).
+// draws a level-0 surface as indexed triangles of the level-1 vertices
+// instead, read from VerticesSampler and NormalsSampler (Level1Mesh).
 // Outputs: vEyePosition, vEyeNormal for general_lighting.frag; vTexCoord.
 
 uniform samplerBuffer SurfaceSampler;
@@ -109,6 +110,11 @@ out vec3 vEyePosition;
 out vec3 vEyeNormal;
 out vec2 vTexCoord;
 
+#ifdef LEVEL1_MESH
+uniform sampler2D VerticesSampler;  // level-1 positions, vertex i in texel i, row by row
+uniform sampler2D NormalsSampler;   // level-1 normals, alike
+#endif
+
 #ifdef CORNER_NORMALS
 uniform samplerBuffer CornerPointSampler;
 
@@ -132,7 +138,8 @@ void main()
 {
 #ifdef LEVEL1_MESH
     // The level-0 surface drawn as the level-1 mesh (Level1Mesh): the index
-    // is the surface vertex, and no texture coordinates or sides are read.
+    // is the level-1 vertex, read from the GPU step's textures, and no
+    // texture coordinates or sides are read.
     int vertex = gl_VertexID;
     bool exists = true;
 #elif defined(ADAPTIVE)
@@ -153,8 +160,14 @@ void main()
     int index = int(gl_Vertex.y);
     int vertex = surfaceVertex(patchNumber, feature, index);
 #endif
+#ifdef LEVEL1_MESH
+    ivec2 texel = texelOf(vertex, textureSize(VerticesSampler, 0).x);
+    vec3 position = texelFetch(VerticesSampler, texel, 0).xyz;
+    vec3 normal = texelFetch(NormalsSampler, texel, 0).xyz;
+#else
     vec3 position = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex).xyz;
     vec3 normal = texelFetch(SurfaceSampler, (SURFACE_FLOATS / 3) * vertex + 1).xyz;
+#endif
 #ifdef SIDE_NORMALS
     if (bSideNormals != 0) {
         int turn = int(texelFetch(SideTurnSampler, patchNumber).x);

@@ -274,7 +274,7 @@ bool EvaluatedSurface::prepare(int level)
 {
     if (level < 0 || level >= GpuLayout::levelCount || !preparation.getMesh())
         return false;
-    if (sides && !sides->prepare(level))
+    if (sides && !(sides->prepare(level) && sides->prepareBuffer(level)))
         return false;
     if (uvs)
         uvs->prepare(level);  // a draw whose texture coordinates failed goes without
@@ -286,12 +286,11 @@ bool EvaluatedSurface::prepare(int level)
     if (held.generation == points.getGeneration() && held.programs == resources.getProgramGeneration()
         && held.limit == limit && held.copied == copy)
         return true;
-    if (copy)
-        copyLevel1(level);
-    else if (inputs.get(level, limit))
-        evaluate(level);
-    else
+    if (!copy && !inputs.get(level, limit))
         return false;
+    if (!copy)
+        evaluate(level);
+    held.copyCurrent = false;  // copied when a draw or a reader first needs it
     held.boundsCurrent = false;
     held.generation = points.getGeneration();
     held.programs = resources.getProgramGeneration();
@@ -308,6 +307,16 @@ bool EvaluatedSurface::setLimit(bool on)
     if (uvs)
         uvs->setLimit(on);
     return true;
+}
+
+bool EvaluatedSurface::prepareBuffer(int level)
+{
+    Level& held = levels[level];
+    if (held.copied && !held.copyCurrent && held.surface) {
+        copyLevel1(level);
+        held.copyCurrent = true;
+    }
+    return held.surface != nullptr;
 }
 
 void EvaluatedSurface::copyLevel1(int level)
@@ -405,9 +414,10 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
     const Level& held = levels[level];
     const SurfaceLayout& layout = preparation.getLayout();
     if (drawsLevel1Mesh(program, level, asPoints))
-        return level1Mesh.draw(resources.programs()->level1MeshDrawing, *held.surface, layout, look);
+        return level1Mesh.draw(resources.programs()->level1MeshDrawing, points, layout, look);
     if (!getDrawRecords())
         return false;
+    prepareBuffer(level);
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
     const SurfaceResources::Programs* programs = resources.programs();
     const bool adaptiveProgram =

@@ -100,6 +100,11 @@ public:
     // Records are made on the first request (null when they cannot be).
     const BufferTexture* getDrawRecords();
     const BufferTexture* getSurfaceBuffer(int level) const { return levels[level].surface.get(); }
+    // The level's surface buffer made current, outside any draw: a copied
+    // level 0 drawn as the level-1 mesh reads the level-1 textures and fills
+    // its buffer only for the readers that need it (the pattern draw, and a
+    // second surface read inside another's draw). False without a buffer.
+    bool prepareBuffer(int level);
 
 private:
     // One level's own buffers.
@@ -112,6 +117,7 @@ private:
         unsigned lastUse = 0;       // clock at the last prepare
         bool limit = false;         // evaluated at the limit
         bool copied = false;        // copied from the level-1 vertices
+        bool copyCurrent = false;   // the copy follows the control points (made when needed)
         bool boundsCurrent = false; // the patch bounds follow the last evaluation
     };
     // Levels kept at once: two views may show two levels; a third level

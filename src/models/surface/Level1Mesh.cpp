@@ -3,8 +3,9 @@
 #include "bft/TrianglePatternGeometry.h"
 #include "framework/GLError.h"
 #include "gpu/BufferObject.h"
-#include "gpu/BufferTexture.h"
+#include "gpu/DataAsTexture.h"
 #include "gpu/ProgramObject.h"
+#include "models/surface/ControlPoints.h"
 #include "models/surface/SurfaceRenderer.h"
 #include "prep/GpuLayout.h"
 #include "prep/SurfaceLayout.h"
@@ -62,14 +63,19 @@ bool Level1Mesh::create(const SurfaceLayout& layout)
     return true;
 }
 
-bool Level1Mesh::draw(ProgramObject* program, const BufferTexture& surface, const SurfaceLayout& layout,
+bool Level1Mesh::draw(ProgramObject* program, const ControlPoints& points, const SurfaceLayout& layout,
                       const SurfaceLook& look)
 {
-    if (!program || (!triangles && !create(layout)))
+    const DataAsTexture* sources[2] = {points.getPositions1(), points.getNormals1()};
+    if (!program || !sources[0] || !sources[1] || (!triangles && !create(layout)))
         return false;
+    const char* samplers[2] = {"VerticesSampler", "NormalsSampler"};
     program->use();
-    surface.bind(1);
-    program->setUniform1i("SurfaceSampler", 1);
+    for (int k = 0; k < 2; ++k) {
+        glActiveTexture(GL_TEXTURE0 + GLenum(k));
+        glBindTexture(GL_TEXTURE_2D, sources[k]->getId());
+        program->setUniform1i(samplers[k], k);
+    }
     program->setUniform1i("iLightingModel", look.lightingModel);
     program->setUniform1f("fSurfaceSmoothness", look.smoothness);
     program->setUniform1i("bDrawNormals", look.showNormals ? 1 : 0);
@@ -79,9 +85,10 @@ bool Level1Mesh::draw(ProgramObject* program, const BufferTexture& surface, cons
     glDrawElements(GL_TRIANGLES, GLsizei(triangles->getCount()), GL_UNSIGNED_INT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(previous));
     program->unuse();
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_BUFFER, 0);
-    glActiveTexture(GL_TEXTURE0);
+    for (int unit = 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     VELTRIA_CHECK_GL();
     return true;
 }

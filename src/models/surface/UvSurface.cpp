@@ -57,7 +57,8 @@ bool UvSurface::prepare(int level)
 {
     if (source.isLinear())
         return source.getCorners() != nullptr;
-    return evaluated && source.getPoints() && evaluated->prepare(level);
+    // Read inside another surface's draw: its buffer is made here, outside it.
+    return evaluated && source.getPoints() && evaluated->prepare(level) && evaluated->prepareBuffer(level);
 }
 
 void UvSurface::setLimit(bool on)

@@ -137,6 +137,19 @@ public:
     // change nothing another surface shows.
     // The control points (the passes, for tests) of the settings; null before a load.
     ControlPoints* getControlPoints(const SurfaceSettings& settings);
+    // The model's render-to-texture passes on the control points of the
+    // settings (the default surface's without); each returns silently before
+    // a load. Level-0 capture: vertex i of the buffers to texel i of the
+    // level-0 textures ...
+    void captureControlMesh(const SurfaceSettings& settings = SurfaceSettings());
+    void captureControlPositions(const SurfaceSettings& settings = SurfaceSettings());
+    void captureSkinnedControlMesh(const SurfaceSettings& settings = SurfaceSettings());
+    void captureSkinnedControlPositions(const SurfaceSettings& settings = SurfaceSettings());
+    // ... GPU Loop step 0 -> 1: positions and subdivided normals in one pass,
+    // or positions, then normals recomputed from the level-1 positions.
+    void firstStepSuSh(const SurfaceSettings& settings = SurfaceSettings());
+    void firstStepPositions(const SurfaceSettings& settings = SurfaceSettings());
+    void firstStepNormals(const SurfaceSettings& settings = SurfaceSettings());
     // Runs the capture (skinned when animate is set; with normals unless the
     // step recomputes them) and the GPU step 0 -> 1 of the settings' control
     // points, with SuSh as the settings say.

@@ -30,6 +30,10 @@
 #include <string>
 #include <vector>
 
+using ModelGLTestSupport::applyCamera;
+using ModelGLTestSupport::Camera;
+using ModelGLTestSupport::meshSphere;
+
 namespace {
 
 // ---------------------------------------------------------------- cull pass
@@ -140,11 +144,6 @@ struct ImageTarget : ModelGLTestSupport::OffscreenTarget {
     std::vector<unsigned char> read() const { return OffscreenTarget::read(4); }
 };
 
-enum class Camera {
-    whole,   // the whole mesh in the window
-    close,   // close to the surface, a narrow view: most patches outside the window
-    inside,  // from the centre of the mesh's extent
-};
 enum class State {
     cullFace,  // GL back-face culling on
     depth,     // back faces drawn, the depth test on
@@ -158,37 +157,6 @@ struct PictureCase {
     float animationTime = -1.0f;
 };
 
-// A perspective view of the mesh's extent (centre, radius) from the direction
-// (0.35, 0.45, 0.82).
-void applyCamera(Camera camera, const Vec3& centre, float radius)
-{
-    const Vec3 direction(0.35f, 0.45f, 0.82f);
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
-    const Vec3 d = direction / length;
-    float distance = 2.6f * radius, halfWidth = 0.42f, nearPlane = 1.0f * radius;
-    if (camera == Camera::close) {
-        distance = 1.15f * radius;
-        halfWidth = 0.12f;
-        nearPlane = 0.01f * radius;
-    } else if (camera == Camera::inside) {
-        distance = 0.0f;
-        halfWidth = 0.7f;
-        nearPlane = 0.01f * radius;
-    }
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glFrustum(-halfWidth * nearPlane, halfWidth * nearPlane, -halfWidth * nearPlane, halfWidth * nearPlane,
-              nearPlane, 6.0f * radius);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // Look along -d from centre + distance d: turn d onto +z.
-    const float pitch = std::asin(d.y) * 180.0f / float(M_PI);
-    const float yaw = std::atan2(d.x, d.z) * 180.0f / float(M_PI);
-    glTranslatef(0.0f, 0.0f, -distance);
-    glRotatef(pitch, 1.0f, 0.0f, 0.0f);
-    glRotatef(-yaw, 0.0f, 1.0f, 0.0f);
-    glTranslatef(-centre.x, -centre.y, -centre.z);
-}
 
 void applyState(State state)
 {
@@ -246,18 +214,6 @@ size_t backgroundPixels(const std::vector<unsigned char>& pixels, const std::vec
 }
 
 // The centre and half the diagonal of the mesh's bounding box.
-void meshSphere(const ModelBFT& model, Vec3& centre, float& radius)
-{
-    const std::vector<Vec3>& positions = model.getMesh()->positions;
-    Vec3 low = positions[0], high = positions[0];
-    for (const Vec3& p : positions) {
-        low = Vec3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
-        high = Vec3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
-    }
-    centre = (low + high) * 0.5f;
-    const Vec3 extent = high - low;
-    radius = 0.5f * std::sqrt(extent.x * extent.x + extent.y * extent.y + extent.z * extent.z);
-}
 
 // Silhouette pixels a wholly back-facing patch may hold where the front
 // surface leaves the pixel's centre uncovered.

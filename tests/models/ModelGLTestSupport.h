@@ -62,6 +62,18 @@ protected:
     std::vector<CaptureRoute> routes;
 };
 
+// Views of a mesh for the picture tests.
+enum class Camera {
+    whole,   // the whole mesh in the window
+    close,   // close to the surface, a narrow view: most patches outside the window
+    inside,  // from the centre of the mesh's extent
+};
+// A perspective view (projection and modelview) of the mesh's extent
+// (centre, radius) from the direction (0.35, 0.45, 0.82).
+void applyCamera(Camera camera, const Vec3& centre, float radius);
+// The centre of the box of the model's mesh positions and half its diagonal.
+void meshSphere(const ModelBFT& model, Vec3& centre, float& radius);
+
 // Writes the mesh as an OBJ file in the test's temporary folder; returns its path.
 std::string writeObj(const TestMesh& mesh);
 

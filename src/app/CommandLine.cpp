@@ -174,7 +174,7 @@ private:
         }
         const bool known = name == "--model" || name == "--level" || name == "--screenshot" || name == "--frames" ||
                            name == "--max-triangles" || name == "--crease-angle" || name == "--uv-interpolation" ||
-                           name == "--pixels-per-edge";
+                           name == "--pixels-per-edge" || name == "--gpu-step";
         if (!known)
             return refuse("unknown option " + arg);
         std::string value;
@@ -201,6 +201,9 @@ private:
         } else if (name == "--uv-interpolation") {
             if (!parseUvInterpolation(value.c_str(), o.uvInterpolation))
                 return refuse("--uv-interpolation needs linear, corners or smooth, not '" + value + "'");
+        } else if (name == "--gpu-step") {
+            if (!gpuStepRouteNamed(value.c_str(), o.gpuStep))
+                return refuse("--gpu-step needs passes or compute, not '" + value + "'");
         } else if (name == "--pixels-per-edge") {
             if (!parsePixels(value, o.pixelsPerEdge))
                 return refuse("--pixels-per-edge needs pixels from 0.5 to 16, not '" + value + "'");
@@ -282,6 +285,9 @@ std::string CommandLine::usage()
            "                         16 pixels (default 2)\n"
            "  --uv-interpolation R   texture coordinates refined linear (default), corners\n"
            "                         (smooth, seam corners kept) or smooth\n"
+           "  --gpu-step R           the capture and the GPU Loop step as compute passes\n"
+           "                         (compute, the default where the driver runs them)\n"
+           "                         or as render-to-texture passes (passes)\n"
            "  --max-triangles N      GPU triangles one view may draw per frame (default " +
            std::to_string(TriangleBudget::defaultMaxTriangles) +
            ");\n"

@@ -8,6 +8,7 @@
 
 #include "app/TriangleBudget.h"
 #include "mesh/UvInterpolation.h"
+#include "models/surface/GpuStepRoute.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct StartOptions {
     float pixelsPerEdge = 2.0f;          // the longest patch edge on screen (pixels) under adaptive
     UvInterpolation uvInterpolation = UvInterpolation::linear;  // how surfaces refine texture coordinates
     float creaseAngle = -1.0f;           // meshes without tags: edges above this angle are sharp; < 0 none
+    GpuStepRoute gpuStep = GpuStepRoute::compute;  // capture and GPU step as compute passes where they run
     long long maxTriangles = TriangleBudget::defaultMaxTriangles;  // GPU triangles per view and frame
     std::string screenshotPath;          // empty: run interactively
     int screenshotFrames = 3;            // frames drawn before the screenshot is saved

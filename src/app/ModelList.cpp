@@ -21,7 +21,9 @@ struct ModelList::Entry {
     std::unique_ptr<ModelCoarse> coarse;
 };
 
-ModelList::ModelList(const ModelReadOptions& options) : readOptions(options) {}
+ModelList::ModelList(const ModelReadOptions& options, GpuStepRoute gpuStep_) : readOptions(options), gpuStep(gpuStep_)
+{
+}
 
 ModelList::~ModelList() = default;
 
@@ -38,7 +40,7 @@ std::unique_ptr<Model3D> ModelList::read(const char* path) const
 // the progress names the mesh by its file name.
 std::unique_ptr<ModelBFT> ModelList::loadSurface(const char* path) const
 {
-    std::unique_ptr<ModelBFT> surface(new ModelBFT(surfaceOptions()));
+    std::unique_ptr<ModelBFT> surface(new ModelBFT(surfaceOptions(gpuStep)));
     const std::string name(path);
     LoadProgress::beginMesh(name.substr(name.find_last_of('/') + 1));
     LoadProgress::report("reading", 0.0);

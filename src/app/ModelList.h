@@ -7,10 +7,11 @@
 // models load.
 //
 // Every mesh is read with the same read options (the crease angle of meshes
-// without tags). Loading may throw std::bad_alloc when memory runs out; an
+// without tags), and every surface computes its GPU step by the same route. Loading may throw std::bad_alloc when memory runs out; an
 // entry is then not added and the entries loaded so far stay.
 
 #include "mesh/ModelLoader.h"
+#include "models/surface/GpuStepRoute.h"
 
 #include <deque>
 #include <memory>
@@ -24,7 +25,8 @@ class ModelCoarse;
 
 class ModelList {
 public:
-    explicit ModelList(const ModelReadOptions& options = ModelReadOptions());
+    explicit ModelList(const ModelReadOptions& options = ModelReadOptions(),
+                       GpuStepRoute gpuStep = GpuStepRoute::compute);
     ~ModelList();
     ModelList(const ModelList&) = delete;
     ModelList& operator=(const ModelList&) = delete;
@@ -61,6 +63,7 @@ private:
     void add(std::unique_ptr<Entry> entry);
 
     ModelReadOptions readOptions;
+    GpuStepRoute gpuStep;
     std::deque<std::unique_ptr<Entry>> entries;
     std::vector<const char*> nameList;
     int firstMeshFileEntry = -1;

@@ -18,6 +18,7 @@
 #include "gpu/TextureCapabilities.h"
 #include "models/ModelBFT.h"
 #include "models/ShaderPool.h"
+#include "models/surface/ComputeStep.h"
 
 #include <GL/glew.h>
 #include <GL/freeglut.h>
@@ -69,7 +70,7 @@ OGLApp::OGLApp() : OGLApp(StartOptions()) {}
 
 // Every mesh is read with the crease angle asked for.
 OGLApp::OGLApp(const StartOptions& options)
-    : startOptions(options), models(ModelReadOptions{options.creaseAngle}), materialIndex(MaterialPresets::jade)
+    : startOptions(options), models(ModelReadOptions{options.creaseAngle}, options.gpuStep), materialIndex(MaterialPresets::jade)
 {
     widgets.setPassThrough([this](const WidgetContext::MouseEvent& event) { passToExaminer(event); });
 }
@@ -176,6 +177,8 @@ void OGLApp::printInformation() const
                 ModelBFT::availableRoute(surfaceOptions().route) == ModelBFT::routeEvaluated
                     ? "evaluated (compute shader, once per change)"
                     : "instanced (table sums per pattern vertex)");
+    const bool computeStep = startOptions.gpuStep == GpuStepRoute::compute && ComputeStep::available();
+    std::printf("GPU step\t\t: %s\n", computeStep ? "compute passes" : "render-to-texture passes");
     std::printf("%s", kSeparator);
 }
 

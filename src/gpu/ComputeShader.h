@@ -16,6 +16,10 @@ public:
 // decided from the driver's own version and extension strings.
 bool computeShadersSupported();
 
+// Whether compute shaders run (computeShadersSupported) and can store to
+// images (OpenGL 4.2 or GL_ARB_shader_image_load_store).
+bool computeImagesSupported();
+
 // Runs the compute program in use with count invocations: work groups of
 // groupSize, laid out in rows of at most 65535 groups (the smallest limit a
 // driver may set on a dimension), so the shader numbers an invocation

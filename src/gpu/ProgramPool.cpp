@@ -1,5 +1,6 @@
 #include "gpu/ProgramPool.h"
 
+#include "gpu/ComputeShader.h"
 #include "gpu/FragmentShader.h"
 #include "gpu/GeometryShader.h"
 #include "gpu/ProgramObject.h"
@@ -64,6 +65,12 @@ void ProgramPool::reload()
 
 bool ProgramPool::filesPresent(const ProgramPoolEntry& entry) const
 {
+    if (entry.computePath != nullptr) {
+        if (fileExists(pathOf(entry.computePath)))
+            return true;
+        std::printf("Could not find ComputeShader %s!\n", pathOf(entry.computePath).c_str());
+        return false;
+    }
     if (!fileExists(pathOf(entry.vertexPath))) {
         std::printf("Could not find VertexShader %s!\n", pathOf(entry.vertexPath).c_str());
         return false;
@@ -90,6 +97,8 @@ bool ProgramPool::loadEntry(const ProgramPoolEntry& entry)
     }
     if (!filesPresent(entry))
         return false;
+    if (entry.computePath != nullptr)
+        return loadComputeEntry(entry);
     ProgramObject* program = new ProgramObject();
     VertexShader* vertex = new VertexShader();
     FragmentShader* fragment = new FragmentShader();
@@ -120,6 +129,31 @@ bool ProgramPool::loadEntry(const ProgramPoolEntry& entry)
         program = nullptr;
     }
     store(entry.slot, new ShaderPackage(vertex, geometry, fragment, program));
+    return true;
+}
+
+// A compute entry, where the driver runs it: compiled with the entry's
+// definitions after the pool's; a compile error stops the load, a link error
+// leaves a null program, as for the other entries.
+bool ProgramPool::loadComputeEntry(const ProgramPoolEntry& entry)
+{
+    if (!computeImagesSupported())
+        return true;
+    ShaderPrelude definitions = prelude;
+    if (entry.definitions != nullptr)
+        definitions.definitions += entry.definitions;
+    ComputeShader* compute = new ComputeShader();
+    if (!compute->loadFromFile(pathOf(entry.computePath).c_str(), definitions)) {
+        delete compute;
+        return false;
+    }
+    ProgramObject* program = new ProgramObject();
+    program->attach(compute);
+    if (!program->link()) {
+        delete program;
+        program = nullptr;
+    }
+    store(entry.slot, new ShaderPackage(compute, program));
     return true;
 }
 

@@ -16,14 +16,25 @@ class ShaderPackage;
 
 // One program: its slot and the files of its stages, relative to the pool's
 // root directory. A geometry stage is optional; it takes triangles and emits
-// a triangle strip of at most geometryVerticesOut vertices.
+// a triangle strip of at most geometryVerticesOut vertices. A compute entry
+// (computeEntry) names one compute shader instead of the vertex and fragment
+// files; definitions, when given, are prepended to the entry's files after
+// the pool's own.
 struct ProgramPoolEntry {
     int slot;
     const char* vertexPath;
     const char* fragmentPath;
     const char* geometryPath = nullptr;
     int geometryVerticesOut = 0;
+    const char* computePath = nullptr;
+    const char* definitions = nullptr;
 };
+
+// A compute program from one file, with the definitions given (may be null).
+constexpr ProgramPoolEntry computeEntry(int slot, const char* computePath, const char* definitions = nullptr)
+{
+    return ProgramPoolEntry{slot, nullptr, nullptr, nullptr, 0, computePath, definitions};
+}
 
 class ProgramPool {
 public:
@@ -40,7 +51,9 @@ public:
 
     // Builds every program in table order; stops at the first missing file,
     // compile error or slot outside the pool (slots filled so far keep their
-    // new packages) and returns false.
+    // new packages) and returns false. Compute entries are built only where
+    // the driver runs compute shaders that store to images
+    // (computeImagesSupported); elsewhere their slots stay empty.
     bool load();
     // Recompiles everything and reports "Done!" or "Error!".
     void reload();
@@ -58,6 +71,7 @@ public:
 private:
     bool filesPresent(const ProgramPoolEntry& entry) const;
     bool loadEntry(const ProgramPoolEntry& entry);
+    bool loadComputeEntry(const ProgramPoolEntry& entry);
     void store(int slot, ShaderPackage* package);
     std::string pathOf(const char* relativePath) const;
 

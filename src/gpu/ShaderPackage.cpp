@@ -1,5 +1,6 @@
 #include "gpu/ShaderPackage.h"
 
+#include "gpu/ComputeShader.h"
 #include "gpu/FragmentShader.h"
 #include "gpu/GeometryShader.h"
 #include "gpu/ProgramObject.h"
@@ -11,8 +12,14 @@ ShaderPackage::ShaderPackage(VertexShader* vertex_, GeometryShader* geometry_,
 {
 }
 
+ShaderPackage::ShaderPackage(ComputeShader* compute_, ProgramObject* program_)
+    : vertex(nullptr), geometry(nullptr), fragment(nullptr), compute(compute_), program(program_)
+{
+}
+
 ShaderPackage::~ShaderPackage()
 {
+    delete compute;
     delete vertex;
     delete geometry;
     delete fragment;

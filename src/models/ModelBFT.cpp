@@ -202,13 +202,13 @@ UvSource* ModelBFT::uvSourceFor(UvInterpolation rule)
 
 std::unique_ptr<SurfacePoints> ModelBFT::createPoints(const SurfaceSettings& key)
 {
-    std::unique_ptr<ControlPoints> own(new ControlPoints());
+    std::unique_ptr<ControlPoints> own(new ControlPoints(options.gpuStep));
     if (!own->create(*preparation->getMesh(), preparation->getLevel1VertexCount(), name.c_str(),
                      [&] { return stencilFor(key.creases); }))
         return nullptr;
     std::unique_ptr<ControlPoints> side;
     if (key.creases && options.sideNormals && prepareSides()) {
-        side.reset(new ControlPoints());
+        side.reset(new ControlPoints(options.gpuStep));
         side->setSkinningSource(sideSource);
         if (!side->create(*sidePreparation->getMesh(), sidePreparation->getLevel1VertexCount(), name.c_str(),
                           [&] { return sideStencil; }))

@@ -23,6 +23,7 @@
 
 #include "models/DiffuseTexture.h"
 #include "models/surface/FramePass.h"
+#include "models/surface/GpuStepRoute.h"
 #include "models/IModel.h"
 #include "models/surface/SurfaceSettings.h"
 #include "prep/GpuLayout.h"
@@ -64,6 +65,9 @@ public:
         // off: one normal per surface vertex. The same switch gives each
         // face at an infinitely sharp vertex its own normal there.
         bool sideNormals = true;
+        // The route of the capture and the GPU step asked for; the control
+        // points take it where it runs (ControlPoints::getRoute).
+        GpuStepRoute gpuStep = GpuStepRoute::compute;
     };
     // "instanced" names the instanced route; anything else (null too) the evaluated one.
     static SurfaceRoute routeNamed(const char* name);

@@ -15,9 +15,13 @@ const char* const kBftFrag = "bft_via_gpu/bft_via_gpu.frag";
 const char* const kCaptureFrag = "buffers_to_texture/buffers_to_texture.frag";
 const char* const kCaptureSingleFrag = "buffers_to_texture/buffers_to_texture_single.frag";
 const char* const kCoarseFrag = "coarse/coarse.frag";
+const char* const kCaptureComp = "buffers_to_texture/capture.comp";
+const char* const kStepComp = "gpu_sub/gpu_sub.comp";
 
 // Files relative to the shader folder, in build order. The B slots build the
-// step programs a second time, as separate program objects.
+// step programs a second time, as separate program objects. The compute
+// entries come last: where the driver has no compute shaders they are
+// skipped and every other slot is filled as before.
 const ProgramPoolEntry kTable[] = {
     {ShaderPool::slotGeneralLighting, "general_lighting/general_lighting.vert",
      "general_lighting/general_lighting.frag"},
@@ -40,6 +44,11 @@ const ProgramPoolEntry kTable[] = {
      kCaptureSingleFrag},
     {ShaderPool::slotCoarse, "coarse/coarse.vert", kCoarseFrag},
     {ShaderPool::slotCoarseSkinned, "coarse/coarse_skinned.vert", kCoarseFrag},
+    computeEntry(ShaderPool::slotGpuStepCapture, kCaptureComp),
+    computeEntry(ShaderPool::slotGpuStepCaptureSkinned, kCaptureComp, "#define SKINNED 1\n"),
+    computeEntry(ShaderPool::slotGpuStepSuSh, kStepComp, "#define SUSH 1\n"),
+    computeEntry(ShaderPool::slotGpuStepPositions, kStepComp),
+    computeEntry(ShaderPool::slotGpuStepNormals, "gpu_sub/gpu_sub_normals.comp"),
 };
 
 }  // namespace

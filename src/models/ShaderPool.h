@@ -26,8 +26,15 @@ public:
         slotGeneralLighting = 18,
         slotCoarse = 33,
         slotCoarseSkinned = 34,
+        // The compute route of the capture and the GPU step (ComputeStep):
+        // filled only where the driver runs compute shaders with image stores.
+        slotGpuStepCapture = 35,
+        slotGpuStepCaptureSkinned = 36,
+        slotGpuStepSuSh = 37,
+        slotGpuStepPositions = 38,
+        slotGpuStepNormals = 39,
     };
-    static const int slotCount = 35;
+    static const int slotCount = 40;
 
     // The process-wide pool, loading every program (paths relative to the
     // working directory) on the first call and after a failed load or reload.

@@ -100,6 +100,8 @@ const RunCase kRunCases[] = {
     {{"--uv-interpolation=corners"},
      options([](StartOptions& o) { o.uvInterpolation = UvInterpolation::corners; }), {"veltria"}},
     {{"--uv-interpolation", "smooth", "--uv-interpolation", "linear"}, options([](StartOptions&) {}), {"veltria"}},
+    {{"--gpu-step", "passes"}, options([](StartOptions& o) { o.gpuStep = GpuStepRoute::passes; }), {"veltria"}},
+    {{"--gpu-step=passes", "--gpu-step", "compute"}, options([](StartOptions&) {}), {"veltria"}},
     {{"--crease-angle=22.5"}, options([](StartOptions& o) { o.creaseAngle = 22.5f; }), {"veltria"}},
     {{"--crease-angle", "0"}, options([](StartOptions& o) { o.creaseAngle = 0.0f; }), {"veltria"}},
     {{"--crease-angle", "180."}, options([](StartOptions& o) { o.creaseAngle = 180.0f; }), {"veltria"}},
@@ -146,6 +148,7 @@ TEST(CommandLineTest, AcceptedCommandLines)
         EXPECT_EQ(r.options.adaptive, c.expected.adaptive);
         EXPECT_EQ(r.options.pixelsPerEdge, c.expected.pixelsPerEdge);
         EXPECT_EQ(r.options.uvInterpolation, c.expected.uvInterpolation);
+        EXPECT_EQ(r.options.gpuStep, c.expected.gpuStep);
         EXPECT_EQ(r.options.creaseAngle, c.expected.creaseAngle);
         EXPECT_EQ(r.options.maxTriangles, c.expected.maxTriangles);
         EXPECT_EQ(r.options.screenshotPath, c.expected.screenshotPath);
@@ -224,6 +227,8 @@ const InvalidCase kInvalidCases[] = {
     {{"--limit=yes"}, "--limit takes no value"},
     {{"--no-culling=0"}, "--no-culling takes no value"},
     {{"--adaptive=1"}, "--adaptive takes no value"},
+    {{"--gpu-step"}, "--gpu-step needs a value"},
+    {{"--gpu-step", "Compute"}, "--gpu-step needs passes or compute, not 'Compute'"},
     {{"--pixels-per-edge"}, "--pixels-per-edge needs a value"},
     {{"--pixels-per-edge", "0.4"}, "--pixels-per-edge needs pixels from 0.5 to 16, not '0.4'"},
     {{"--pixels-per-edge", "17"}, "not '17'"},
@@ -245,7 +250,7 @@ TEST(CommandLineTest, UsageNamesEveryOptionAndTheDefaultBudget)
     const std::string usage = CommandLine::usage();
     for (const char* option : {"--model NAME", "--level L", "--single-view", "--animate", "--wireframe",
                                "--max-triangles N", "--crease-angle DEG", "--no-creases", "--limit", "--show-normals",
-                               "--no-culling", "--adaptive", "--pixels-per-edge P", "--uv-interpolation R",
+                               "--no-culling", "--adaptive", "--pixels-per-edge P", "--uv-interpolation R", "--gpu-step R",
                                "--screenshot FILE.png", "--frames N", "--help", "[MESH...]"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find(std::to_string(TriangleBudget::defaultMaxTriangles)), std::string::npos);

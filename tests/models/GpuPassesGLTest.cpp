@@ -1,11 +1,15 @@
-// The render-to-texture passes of the BFT model against CPU references: the
-// captures write vertex i to texel i (skinned: the CPU skinning of the same
-// bones), and the GPU Loop step equals the CPU step on meshes with
-// boundaries and extraordinary vertices of valence 3 to 18.
+// The passes of the control points against CPU references, on both routes
+// (render-to-texture and compute): the captures write vertex i to texel i
+// (skinned: the CPU skinning of the same bones), and the GPU Loop step equals
+// the CPU step on meshes with boundaries and extraordinary vertices of
+// valence 3 to 18. The two routes write the same level-1 textures on
+// catalogue meshes, a creased mesh with its side surface and skinned poses.
 
 #include "GLTestContext.h"
 #include "ModelGLTestSupport.h"
+#include "models/surface/ComputeStep.h"
 #include "models/surface/ControlPoints.h"
+#include "models/surface/KeptSurface.h"
 #include "models/ModelBFT.h"
 #include "models/SkinningData.h"
 #include "gpu/DataAsTexture.h"
@@ -14,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace ModelGLTestSupport;
 
@@ -51,17 +57,65 @@ Vec3 ringNormal(const StencilRows& rows, const std::vector<Vec3>& positions, siz
     return sum.normalized();
 }
 
+// The routes that run here: the passes everywhere, compute where it is built.
+std::vector<GpuStepRoute> routes()
+{
+    std::vector<GpuStepRoute> all = {GpuStepRoute::passes};
+    if (ComputeStep::available())
+        all.push_back(GpuStepRoute::compute);
+    return all;
+}
+
+ModelBFT::Options onRoute(GpuStepRoute route)
+{
+    ModelBFT::Options options;
+    options.gpuStep = route;
+    return options;
+}
+
+// The largest difference of two texture read-backs, relative to the largest
+// magnitude in the first; -1 when the counts differ.
+float relativeDifference(const std::vector<Vec3>& a, const std::vector<Vec3>& b)
+{
+    if (a.size() != b.size())
+        return -1.0f;
+    float largest = 0.0f, difference = 0.0f;
+    for (size_t v = 0; v < a.size(); ++v) {
+        largest = std::max({largest, std::fabs(a[v].x), std::fabs(a[v].y), std::fabs(a[v].z)});
+        difference = std::max(difference, distance(a[v], b[v]));
+    }
+    return largest > 0.0f ? difference / largest : difference;
+}
+
 }  // namespace
 
-class GpuPassesGLTest : public testing::Test {
+class GpuPassesGLTest : public testing::TestWithParam<GpuStepRoute> {
 protected:
-    void SetUp() override { ASSERT_TRUE(requireGLContext()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(requireGLContext());
+        if (GetParam() == GpuStepRoute::compute && !ComputeStep::available())
+            GTEST_SKIP() << "no compute shaders with image stores";
+    }
+    // The model on the route of the test; its control points take that route.
+    std::unique_ptr<ModelBFT> load(const TestMesh& mesh) const
+    {
+        std::unique_ptr<ModelBFT> model = loadBFT(mesh, onRoute(GetParam()));
+        ControlPoints* points = model ? model->getControlPoints(SurfaceSettings()) : nullptr;
+        EXPECT_TRUE(points && points->getRoute() == GetParam());
+        return model;
+    }
 };
 
+INSTANTIATE_TEST_SUITE_P(Routes, GpuPassesGLTest, testing::Values(GpuStepRoute::passes, GpuStepRoute::compute),
+                         [](const testing::TestParamInfo<GpuStepRoute>& info) {
+                             return std::string(gpuStepRouteName(info.param));
+                         });
+
 // A mesh with more vertices than one texture row holds, so rows wrap.
-TEST_F(GpuPassesGLTest, CapturesWriteVertexIToTexelI)
+TEST_P(GpuPassesGLTest, CapturesWriteVertexIToTexelI)
 {
-    std::unique_ptr<ModelBFT> model = loadBFT(TestMeshes::grid(5, 4));
+    std::unique_ptr<ModelBFT> model = load(TestMeshes::grid(5, 4));
     ASSERT_TRUE(model);
     const Model3D& mesh = *model->getMesh();
     const size_t count = mesh.positions.size();
@@ -84,9 +138,9 @@ TEST_F(GpuPassesGLTest, CapturesWriteVertexIToTexelI)
     EXPECT_TRUE(allEqual(readTexture(points->getNormals0(), count), poison)) << "positions only";
 }
 
-TEST_F(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
+TEST_P(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
 {
-    std::unique_ptr<ModelBFT> model = loadBFT(TestMeshes::closedDisc(7));
+    std::unique_ptr<ModelBFT> model = load(TestMeshes::closedDisc(7));
     ASSERT_TRUE(model);
     ASSERT_TRUE(model->initAnimation());
     SkinningData* data = model->getAnimation();
@@ -130,11 +184,11 @@ TEST_F(GpuPassesGLTest, SkinnedCapturesEqualCpuSkinning)
 // Positions of both routes and SuSh normals equal the CPU step to float
 // rounding; recomputed normals are unit vectors along the area-weighted
 // normals of the CPU-refined mesh (the fan of each ring).
-TEST_F(GpuPassesGLTest, FirstStepEqualsCpuStep)
+TEST_P(GpuPassesGLTest, FirstStepEqualsCpuStep)
 {
     for (const TestMesh& testMesh : stepMeshes()) {
         SCOPED_TRACE(testMesh.name);
-        std::unique_ptr<ModelBFT> model = loadBFT(testMesh);
+        std::unique_ptr<ModelBFT> model = load(testMesh);
         ASSERT_TRUE(model);
         CpuMesh refined = copyOf(*model->getMesh());
         ASSERT_TRUE(refine(refined, 1));
@@ -170,5 +224,59 @@ TEST_F(GpuPassesGLTest, FirstStepEqualsCpuStep)
         }
         EXPECT_LE(lengthError, 1e-6f);
         EXPECT_LE(angleError, 1e-5f);
+    }
+}
+
+// Both routes sum the same terms in the same order, so their level-1
+// textures agree to the bit here; another driver may contract the sums
+// differently in its two stages, so a relative 1e-6 is what is held. The
+// creased block has infinitely sharp edges: its side surface (vertices
+// copied, skinned through their source vertex) is compared too.
+TEST(GpuStepRoutesGLTest, ComputeRouteWritesWhatThePassesWrite)
+{
+    ASSERT_TRUE(requireGLContext());
+    if (!ComputeStep::available())
+        GTEST_SKIP() << "no compute shaders with image stores";
+    const char* const files[] = {"content/models/cube_quad.obj", "content/models/teapot.obj",
+                                 "content/models/shipquads_quad.obj", "content/creases/machined_block.obj"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        std::unique_ptr<ModelBFT> models[2];
+        for (GpuStepRoute route : {GpuStepRoute::passes, GpuStepRoute::compute}) {
+            std::unique_ptr<ModelBFT>& model = models[int(route)];
+            model.reset(new ModelBFT(onRoute(route)));
+            ASSERT_TRUE(model->load(file));
+            ASSERT_TRUE(model->initAnimation());
+            model->updateAnimation(0.9f);
+        }
+        for (bool skinned : {false, true}) {
+            for (bool suSh : {true, false}) {
+                SCOPED_TRACE(std::string(skinned ? "skinned" : "rest") + (suSh ? ", SuSh" : ", w/o SuSh"));
+                SurfaceSettings settings;
+                settings.suSh = suSh;
+                std::vector<Vec3> textures[2][4];
+                for (int r = 0; r < 2; ++r) {
+                    SurfacePoints* held = models[r]->getSurfacePoints(settings);
+                    ASSERT_NE(held, nullptr);
+                    held->update(skinned, models[r]->getAnimation());
+                    ControlPoints* sides = held->getSidePoints();
+                    const size_t count = size_t(held->getPoints().getLevel1VertexCount());
+                    textures[r][0] = readTexture(held->getPoints().getPositions1(), count);
+                    textures[r][1] = readTexture(held->getPoints().getNormals1(), count);
+                    if (sides) {
+                        const size_t sideCount = size_t(sides->getLevel1VertexCount());
+                        textures[r][2] = readTexture(sides->getPositions1(), sideCount);
+                        textures[r][3] = readTexture(sides->getNormals1(), sideCount);
+                    }
+                }
+                EXPECT_EQ(textures[0][2].empty(), std::string(file).find("creases") == std::string::npos);
+                for (int k = 0; k < 4; ++k) {
+                    SCOPED_TRACE(k);
+                    const float difference = relativeDifference(textures[0][k], textures[1][k]);
+                    EXPECT_GE(difference, 0.0f) << "vertex counts differ";
+                    EXPECT_LE(difference, 1e-6f);
+                }
+            }
+        }
     }
 }

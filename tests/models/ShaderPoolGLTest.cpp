@@ -1,8 +1,9 @@
 // The models' program catalogue over a tree of small shader files in a temporary
 // working directory: table order, untouched slots, missing files, compile and
-// link failures, and reloading.
+// link failures, reloading, and the compute entries of the GPU step.
 #include "models/ShaderPool.h"
 
+#include "gpu/ComputeShader.h"
 #include "gpu/FragmentShader.h"
 #include "gpu/ProgramObject.h"
 #include "gpu/ShaderPackage.h"
@@ -22,7 +23,26 @@
 
 namespace {
 
-const std::vector<int> kTableOrder = {18, 7, 8, 9, 11, 12, 13, 0, 1, 14, 15, 16, 17, 33, 34};
+const std::vector<int> kRenderOrder = {18, 7, 8, 9, 11, 12, 13, 0, 1, 14, 15, 16, 17, 33, 34};
+// The compute entries come last and are filled where compute shaders store to images.
+const std::vector<int> kComputeSlots = {35, 36, 37, 38, 39};
+
+std::vector<int> tableOrder()
+{
+    std::vector<int> order = kRenderOrder;
+    if (computeImagesSupported())
+        order.insert(order.end(), kComputeSlots.begin(), kComputeSlots.end());
+    return order;
+}
+
+const char* const kComputeFiles[] = {
+    "content/shader/buffers_to_texture/capture.comp",
+    "content/shader/gpu_sub/gpu_sub.comp",
+    "content/shader/gpu_sub/gpu_sub_normals.comp",
+};
+
+// Compiles and links with every definition the entries add.
+const char* const kPlainComputeSource = "#version 430\nlayout(local_size_x = 1) in;\nvoid main() {}\n";
 
 const char* const kVertexFiles[] = {
     "content/shader/bft_via_gpu/bft_via_gpu.vert",
@@ -95,7 +115,8 @@ bool endsWith(const std::string& text, const std::string& suffix)
 
 bool inTable(int slot)
 {
-    return std::find(kTableOrder.begin(), kTableOrder.end(), slot) != kTableOrder.end();
+    const std::vector<int> order = tableOrder();
+    return std::find(order.begin(), order.end(), slot) != order.end();
 }
 
 class ShaderPoolGLTest : public testing::Test {
@@ -108,6 +129,8 @@ protected:
             files.write(path, kPlainVertexSource);
         for (const char* path : kFragmentFiles)
             files.write(path, kPlainFragmentSource);
+        for (const char* path : kComputeFiles)
+            files.write(path, kPlainComputeSource);
         directory.reset(new WorkingDirectory(files.path()));
         ASSERT_TRUE(directory->ok());
     }
@@ -125,7 +148,7 @@ TEST_F(ShaderPoolGLTest, LoadFillsTheTableSlotsInOrder)
     EXPECT_EQ(capturedOutput([&] { loaded = pool.load(); }), "");
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(pool.isLoaded());
-    EXPECT_EQ(pool.getFilledSlots(), kTableOrder);
+    EXPECT_EQ(pool.getFilledSlots(), tableOrder());
     for (int slot = 0; slot < ShaderPool::slotCount; ++slot) {
         SCOPED_TRACE(slot);
         ShaderPackage* package = pool.getPackage(slot);
@@ -135,8 +158,10 @@ TEST_F(ShaderPoolGLTest, LoadFillsTheTableSlotsInOrder)
         }
         ASSERT_NE(package, nullptr);
         EXPECT_NE(package->getProgram(), nullptr);
-        EXPECT_NE(package->getVertexShader(), nullptr);
-        EXPECT_NE(package->getFragmentShader(), nullptr);
+        const bool compute = slot >= ShaderPool::slotGpuStepCapture;
+        EXPECT_EQ(package->getVertexShader() != nullptr, !compute);
+        EXPECT_EQ(package->getFragmentShader() != nullptr, !compute);
+        EXPECT_EQ(package->getComputeShader() != nullptr, compute);
         EXPECT_EQ(package->getGeometryShader(), nullptr);
     }
     EXPECT_EQ(pool.getPackage(-1), nullptr);
@@ -159,7 +184,7 @@ TEST_F(ShaderPoolGLTest, PoolWithRootDirectoryReadsBelowIt)
     directory.reset();  // back in the original working directory
     ShaderPool pool(files.path());
     EXPECT_TRUE(pool.load());
-    EXPECT_EQ(pool.getFilledSlots(), kTableOrder);
+    EXPECT_EQ(pool.getFilledSlots(), tableOrder());
 }
 
 TEST_F(ShaderPoolGLTest, MissingFileStopsTheLoad)
@@ -182,7 +207,7 @@ TEST_F(ShaderPoolGLTest, MissingFileStopsTheLoad)
         EXPECT_EQ(capturedOutput([&] { loaded = pool.load(); }), c.message);
         EXPECT_FALSE(loaded);
         EXPECT_FALSE(pool.isLoaded());
-        const std::vector<int> expected(kTableOrder.begin(), kTableOrder.begin() + c.slotsFilled);
+        const std::vector<int> expected(kRenderOrder.begin(), kRenderOrder.begin() + c.slotsFilled);
         EXPECT_EQ(pool.getFilledSlots(), expected);
         files.write(c.file, c.file[std::string(c.file).size() - 1] == 't' ? kPlainVertexSource
                                                                           : kPlainFragmentSource);
@@ -201,7 +226,7 @@ TEST_F(ShaderPoolGLTest, CompileErrorStopsTheLoad)
     const std::string last = "Failed to Load Shader: content/shader/coarse/coarse.vert!\n";
     ASSERT_GE(output.size(), last.size());
     EXPECT_EQ(output.substr(output.size() - last.size()), last);
-    EXPECT_EQ(pool.getFilledSlots().size(), kTableOrder.size() - 2);
+    EXPECT_EQ(pool.getFilledSlots().size(), kRenderOrder.size() - 2);
     EXPECT_EQ(pool.coarse(), nullptr);
 }
 
@@ -219,10 +244,10 @@ TEST_F(ShaderPoolGLTest, ReloadReplacesPackagesAndKeepsUnlinkableSlots)
     EXPECT_EQ(output.substr(0, first.size()), first);
     EXPECT_EQ(output.substr(output.size() - 6), "Done!\n");
     EXPECT_TRUE(pool.isLoaded());
-    EXPECT_EQ(pool.getFilledSlots(), kTableOrder);
+    EXPECT_EQ(pool.getFilledSlots(), tableOrder());
     ASSERT_NE(pool.coarseSkinned(), nullptr);
     EXPECT_EQ(pool.coarseSkinned()->getProgram(), nullptr);
-    for (int slot : kTableOrder) {
+    for (int slot : tableOrder()) {
         SCOPED_TRACE(slot);
         EXPECT_NE(pool.getPackage(slot), before.packages[slot]) << "not rebuilt";
         if (slot != ShaderPool::slotCoarseSkinned) {
@@ -244,8 +269,8 @@ TEST_F(ShaderPoolGLTest, FailedReloadKeepsOldPackagesBehindTheFailure)
               "content/shader/buffers_to_texture/buffers_to_texture.frag!\nError!\n");
     EXPECT_FALSE(pool.isLoaded());
     // Slots 18 .. 1 were rebuilt before the capture programs failed; 14 onwards keep the old ones.
-    for (std::size_t i = 0; i < kTableOrder.size(); ++i) {
-        const int slot = kTableOrder[i];
+    for (std::size_t i = 0; i < tableOrder().size(); ++i) {
+        const int slot = tableOrder()[i];
         SCOPED_TRACE(slot);
         if (i < 9) {
             EXPECT_NE(pool.getPackage(slot), before.packages[slot]);
@@ -253,6 +278,31 @@ TEST_F(ShaderPoolGLTest, FailedReloadKeepsOldPackagesBehindTheFailure)
             EXPECT_EQ(pool.getPackage(slot), before.packages[slot]);
         }
     }
+}
+
+// The skinned capture and the SuSh step are their files built with a
+// definition of their own: the definition reaches that entry alone.
+TEST_F(ShaderPoolGLTest, ComputeEntriesTakeTheirOwnDefinitions)
+{
+    if (!computeImagesSupported())
+        GTEST_SKIP() << "no compute shaders with image stores";
+    const char* const unlinkableWith[][2] = {
+        {"content/shader/buffers_to_texture/capture.comp", "SKINNED"},
+        {"content/shader/gpu_sub/gpu_sub.comp", "SUSH"},
+    };
+    for (const auto& file : unlinkableWith)
+        files.write(file[0], std::string("#version 430\nlayout(local_size_x = 1) in;\n#ifdef ") + file[1]
+                                 + "\nvoid missingHelper();\nvoid main() { missingHelper(); }\n#else\n"
+                                   "void main() {}\n#endif\n");
+    ShaderPool pool;
+    bool loaded = false;
+    capturedOutput([&] { loaded = pool.load(); });
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(pool.getPackage(ShaderPool::slotGpuStepCapture)->getProgram(), nullptr);
+    EXPECT_EQ(pool.getPackage(ShaderPool::slotGpuStepCaptureSkinned)->getProgram(), nullptr);
+    EXPECT_EQ(pool.getPackage(ShaderPool::slotGpuStepSuSh)->getProgram(), nullptr);
+    EXPECT_NE(pool.getPackage(ShaderPool::slotGpuStepPositions)->getProgram(), nullptr);
+    EXPECT_NE(pool.getPackage(ShaderPool::slotGpuStepNormals)->getProgram(), nullptr);
 }
 
 // Shared files resolve below the pool's own root and are read again on every
@@ -292,9 +342,13 @@ TEST_F(ShaderPoolGLTest, DestructionFreesEveryProgramAndShader)
     {
         ShaderPool pool;
         ASSERT_TRUE(pool.load());
-        for (int slot : kTableOrder) {
+        for (int slot : tableOrder()) {
             const ShaderPackage* package = pool.getPackage(slot);
             programs.push_back(package->getProgram()->getHandle());
+            if (package->getComputeShader()) {
+                shaders.push_back(package->getComputeShader()->getHandle());
+                continue;
+            }
             shaders.push_back(package->getVertexShader()->getHandle());
             shaders.push_back(package->getFragmentShader()->getHandle());
         }

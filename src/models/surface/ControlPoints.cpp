@@ -3,6 +3,7 @@
 #include "models/ModelResources.h"
 #include "models/ShaderPool.h"
 #include "models/SkinningData.h"
+#include "models/surface/ComputeStep.h"
 #include "models/surface/TexturePass.h"
 #include "framework/LoadProgress.h"
 #include "gpu/BufferObject.h"
@@ -20,13 +21,15 @@
 
 namespace {
 
-// An empty RGB float render target of side(n) x side(n) texels for n
-// vertices; null when no side fits or GL refuses the texture.
-std::unique_ptr<DataAsTexture> createVertexTexture(int vertexCount)
+// An empty float target of side(n) x side(n) texels for n vertices, RGBA
+// for image stores (fourComponents), RGB otherwise; null when no side fits
+// or GL refuses the texture.
+std::unique_ptr<DataAsTexture> createVertexTexture(int vertexCount, bool fourComponents)
 {
-    const int side = powerOfTwoSide(3 * size_t(vertexCount), false);
+    const size_t floats = (fourComponents ? 4 : 3) * size_t(vertexCount);
+    const int side = powerOfTwoSide(floats, fourComponents);
     std::unique_ptr<DataAsTexture> texture(new DataAsTexture());
-    if (side == 0 || !texture->createFloat(GL_TEXTURE_2D, side, side, nullptr, false))
+    if (side == 0 || !texture->createFloat(GL_TEXTURE_2D, side, side, nullptr, fourComponents))
         return nullptr;
     return texture;
 }
@@ -52,13 +55,17 @@ bool skinnedCaptureUsable(int slot)
 
 }  // namespace
 
-ControlPoints::ControlPoints() = default;
+ControlPoints::ControlPoints(GpuStepRoute route_) : route(route_) {}
 ControlPoints::~ControlPoints() = default;
 
 bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* name, const StencilSource& source)
 {
     level0VertexCount = int(mesh.positions.size());
     level1VertexCount = level1Vertices;
+    if (route == GpuStepRoute::compute && !ComputeStep::available())
+        route = GpuStepRoute::passes;
+    if (route == GpuStepRoute::compute)
+        computeStep.reset(new ComputeStep());
     LoadProgress::report("vertex textures", 0.0);
     if (!createTextures(mesh, name))
         return false;
@@ -66,6 +73,9 @@ bool ControlPoints::create(const Model3D& mesh, int level1Vertices, const char* 
     stencil = source();
     if (!stencil)
         return false;
+    // The point and the identity indices the passes draw from.
+    if (computeStep)
+        return true;
     const float origin[3] = {0.0f, 0.0f, 0.0f};
     pointBuffer.reset(createBuffer(GL_ARRAY_BUFFER, 1, sizeof(origin), origin, GL_FLOAT));
     if (!pointBuffer)
@@ -85,10 +95,11 @@ bool ControlPoints::createTextures(const Model3D& mesh, const char* name)
     normalBuffer.reset(createBuffer(GL_ARRAY_BUFFER, v0, 12 * size_t(v0), mesh.normals.data(), GL_FLOAT));
     if (!positionBuffer || !normalBuffer)
         return false;
-    positions0 = createVertexTexture(v0);
-    normals0 = createVertexTexture(v0);
-    positions1 = createVertexTexture(level1VertexCount);
-    normals1 = createVertexTexture(level1VertexCount);
+    const bool four = computeStep != nullptr;
+    positions0 = createVertexTexture(v0, four);
+    normals0 = createVertexTexture(v0, four);
+    positions1 = createVertexTexture(level1VertexCount, four);
+    normals1 = createVertexTexture(level1VertexCount, four);
     if (!positions0 || !normals0 || !positions1 || !normals1) {
         std::printf("Failed to create the vertex textures of %s (%d and %d vertices)!\n", name, v0,
                     level1VertexCount);
@@ -179,6 +190,13 @@ void ControlPoints::update(bool skinned, SkinningData* animation, bool firstStep
 // the element index the vertex number.
 void ControlPoints::capture(bool withNormals)
 {
+    if (computeStep) {
+        if (positionBuffer && normalBuffer
+            && computeStep->capture(*positionBuffer, *normalBuffer, level0VertexCount, *positions0,
+                                    withNormals ? normals0.get() : nullptr))
+            ++generation;
+        return;
+    }
     const int slot = withNormals ? ShaderPool::slotBuffersToTexture : ShaderPool::slotBuffersToTextureSingle;
     TexturePass pass(catalogueProgram(slot), positions0.get(), withNormals ? normals0.get() : nullptr);
     if (!positionBuffer || !normalBuffer || !identityIndices || !pass.begin())
@@ -199,6 +217,14 @@ void ControlPoints::captureSkinned(SkinningData* animation, bool withNormals)
 {
     if (!animation || !positionBuffer || !normalBuffer)
         return;
+    if (computeStep) {
+        animation->computeMatrices();
+        if (computeStep->captureSkinned(*positionBuffer, *normalBuffer, level0VertexCount, *animation,
+                                        skinningArrays(*animation), *positions0,
+                                        withNormals ? normals0.get() : nullptr))
+            ++generation;
+        return;
+    }
     const int slot = withNormals ? ShaderPool::slotBuffersToTextureSkinned
                                  : ShaderPool::slotBuffersToTextureSkinnedSingle;
     TexturePass pass(catalogueProgram(slot), positions0.get(), withNormals ? normals0.get() : nullptr);
@@ -268,6 +294,11 @@ void ControlPoints::stepPositions()
 void ControlPoints::stepNormals()
 {
     const SubdivisionStencil* stencil = getStencil();
+    if (computeStep) {
+        if (stencil && computeStep->stepNormals(*stencil, *positions1, *normals1))
+            ++generation;
+        return;
+    }
     TexturePass pass(catalogueProgram(ShaderPool::slotGpuSubNoSuShNormals), normals1.get());
     if (!stencil || !positions1 || !pointBuffer || !pass.begin())
         return;
@@ -290,6 +321,13 @@ void ControlPoints::stepNormals()
 void ControlPoints::step(int programSlot, bool suSh)
 {
     const SubdivisionStencil* stencil = getStencil();
+    if (computeStep) {
+        if (stencil
+            && computeStep->step(*stencil, *positions0, suSh ? normals0.get() : nullptr, *positions1,
+                                 suSh ? normals1.get() : nullptr))
+            ++generation;
+        return;
+    }
     TexturePass pass(catalogueProgram(programSlot), positions1.get(), suSh ? normals1.get() : nullptr);
     if (!stencil || !positions0 || !pointBuffer || !pass.begin())
         return;

@@ -9,8 +9,14 @@
 // The passes run again only when their inputs changed (bringUpToDate): a
 // still frame, a second view of the same surface and the wireframe pass reuse
 // the control points.
+//
+// Each pass takes the route fixed at create (GpuStepRoute.h): compute passes
+// (ComputeStep) where asked for and available, the render-to-texture passes
+// otherwise. The vertex textures hold four floats a texel on the compute
+// route (image stores need it), three on the other.
 
 #include "models/surface/FramePass.h"
+#include "models/surface/GpuStepRoute.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +24,7 @@
 #include <vector>
 
 class BufferObject;
+class ComputeStep;
 class DataAsTexture;
 class Model3D;
 class SkinningData;
@@ -25,7 +32,8 @@ class SubdivisionStencil;
 
 class ControlPoints {
 public:
-    ControlPoints();
+    // route: the route asked for; create takes it where it runs.
+    explicit ControlPoints(GpuStepRoute route = GpuStepRoute::compute);
     ~ControlPoints();
     ControlPoints(const ControlPoints&) = delete;
     ControlPoints& operator=(const ControlPoints&) = delete;
@@ -68,6 +76,8 @@ public:
     // Counts every capture and step: what was computed from the control
     // points is current while this is unchanged.
     unsigned getGeneration() const { return generation; }
+    // The route the passes take (known after create).
+    GpuStepRoute getRoute() const { return route; }
     int getLevel0VertexCount() const { return level0VertexCount; }
     int getLevel1VertexCount() const { return level1VertexCount; }
     const DataAsTexture* getPositions0() const { return positions0.get(); }
@@ -85,6 +95,8 @@ private:
     void step(int programSlot, bool suSh);
     void drawStepPoints();
 
+    GpuStepRoute route;
+    std::unique_ptr<ComputeStep> computeStep;  // the compute route's own state; null on the other
     int level0VertexCount = 0;
     int level1VertexCount = 0;
     unsigned generation = 0;

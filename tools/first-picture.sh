@@ -4,8 +4,11 @@
 # mesh minus the wall time of the same command without one (the catalogue,
 # the window and the programs), beside OpenSubdiv's topology, one uniform Loop
 # refinement and the stencil table of the same mesh, timed in the same run by
-# veltria-prep-bench (reading the file not included there). Also the
-# program's peak resident memory. Needs the Release build (scripts/build.sh).
+# veltria-prep-bench (reading the file not included there). The program runs
+# once with the GPU step on each route (--gpu-step compute, the default where
+# it runs, and passes), so the two are compared in one run. Also the
+# program's peak resident memory (compute route). Needs the Release build
+# (scripts/build.sh).
 #
 #   bash tools/first-picture.sh MESH...
 set -euo pipefail
@@ -25,11 +28,12 @@ start() {
 }
 
 read -r empty _ < <(start)
-printf '%-28s %12s %14s %11s %9s\n' mesh "picture s" "OpenSubdiv s" "ratio" "peak GB"
+printf '%-28s %11s %11s %14s %9s %9s\n' mesh "compute s" "passes s" "OpenSubdiv s" "ratio" "peak GB"
 for mesh in "$@"; do
-    read -r wall peak < <(start "$mesh")
+    read -r wall peak < <(start --gpu-step compute "$mesh")
+    read -r passes _ < <(start --gpu-step passes "$mesh")
     osd=$("$build/tools/prep-bench/veltria-prep-bench" "$mesh" | awk '/OpenSubdiv: topology \+ refine \+ stencils/ {print $(NF-3)}')
-    awk -v m="$(basename "$mesh")" -v w="$wall" -v e="$empty" -v o="$osd" -v p="$peak" 'BEGIN {
+    awk -v m="$(basename "$mesh")" -v w="$wall" -v q="$passes" -v e="$empty" -v o="$osd" -v p="$peak" 'BEGIN {
         picture = w - e; osd = o / 1000.0
-        printf "%-28s %12.2f %14.2f %11.2f %9.2f\n", m, picture, osd, picture / osd, p / 1048576.0 }'
+        printf "%-28s %11.2f %11.2f %14.2f %9.2f %9.2f\n", m, picture, q - e, osd, picture / osd, p / 1048576.0 }'
 done

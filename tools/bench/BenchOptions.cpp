@@ -42,6 +42,7 @@ void BenchOptions::printUsage()
                 "                     [--creases] [--tag-angle DEG] [--limit] [--no-culling]\n"
                 "                     [--adaptive] [--pixels-per-edge P]\n"
                 "                     [--uv-interpolation R] [--texcoords] [--texture] [--side-program]\n"
+                "                     [--gpu-step]\n"
                 "                     MESH...\n"
                 "  --levels A-B  tessellation levels to measure, within 0-4 (default 0-4)\n"
                 "  --frames N    frames per timed run (default 10)\n"
@@ -60,6 +61,9 @@ void BenchOptions::printUsage()
                 "                times the evaluated route per level, still and animated, drawing the\n"
                 "                mesh (creases off) with the drawing program built with the side fetch\n"
                 "                and without it, in alternating runs (ratio in/out)\n"
+                "  --gpu-step    times the capture and GPU step as render-to-texture passes and as\n"
+                "                compute passes, alone and in animated frames per level (every patch\n"
+                "                drawn), in alternating runs (ratio compute/passes)\n"
                 "  --tag-angle DEG\n"
                 "                with --creases or --limit: a mesh read without tags gets every edge whose faces\n"
                 "                meet at more than DEG degrees as an infinitely sharp edge\n"
@@ -112,6 +116,8 @@ bool BenchOptions::parse(int argc, char** argv)
         }
         else if (std::strcmp(arg, "--side-program") == 0)
             sidePrograms = true;
+        else if (std::strcmp(arg, "--gpu-step") == 0)
+            gpuStep = true;
         else if (std::strcmp(arg, "--texcoords") == 0)
             texCoords = true;
         else if (std::strcmp(arg, "--uv-interpolation") == 0)

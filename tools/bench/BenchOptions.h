@@ -4,7 +4,7 @@
 //                 [--surface-variant FILE.vert] [--evaluation-only]
 //                 [--creases] [--tag-angle DEG] [--limit] [--no-culling]
 //                 [--adaptive] [--pixels-per-edge P]
-//                 [--uv-interpolation R] [--texcoords] [--side-program] MESH...
+//                 [--uv-interpolation R] [--texcoords] [--side-program] [--gpu-step] MESH...
 // Levels default to 0-4, frames per timed run to 10, runs to 5.
 
 #include "mesh/UvInterpolation.h"
@@ -30,6 +30,7 @@ struct BenchOptions {
     bool texCoords = false;       // time ours with the mesh's texture coordinates and without
     std::string surfaceVariant;  // a candidate surface vertex program, or empty
     bool sidePrograms = false;    // time the evaluated draw with the side fetch built in and left out
+    bool gpuStep = false;         // time the GPU step's render-to-texture passes against its compute passes
     std::vector<std::string> meshes;
 
     // Fills the options from argv; prints the usage and returns false on a

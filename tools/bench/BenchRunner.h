@@ -88,6 +88,9 @@ public:
     // The evaluated draw with the side fetch built into its program and
     // left out (--side-program).
     bool runSidePrograms(const std::string& path);
+    // The capture and GPU step as render-to-texture passes against compute
+    // passes, alone and in animated frames (--gpu-step).
+    bool runGpuStep(const std::string& path);
 
 private:
     // Reads the mesh into model (with --creases, tagging it by --tag-angle

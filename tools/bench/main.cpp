@@ -97,6 +97,7 @@ int main(int argc, char** argv)
                         : options.limit        ? runner.runLimit(mesh)
                         : options.creases      ? runner.runCreases(mesh)
                         : options.sidePrograms ? runner.runSidePrograms(mesh)
+                        : options.gpuStep      ? runner.runGpuStep(mesh)
                         : options.evaluationOnly ? runner.runEvaluation(mesh)
                                                  : runner.runMesh(mesh);
         if (!ok)

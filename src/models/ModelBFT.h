@@ -141,9 +141,9 @@ public:
     // change nothing another surface shows.
     // The control points (the passes, for tests) of the settings; null before a load.
     ControlPoints* getControlPoints(const SurfaceSettings& settings);
-    // The model's render-to-texture passes on the control points of the
-    // settings (the default surface's without); each returns silently before
-    // a load. Level-0 capture: vertex i of the buffers to texel i of the
+    // The model's capture and step passes on the control points of the
+    // settings (the default surface's without), on their route
+    // (Options::gpuStep); each returns silently before a load. Level-0 capture: vertex i of the buffers to texel i of the
     // level-0 textures ...
     void captureControlMesh(const SurfaceSettings& settings = SurfaceSettings());
     void captureControlPositions(const SurfaceSettings& settings = SurfaceSettings());

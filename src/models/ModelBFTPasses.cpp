@@ -1,6 +1,7 @@
-// The model's render-to-texture passes, each on the control points of the
-// settings given (ControlPoints runs them; drawing brings them up to date by
-// itself).
+// The model's seven passes of the capture and the GPU step, each on the
+// control points of the settings given, on the route those were made for
+// (ControlPoints runs them: render-to-texture or compute passes; drawing
+// brings them up to date by itself).
 #include "models/ModelBFT.h"
 
 #include "models/surface/ControlPoints.h"

@@ -170,7 +170,7 @@ void OGLApp::printInformation() const
     std::printf("OpenGL-Version\t\t: %s\n", glString(GL_VERSION));
     std::printf("%s", kSeparator);
     std::printf("Veltria - Loop subdivision surfaces evaluated on the GPU\n");
-    std::printf("One Loop step by render-to-texture, then basis function tables\n");
+    std::printf("One Loop step into float textures, then basis function tables\n");
     std::printf("evaluated over instanced tessellation patterns, level 0 to 4.\n");
     std::printf("Coarse mesh on the left, subdivision surface on the right.\n");
     std::printf("Surface route\t\t: %s\n",

@@ -44,7 +44,6 @@ void main()
         return;
     vec4 position = vec4(meshPositions[3 * vertex], meshPositions[3 * vertex + 1], meshPositions[3 * vertex + 2],
                          1.0);
-    vec3 normal = vec3(meshNormals[3 * vertex], meshNormals[3 * vertex + 1], meshNormals[3 * vertex + 2]);
     int target = vertex;
 #ifdef SKINNED
     vec4 blend = skinning[2 * vertex];
@@ -53,11 +52,16 @@ void main()
     if (bones.x > 1.5)
         skin += blend.y * MatBones[int(blend.w)];
     position = skin * position;
-    normal = mat3(skin) * normal;
     target = storedVertex(bones.y);
 #endif
     ivec2 texel = texelOf(target, imageSize(Positions0).x);
     imageStore(Positions0, texel, vec4(position.xyz, 1.0));
-    if (bNormals)
-        imageStore(Normals0, texel, vec4(normal, 1.0));
+    // Without SuSh the step recomputes the normals: none are read or stored.
+    if (!bNormals)
+        return;
+    vec3 normal = vec3(meshNormals[3 * vertex], meshNormals[3 * vertex + 1], meshNormals[3 * vertex + 2]);
+#ifdef SKINNED
+    normal = mat3(skin) * normal;
+#endif
+    imageStore(Normals0, texel, vec4(normal, 1.0));
 }

@@ -110,7 +110,8 @@ bool ComputeStep::capture(const BufferObject& positions, const BufferObject& nor
     if (!pass)
         return false;
     pass.storage(meshPositionsBinding, positions);
-    pass.storage(meshNormalsBinding, normals);
+    if (normals0)
+        pass.storage(meshNormalsBinding, normals);
     pass.target(0, positions0);
     if (normals0)
         pass.target(1, *normals0);
@@ -127,7 +128,8 @@ bool ComputeStep::captureSkinned(const BufferObject& positions, const BufferObje
         return false;
     Pass pass(ShaderPool::slotGpuStepCaptureSkinned);
     pass.storage(meshPositionsBinding, positions);
-    pass.storage(meshNormalsBinding, normals);
+    if (normals0)
+        pass.storage(meshNormalsBinding, normals);
     pass.storage(skinningBinding, *skinning);
     pass.target(0, positions0);
     if (normals0)

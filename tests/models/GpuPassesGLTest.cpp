@@ -57,15 +57,6 @@ Vec3 ringNormal(const StencilRows& rows, const std::vector<Vec3>& positions, siz
     return sum.normalized();
 }
 
-// The routes that run here: the passes everywhere, compute where it is built.
-std::vector<GpuStepRoute> routes()
-{
-    std::vector<GpuStepRoute> all = {GpuStepRoute::passes};
-    if (ComputeStep::available())
-        all.push_back(GpuStepRoute::compute);
-    return all;
-}
-
 ModelBFT::Options onRoute(GpuStepRoute route)
 {
     ModelBFT::Options options;

@@ -20,12 +20,24 @@ struct SharpCorner {
     float sharpness;
 };
 
+// A boundary vertex of valence above 7 weighs its interior edges with the
+// crease weights of its valence. A rule set here replaces what the vertex's
+// own fan says: the crease weights of `valence`, or none when it is 0. A mesh
+// cut open from another one (SideSplit) sets it on copies whose fan differs
+// from their vertex's, so that each copy refines as the vertex did.
+struct CreaseWeightRule {
+    unsigned vertex;
+    int valence;
+};
+
 struct SharpnessTags {
     static constexpr float infinite = 10.0f;
 
     std::vector<SharpEdge> edges;
     std::vector<SharpCorner> corners;
     CreaseMethod method = CreaseMethod::uniform;
+    // Vertices keep their numbers from one level to the next, and so their rules.
+    std::vector<CreaseWeightRule> creaseWeights;
 
-    bool empty() const { return edges.empty() && corners.empty(); }
+    bool empty() const { return edges.empty() && corners.empty() && creaseWeights.empty(); }
 };

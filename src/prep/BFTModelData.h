@@ -56,10 +56,16 @@ public:
     bool takeLoopStep(const Model3D& coarse);
     bool buildLevel1Patches();
 
-    // 1 for every vertex that is a corner of some patch of type CornerBoundary
-    // or CornerBoundaryEdge with a valence above 7: a boundary vertex whose
-    // interior edges take the crease weights; 0 for all others.
-    static std::vector<uint8_t> findCreaseVertices(const PatchList& patches, size_t vertexCount);
+    // creaseWeightsOwn for every vertex that is a corner of some patch of type
+    // CornerBoundary or CornerBoundaryEdge with a valence above 7: a boundary
+    // vertex whose interior edges take the crease weights; creaseWeightsSet
+    // for a vertex whose rule in the tags (SharpnessTags::creaseWeights)
+    // differs from that, which the shared tables, built on the fans alone,
+    // cannot express anywhere in a patch; 0 for all others.
+    static constexpr uint8_t creaseWeightsOwn = 1;
+    static constexpr uint8_t creaseWeightsSet = 2;
+    static std::vector<uint8_t> findCreaseVertices(const PatchList& patches, size_t vertexCount,
+                                                   const SharpnessTags& tags = SharpnessTags());
 
     // The sharpPatches flags above for patches over a mesh of vertexCount
     // vertices with the given tags.

@@ -64,6 +64,11 @@ public:
     // masks of limitMasks, unchanged. False as limitMasks.
     bool faceCornerLimitMasks(const MeshTriangle& t, int i, LimitMasks& masks) const;
 
+    // The valence whose crease weights the interior edges at corner i of t
+    // take, 0 for none: the vertex's rule in the tags when it has one, else
+    // usesCreaseWeights of the corner's type and valence.
+    int creaseWeightValence(const MeshTriangle& t, int i) const;
+
 private:
     void smoothLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const;
     void creaseLimit(const MeshTriangle& t, int i, const std::vector<uint32_t>& ring, int leading, int trailing,

@@ -55,6 +55,7 @@ struct Case {
     size_t taggedEdges;        // tags the opened mesh keeps
     std::vector<float> copyVertexSharpness;  // of every tagged vertex of the opened mesh, sorted
     int differsFrom;           // first level at which the surfaces differ, 0 for none (see SideSplit.h)
+    std::vector<int> creaseWeightRules = {};  // the valences of the copies' rules, sorted
 };
 
 // The sorted vertex sharpness of the copies: the finite values, then the
@@ -104,17 +105,14 @@ std::vector<Case> cases()
     c.push_back({grid("sharp vertex on crease", row(3, 0, 6), {{TestMeshes::gridVertex(6, 3, 3), 1.7f}}), 7, 0,
                  ends(2, 0, {1.7f, 1.7f}), 0});
     // Centre sides of 3, 4 and 7 faces: copies of valence 4, 5 and 8; at 8 the
-    // boundary's crease weights apply to the copies, the interior crease had none.
+    // copies' fans would take the boundary's crease weights, which the interior
+    // crease had not: their rule says none.
     for (int k : {6, 8, 14})
-        c.push_back({discCrease(k, k / 2), 5, 0, ends(2), k / 2 + 1 <= 7 ? 0 : 1});
+        c.push_back({discCrease(k, k / 2), 5, 0, ends(2), 0, k / 2 + 1 <= 7 ? std::vector<int>() : std::vector<int>{0, 0}});
     // A boundary vertex of valence 10 (crease weights) split into sides of
-    // 4 and 5 faces, whose copies take the regular weights.
-    {
-        TestMesh fan = TestMeshes::disc(9, false);
-        fan.name += " cut through the fan";
-        fan.tags.edges = {{0, 5, inf}, {5, 19, inf}};
-        c.push_back({fan, 3, 0, ends(2), 1});
-    }
+    // 4 and 5 faces, whose fans would take the regular weights: their rule
+    // keeps the vertex's.
+    c.push_back({fanCut(), 3, 0, ends(2), 0, {10, 10}});
     return c;
 }
 
@@ -147,6 +145,11 @@ TEST(SideSplit, OpensTheEdgesAndTagsTheCopies)
             vertexSharpness.push_back(corner.sharpness);
         std::sort(vertexSharpness.begin(), vertexSharpness.end());
         EXPECT_EQ(vertexSharpness, c.copyVertexSharpness);
+        std::vector<int> rules;
+        for (const CreaseWeightRule& r : opened->sharpness.creaseWeights)
+            rules.push_back(r.valence);
+        std::sort(rules.begin(), rules.end());
+        EXPECT_EQ(rules, c.creaseWeightRules);
         for (int level = 1; level <= 2; ++level) {
             const float d = largestDifference(mesh, *opened, level);
             const float tolerance = 1e-6f * TestMeshes::diagonal(mesh.positions);
@@ -211,8 +214,7 @@ TEST(SideSplit, KeepsWhatIsNotGeometry)
 }
 
 // Every tagged fixture of the crease checks and the two crease examples: the
-// opened mesh refines to the same positions wherever no copy takes the
-// boundary's crease weights (none of these has a side of seven faces).
+// opened mesh refines to the same positions.
 TEST(SideSplit, TaggedMeshesRefineAlike)
 {
     std::vector<std::unique_ptr<Model3D>> meshes;

@@ -45,6 +45,8 @@ public:
 private:
     size_t indexOf(const MeshTriangle* t) const { return size_t(t - triangles[0]); }
     float copySharpness(uint32_t v, uint32_t copy) const;
+    void ruleCreaseWeights(const std::vector<uint32_t>& indices, const std::vector<uint32_t>& source,
+                           SharpnessTags& tags) const;
 
     const Model3D& mesh;
     const std::vector<MeshTriangle*>& triangles;
@@ -229,6 +231,33 @@ void Opener::tagCopies(const std::vector<uint32_t>& indices, const std::vector<u
         const float s = copySharpness(source[copy], copy);
         if (s > 0.0f)
             tags.corners.push_back({copy, s});
+    }
+    ruleCreaseWeights(indices, source, tags);
+}
+
+// A boundary vertex of valence above 7 weighs its interior edges with the
+// crease weights of its valence (usesCreaseWeights). Every copy of a split
+// vertex lies on the boundary of the opened mesh, with one edge more than
+// its side has faces; where that fan would decide otherwise than the
+// vertex's, the copy gets the vertex's decision as its rule, so that the
+// opened mesh refines to the same surface.
+void Opener::ruleCreaseWeights(const std::vector<uint32_t>& indices, const std::vector<uint32_t>& source,
+                               SharpnessTags& tags) const
+{
+    std::vector<int> valence(mesh.positions.size(), 0), sideFaces(source.size(), 0);
+    for (size_t c = 0; c < 3 * triangles.size(); ++c) {
+        valence[triangles[c / 3]->vertex[c % 3]] = triangles[c / 3]->valence[c % 3];
+        ++sideFaces[indices[c]];
+    }
+    for (uint32_t copy = 0; copy < source.size(); ++copy) {
+        const uint32_t v = source[copy];
+        if (openedAt[v] == 0)
+            continue;
+        const int k = boundaryEdges[v] > 0 && usesCreaseWeights(CornerBoundary, valence[v]) ? valence[v] : 0;
+        const int copyValence = sideFaces[copy] + 1;
+        const int own = usesCreaseWeights(CornerBoundary, copyValence) ? copyValence : 0;
+        if (k != own)
+            tags.creaseWeights.push_back({copy, k});
     }
 }
 

@@ -35,6 +35,12 @@
 //     see only their own side's semi-sharp edges, so the surfaces can differ.
 //   - semi-sharp edges and infinitely sharp edges that stay closed are
 //     renumbered to the copies that hold them; opened edges lose their tags.
+//   - boundary vertices of valence above 7 take the crease weights on their
+//     interior edges (usesCreaseWeights). A copy whose side has seven faces
+//     or more would, though its vertex (an interior crease) does not; the
+//     copies of a split boundary vertex of valence above 7 may not, though
+//     the vertex does. Such copies get the vertex's decision as their rule
+//     (SharpnessTags::creaseWeights: the vertex's valence, or 0).
 // Normals: vertices that are not split keep theirs; each copy of a split
 // vertex gets the area-weighted normal of its side's faces
 // (Model3D::computeNormals restricted to the side).
@@ -47,11 +53,7 @@
 // undone. On the crease examples 132 of the block's 1536 patches and 36 of
 // the capsule's 864 are rotated differently.
 //
-// Where the surfaces differ: boundary vertices of valence above 7 take the
-// crease weights on their interior edges (usesCreaseWeights). A copy whose
-// side has seven faces or more does, though its vertex (an interior crease)
-// did not; a boundary vertex of valence above 7 that is split did, though
-// its copies may not.
+// The surfaces differ only under Chaikin's method (above).
 
 #include "mesh/Model3D.h"
 

@@ -38,6 +38,12 @@ struct SharpnessTags {
     CreaseMethod method = CreaseMethod::uniform;
     // Vertices keep their numbers from one level to the next, and so their rules.
     std::vector<CreaseWeightRule> creaseWeights;
+    // Boundary vertices that stand for a dart (an interior vertex with one
+    // sharp edge) of a mesh cut open along that edge (SideSplit): the slit's
+    // two edges lead to the two copies of the dart's neighbour, which keep
+    // one place. Such a vertex takes the smooth rule of the dart's closed fan,
+    // each copy with half the neighbour's weight, so the cut changes nothing.
+    std::vector<unsigned> slitDarts;
 
-    bool empty() const { return edges.empty() && corners.empty() && creaseWeights.empty(); }
+    bool empty() const { return edges.empty() && corners.empty() && creaseWeights.empty() && slitDarts.empty(); }
 };

@@ -102,6 +102,10 @@ std::vector<uint8_t> BFTModelData::findSharpPatches(const PatchList& patches, si
     for (const SharpCorner& c : tags.corners)
         if (c.vertex < vertexCount && c.sharpness > 0.0f)
             sharpVertex[c.vertex] = 1;
+    // A slit dart refines by a rule of its own, which the tables do not know.
+    for (unsigned v : tags.slitDarts)
+        if (v < vertexCount)
+            sharpVertex[v] = 1;
     std::multimap<uint32_t, uint32_t> sharpNeighbours;
     for (const SharpEdge& e : tags.edges) {
         if (!(e.sharpness > 0.0f))

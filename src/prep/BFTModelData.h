@@ -29,8 +29,8 @@ public:
     std::vector<uint8_t> creaseVertices;
     // The sharpness tags of the level-1 mesh (those of the coarse mesh
     // carried through the first step) and, per patch, 1 when one of its
-    // corners is a sharp vertex or ends a sharp edge: the patches whose
-    // surface the sharpness shapes from level 1 on.
+    // corners is a sharp vertex, a slit dart or ends a sharp edge: the
+    // patches whose surface the sharpness shapes from level 1 on.
     SharpnessTags level1Sharpness;
     std::vector<uint8_t> sharpPatches;
     // Per patch, the patches across its edges (TriangleTopology::buildPatches),

@@ -114,6 +114,12 @@ TEST_F(SideBfrGLTest, DrawnLimitMatchesBfrPerFaceSide)
     // An interior crease whose sides have 4 and 8 faces: the copy of 8 faces
     // keeps the crease's weights (its rule), not a boundary's.
     models.emplace_back("disc crease 4/8", loadBFT(SideFixtures::discCrease(12, 4), options));
+    // A chain that ends in a dart opens up to the dart (a slit dart).
+    using SideFixtures::column;
+    using SideFixtures::row;
+    models.emplace_back("row and dart chain",
+                        loadBFT(SideFixtures::grid("row and dart", SideFixtures::join(row(3, 0, 6), column(3, 3, 5))),
+                                options));
     {
         // Two vertices of infinite sharpness, on the rim (with its two sharp
         // edges) and at the bottom (none): their faces take their own normals

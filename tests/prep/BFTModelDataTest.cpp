@@ -78,6 +78,24 @@ TEST(BFTModelData, CreaseWeightRulesThatDifferFromTheFanAreMarked)
     }
 }
 
+// A slit dart (SharpnessTags::slitDarts) refines by a rule the tables do not
+// know: exactly the patches with a corner there are sharp.
+TEST(BFTModelData, PatchesAtASlitDartAreSharp)
+{
+    TestMesh mesh = TestMeshes::disc(6, false);
+    mesh.tags.slitDarts = {0};
+    const BFTModelData data = prepared(mesh);
+    ASSERT_EQ(data.sharpPatches.size(), data.patches.size());
+    int sharp = 0;
+    for (size_t p = 0; p < data.patches.size(); ++p) {
+        const bool atDart = data.patches.corner(p, 0) == 0 || data.patches.corner(p, 1) == 0
+                            || data.patches.corner(p, 2) == 0;
+        EXPECT_EQ(data.sharpPatches[p] != 0, atDart) << "patch " << p;
+        sharp += data.sharpPatches[p];
+    }
+    EXPECT_EQ(sharp, 6);
+}
+
 TEST(BFTModelData, AFailedPreparationKeepsNothing)
 {
     Model3D model; // no positions, normals or indices

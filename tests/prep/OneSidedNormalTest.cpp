@@ -55,8 +55,12 @@ std::vector<std::string> coarseKinds(const Model3D& opened)
     for (const CreaseWeightRule& r : opened.sharpness.creaseWeights)
         creaseValence[r.vertex] = r.valence;
     std::vector<std::string> kinds(count);
+    for (unsigned v : opened.sharpness.slitDarts)
+        kinds[v] = "slit dart, " + std::to_string(valence[v] - 1) + " faces";
     for (size_t v = 0; v < count; ++v) {
         const std::string k = std::to_string(valence[v]);
+        if (!kinds[v].empty())
+            continue;
         if (boundary[v]) {
             const bool corner = vertexSharpness[v] > 0.0f || sharpEdges[v] > 0;
             kinds[v] = std::string(corner ? "boundary corner, " : "boundary, ") + std::to_string(valence[v] - 1)
@@ -162,6 +166,7 @@ struct KnownDifference {
 
 const KnownDifference knownDifferences[] = {
     {"[sharp edges kept]", "a dart's smooth limit masks (OpenSubdiv's too) ignore the sharp edges of its chain"},
+    {"slit dart", "a dart's smooth limit masks (OpenSubdiv's too) ignore its sharp edge, opened or not"},
     {"boundary corner, 2 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},
     {"boundary corner, 3 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},
     {"boundary corner, 4 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},

@@ -14,7 +14,7 @@
 // applies. Triangles and vertices keep the relative order they have in the
 // whole mesh, so the masks also list their terms in the same order. The
 // sharp edges and vertices among them keep their sharpness, level by level,
-// and the vertices their crease weight rules.
+// and the vertices their crease weight rules and slit darts.
 
 #include "prep/PatchTriangle.h"
 #include "mesh/SharpnessTags.h"
@@ -66,4 +66,5 @@ private:
     std::vector<uint32_t> sharpEdges;   // indices into sharpness->edges
     std::vector<float> vertexSharpness;
     std::vector<int> creaseWeightRule;  // per vertex, -1 for none; empty when no vertex has one
+    std::vector<bool> slitDart;         // per vertex; empty when no vertex is one
 };

@@ -113,6 +113,11 @@ void keepNearVertex(Neighbourhood& n)
     n.tags.edges.swap(edges);
     n.tags.corners.swap(corners);
     n.tags.creaseWeights.swap(rules);
+    std::vector<unsigned> darts;
+    for (unsigned v : n.tags.slitDarts)
+        if (used[v])
+            darts.push_back(number[v]);
+    n.tags.slitDarts.swap(darts);
     n.indices.swap(kept);
     n.vertex = number[n.vertex];
     n.vertexCount = count;
@@ -221,6 +226,9 @@ bool SettledLimit::limitMasks(uint32_t v, PreciseLimitMasks& masks) const
     for (const CreaseWeightRule& r : tags.creaseWeights)
         if (isLocal(r.vertex))
             n.tags.creaseWeights.push_back({local(r.vertex), r.valence});
+    for (unsigned u : tags.slitDarts)
+        if (isLocal(u))
+            n.tags.slitDarts.push_back(local(u));
 
     double scale = 1.0;
     for (int step = 0; step < maxSteps && unsettledIn(n.tags, n.vertex); ++step) {

@@ -32,7 +32,8 @@ class Opener {
 public:
     Opener(const Model3D& mesh, const std::vector<MeshTriangle*>& triangles)
         : mesh(mesh), triangles(triangles), level(mesh.sharpness, triangles, mesh.positions.size()),
-          boundaryEdges(mesh.positions.size(), 0), openedAt(mesh.positions.size(), 0)
+          boundaryEdges(mesh.positions.size(), 0), openedAt(mesh.positions.size(), 0),
+          dart(mesh.positions.size(), false)
     {
     }
 
@@ -53,34 +54,51 @@ private:
     SharpnessLevel level;
     std::vector<int> boundaryEdges;
     std::vector<int> openedAt;
+    // Interior vertices whose only tagged edge is infinitely sharp.
+    std::vector<bool> dart;
     std::unordered_set<uint64_t> opened;
     // Per split vertex, its interior edges.
     std::unordered_map<uint32_t, std::vector<EdgeAtSplit>> edgesAt;
 };
 
 // Every infinitely sharp interior edge is a candidate; candidates with an end
-// of fewer than two opened or boundary edges are dropped until none is.
+// that is neither a dart nor has two opened or boundary edges are dropped
+// until none is. An edge between two darts stays closed: its two sides
+// would be two edges between the same vertices.
 bool Opener::findOpenedEdges()
 {
     std::vector<std::pair<uint32_t, uint32_t>> candidates;
+    std::vector<int> taggedEdges(mesh.positions.size(), 0);
     for (const MeshTriangle* t : triangles) {
         for (int j = 0; j < 3; ++j) {
             const uint32_t a = t->vertex[j], b = t->vertex[(j + 1) % 3];
             if (!t->neighbour[j]) {
                 ++boundaryEdges[a];
                 ++boundaryEdges[b];
-            } else if (a < b && level.edge(a, b) >= infiniteSharpness) {
-                candidates.emplace_back(a, b);
+                continue;
             }
+            if (a > b || level.edge(a, b) <= 0.0f)
+                continue;
+            ++taggedEdges[a];
+            ++taggedEdges[b];
+            if (level.edge(a, b) >= infiniteSharpness)
+                candidates.emplace_back(a, b);
         }
     }
+    for (size_t v = 0; v < dart.size(); ++v)
+        dart[v] = boundaryEdges[v] == 0 && taggedEdges[v] == 1 && level.vertex(uint32_t(v)) <= 0.0f;
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](const std::pair<uint32_t, uint32_t>& e) {
+                                        return dart[e.first] && dart[e.second];
+                                    }),
+                     candidates.end());
     for (;;) {
         openedAt.assign(openedAt.size(), 0);
         for (const auto& e : candidates) {
             ++openedAt[e.first];
             ++openedAt[e.second];
         }
-        const auto split = [&](uint32_t v) { return openedAt[v] + boundaryEdges[v] >= 2; };
+        const auto split = [&](uint32_t v) { return openedAt[v] + boundaryEdges[v] >= 2 || dart[v]; };
         const size_t before = candidates.size();
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                         [&](const std::pair<uint32_t, uint32_t>& e) {
@@ -232,6 +250,9 @@ void Opener::tagCopies(const std::vector<uint32_t>& indices, const std::vector<u
         if (s > 0.0f)
             tags.corners.push_back({copy, s});
     }
+    for (uint32_t v = 0; v < openedAt.size(); ++v)
+        if (dart[v] && openedAt[v] > 0)
+            tags.slitDarts.push_back(v);
     ruleCreaseWeights(indices, source, tags);
 }
 

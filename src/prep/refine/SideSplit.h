@@ -8,11 +8,15 @@
 //
 // Which edges open:
 //   - an edge of sharpness >= SharpnessTags::infinite between two faces opens
-//     when both its ends are split; a vertex is split when at least two of
-//     its edges are opened or boundary edges; the two conditions are iterated
-//     to a fixed point. A chain of sharp edges that ends in a dart (a vertex
-//     with one sharp edge) therefore stays closed, since the dart's smooth
-//     rule cannot be reproduced by a boundary.
+//     when both its ends are split or darts; a vertex is split when at least
+//     two of its edges are opened or boundary edges; the two conditions are
+//     iterated to a fixed point. A dart (an interior vertex whose only tagged
+//     edge is infinitely sharp, without a sharpness of its own) keeps one
+//     vertex, whose fan the opened edge cuts: a slit dart
+//     (SharpnessTags::slitDarts), which takes the dart's smooth rule over
+//     its fan. A chain of sharp edges that ends in a dart thus opens up to
+//     the dart; a single edge between two darts stays closed (its two sides
+//     would join the same two vertices).
 //   - the sides of a split vertex are the fans of faces between consecutive
 //     opened or boundary edges around it; each side gets a vertex. The side
 //     met first (triangles in index order) keeps the vertex's number, the

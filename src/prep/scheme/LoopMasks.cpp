@@ -8,6 +8,8 @@
 bool LoopMasks::vertexMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const
 {
     mask.clear();
+    if (sharpness && sharpness->slitDart(t.vertex[i]))
+        return slitDartMask(t, i, mask);
     if (sharpness && sharpness->touches(t.vertex[i]))
         return sharpVertexMask(t, i, mask);
     if (t.cornerType[i] == CornerInterior)
@@ -57,6 +59,22 @@ bool LoopMasks::boundaryMask(const MeshTriangle& t, int i, std::vector<WeightedV
     mask.push_back({boundaryCentreWeight, v});
     mask.push_back({boundaryNeighbourWeight, a});
     mask.push_back({boundaryNeighbourWeight, b});
+    return true;
+}
+
+// A slit dart: the smooth mask of the dart's fan of k faces, whose
+// neighbour across the slit is there twice (the fan's two ends), each with
+// half its weight.
+bool LoopMasks::slitDartMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const
+{
+    std::vector<uint32_t> ring;
+    if (!boundaryFan(topology, t, t.vertex[i], ring))
+        return false;
+    const int k = int(ring.size()) - 1;
+    const float beta = interiorNeighbourWeight(k);
+    mask.push_back({interiorCentreWeight(k), t.vertex[i]});
+    for (int n = 0; n <= k; ++n)
+        mask.push_back({n == 0 || n == k ? 0.5f * beta : beta, ring[size_t(n)]});
     return true;
 }
 
@@ -283,6 +301,10 @@ bool LoopMasks::limitMasks(const MeshTriangle& t, int i, LimitMasks& masks) cons
     const bool interior = t.cornerType[i] == CornerInterior;
     if (interior)
         std::reverse(ring.begin() + 1, ring.end());
+    if (!interior && sharpness && sharpness->slitDart(v)) {
+        slitDartLimit(v, ring, masks);
+        return true;
+    }
     const int k = int(ring.size());
     int sharpEdges = 0, leading = -1, trailing = -1;
     for (int n = 0; n < k; ++n) {
@@ -324,6 +346,23 @@ void LoopMasks::smoothLimit(uint32_t v, const std::vector<uint32_t>& ring, Limit
         masks.position.push_back({w, ring[size_t(n)]});
         masks.tangent1.push_back({smoothTangentWeight(k, n, false), ring[size_t(n)]});
         masks.tangent2.push_back({smoothTangentWeight(k, n, true), ring[size_t(n)]});
+    }
+}
+
+// A slit dart: the smooth limit of the dart's fan, ring[0] .. ring[k - 1]
+// counter-clockwise, ring[k] the copy of ring[0] across the slit; the two
+// share ring[0]'s weights.
+void LoopMasks::slitDartLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const
+{
+    const int k = int(ring.size()) - 1;
+    const float w = limitNeighbourWeight(k);
+    masks.position.push_back({limitCentreWeight(k), v});
+    for (int n = 0; n <= k; ++n) {
+        const float share = n == 0 || n == k ? 0.5f : 1.0f;
+        const int p = n % k;
+        masks.position.push_back({share * w, ring[size_t(n)]});
+        masks.tangent1.push_back({share * smoothTangentWeight(k, p, false), ring[size_t(n)]});
+        masks.tangent2.push_back({share * smoothTangentWeight(k, p, true), ring[size_t(n)]});
     }
 }
 

@@ -47,6 +47,9 @@ SharpnessLevel::SharpnessLevel(const SharpnessTags& tags, const std::vector<Mesh
         creaseWeightRules[r.vertex] = r.valence;
         ruleList.push_back(r);
     }
+    for (unsigned v : tags.slitDarts)
+        if (v < vertexCount && slitDarts.insert(v).second)
+            slitDartList.push_back(v);
     if (tagged.empty())
         return;
     // Every interior edge is met twice, once in each direction; it is taken
@@ -133,5 +136,6 @@ SharpnessTags SharpnessLevel::subdivided(const EdgeMap& edgePoints) const
             next.corners.push_back({c.vertex, s});
     }
     next.creaseWeights = ruleList;
+    next.slitDarts = slitDartList;
     return next;
 }

@@ -4,7 +4,9 @@
 // Vertex numbers are those of the mesh's positions. A sharpness of
 // `infinite` or more never decreases (the edge or corner stays sharp at
 // every level); a sharpness s below it keeps the sharp rule for about s
-// levels, a fractional part blending the sharp and smooth rules.
+// levels, a fractional part blending the sharp and smooth rules. A mesh cut
+// open along its sharp edges also carries the rules that make its cut
+// vertices refine as the vertices they stand for (creaseWeights, slitDarts).
 #include <vector>
 
 enum class CreaseMethod { uniform, chaikin };

@@ -21,8 +21,9 @@ bool ModelRows::tablesExpress(const BFTModelData& data, size_t p, int maxValence
     if (TableLayout::patchBlockIndex(types, valences, int(patches.boundaryOffset(p)), maxValence) < 0)
         return false;
     const uint32_t* points = patches.points(p);
-    for (uint32_t k = 3; k < patches.pointCount(p); ++k)
-        if (data.creaseVertices[points[k]])
+    for (uint32_t k = 0; k < patches.pointCount(p); ++k)
+        if (data.creaseVertices[points[k]] == BFTModelData::creaseWeightsSet
+            || (k >= 3 && data.creaseVertices[points[k]]))
             return false;
     return true;
 }

@@ -87,7 +87,7 @@ bool BFTModelData::buildLevel1Patches()
         return false;
     }
     const size_t vertexCount = size_t(level1VertexCount);
-    creaseVertices = findCreaseVertices(patches, vertexCount);
+    creaseVertices = findCreaseVertices(patches, vertexCount, level1Sharpness);
     sharpPatches = findSharpPatches(patches, vertexCount, level1Sharpness);
     return true;
 }
@@ -102,6 +102,10 @@ std::vector<uint8_t> BFTModelData::findSharpPatches(const PatchList& patches, si
     for (const SharpCorner& c : tags.corners)
         if (c.vertex < vertexCount && c.sharpness > 0.0f)
             sharpVertex[c.vertex] = 1;
+    // A slit dart refines by a rule of its own, which the tables do not know.
+    for (unsigned v : tags.slitDarts)
+        if (v < vertexCount)
+            sharpVertex[v] = 1;
     std::multimap<uint32_t, uint32_t> sharpNeighbours;
     for (const SharpEdge& e : tags.edges) {
         if (!(e.sharpness > 0.0f))
@@ -124,13 +128,23 @@ std::vector<uint8_t> BFTModelData::findSharpPatches(const PatchList& patches, si
     return sharp;
 }
 
-std::vector<uint8_t> BFTModelData::findCreaseVertices(const PatchList& patches, size_t vertexCount)
+std::vector<uint8_t> BFTModelData::findCreaseVertices(const PatchList& patches, size_t vertexCount,
+                                                      const SharpnessTags& tags)
 {
     std::vector<uint8_t> crease(vertexCount, 0);
-    for (size_t p = 0; p < patches.size(); ++p)
-        for (int i = 0; i < 3; ++i)
-            if (usesCreaseWeights(int(patches.cornerType(p, i)), int(patches.valence(p, i))))
-                crease[patches.corner(p, i)] = 1;
+    std::vector<int> own(vertexCount, 0);  // the valence whose crease weights the fan gives
+    for (size_t p = 0; p < patches.size(); ++p) {
+        for (int i = 0; i < 3; ++i) {
+            const int k = int(patches.valence(p, i));
+            if (usesCreaseWeights(int(patches.cornerType(p, i)), k)) {
+                crease[patches.corner(p, i)] = creaseWeightsOwn;
+                own[patches.corner(p, i)] = k;
+            }
+        }
+    }
+    for (const CreaseWeightRule& r : tags.creaseWeights)
+        if (r.vertex < vertexCount && r.valence != own[r.vertex])
+            crease[r.vertex] = creaseWeightsSet;
     return crease;
 }
 

@@ -29,8 +29,8 @@ public:
     std::vector<uint8_t> creaseVertices;
     // The sharpness tags of the level-1 mesh (those of the coarse mesh
     // carried through the first step) and, per patch, 1 when one of its
-    // corners is a sharp vertex or ends a sharp edge: the patches whose
-    // surface the sharpness shapes from level 1 on.
+    // corners is a sharp vertex, a slit dart or ends a sharp edge: the
+    // patches whose surface the sharpness shapes from level 1 on.
     SharpnessTags level1Sharpness;
     std::vector<uint8_t> sharpPatches;
     // Per patch, the patches across its edges (TriangleTopology::buildPatches),
@@ -56,10 +56,16 @@ public:
     bool takeLoopStep(const Model3D& coarse);
     bool buildLevel1Patches();
 
-    // 1 for every vertex that is a corner of some patch of type CornerBoundary
-    // or CornerBoundaryEdge with a valence above 7: a boundary vertex whose
-    // interior edges take the crease weights; 0 for all others.
-    static std::vector<uint8_t> findCreaseVertices(const PatchList& patches, size_t vertexCount);
+    // creaseWeightsOwn for every vertex that is a corner of some patch of type
+    // CornerBoundary or CornerBoundaryEdge with a valence above 7: a boundary
+    // vertex whose interior edges take the crease weights; creaseWeightsSet
+    // for a vertex whose rule in the tags (SharpnessTags::creaseWeights)
+    // differs from that, which the shared tables, built on the fans alone,
+    // cannot express anywhere in a patch; 0 for all others.
+    static constexpr uint8_t creaseWeightsOwn = 1;
+    static constexpr uint8_t creaseWeightsSet = 2;
+    static std::vector<uint8_t> findCreaseVertices(const PatchList& patches, size_t vertexCount,
+                                                   const SharpnessTags& tags = SharpnessTags());
 
     // The sharpPatches flags above for patches over a mesh of vertexCount
     // vertices with the given tags.

@@ -11,7 +11,10 @@
 // face's own normal there is checked in CornerNormalsGLTest), side
 // corners (a copy on a fold with a semi-sharp edge of its side: a corner of
 // the opened mesh until the sharpness runs out, Bfr's approximation again),
-// darts, and copies whose side has more than seven edges (crease weights).
+// darts, and copies of boundary vertices of valence above 7, whose interior
+// edges take the crease weights where OpenSubdiv's do not (crease weights).
+// Copies whose side has more than seven edges follow their vertex's rule
+// and are compared.
 
 #include "BfrReference.h"
 #include "ModelGLTestSupport.h"
@@ -64,7 +67,7 @@ std::vector<std::string> skippedCopies(const Model3D& mesh, const Model3D& opene
     for (const SharpCorner& c : mesh.sharpness.corners)
         vertexSharpness[c.vertex] = c.sharpness;
     const std::vector<bool> boundary = TestMeshes::boundaryVertices(mesh.indices, count);
-    const std::vector<int> sideValence = TestMeshes::valences(opened.indices, opened.positions.size());
+    const std::vector<int> valence = TestMeshes::valences(mesh.indices, count);
     const std::vector<bool> sideBoundary = TestMeshes::boundaryVertices(opened.indices, opened.positions.size());
     // A copy on the opened mesh's boundary with a tagged edge or corner
     // (sharp or semi-sharp) is a corner of its side: a semi-sharp edge
@@ -86,7 +89,7 @@ std::vector<std::string> skippedCopies(const Model3D& mesh, const Model3D& opene
             why[c] = "dart";
         else if (sideBoundary[c] && openedTagged[c])
             why[c] = "side corner";
-        else if (sideBoundary[c] && sideValence[c] > 7)
+        else if (boundary[v] && valence[v] > 7)
             why[c] = "crease weights";
     }
     return why;
@@ -108,6 +111,15 @@ TEST_F(SideBfrGLTest, DrawnLimitMatchesBfrPerFaceSide)
     options.sideNormals = true;
     std::vector<std::pair<std::string, std::unique_ptr<ModelBFT>>> models;
     models.emplace_back("cube, sharp top rim", loadBFT(SideFixtures::cube(2, false), options));
+    // An interior crease whose sides have 4 and 8 faces: the copy of 8 faces
+    // keeps the crease's weights (its rule), not a boundary's.
+    models.emplace_back("disc crease 4/8", loadBFT(SideFixtures::discCrease(12, 4), options));
+    // A chain that ends in a dart opens up to the dart (a slit dart).
+    using SideFixtures::column;
+    using SideFixtures::row;
+    models.emplace_back("row and dart chain",
+                        loadBFT(SideFixtures::grid("row and dart", SideFixtures::join(row(3, 0, 6), column(3, 3, 5))),
+                                options));
     {
         // Two vertices of infinite sharpness, on the rim (with its two sharp
         // edges) and at the bottom (none): their faces take their own normals

@@ -50,6 +50,52 @@ TEST(BFTModelData, CreaseVerticesAreTheBoundaryVerticesAboveValenceSeven)
     EXPECT_GE(flagged, 20);
 }
 
+// A rule in the tags (SharpnessTags::creaseWeights) that differs from what
+// the vertex's fan gives marks it apart, whichever way it differs; one that
+// agrees changes nothing. Vertex 0 of the open disc is a boundary vertex of
+// valence 10, vertex 11 (ring 2) one of a single triangle.
+TEST(BFTModelData, CreaseWeightRulesThatDifferFromTheFanAreMarked)
+{
+    struct Case {
+        CreaseWeightRule rule;
+        uint8_t expected0, expected11;
+    };
+    const uint8_t own = BFTModelData::creaseWeightsOwn, set = BFTModelData::creaseWeightsSet;
+    const Case cases[] = {
+        {{0, 10}, own, 0},  // the fan's own decision
+        {{0, 0}, set, 0},   // no crease weights where the fan takes them
+        {{0, 12}, set, 0},  // those of another valence
+        {{11, 10}, own, set},
+        {{11, 0}, own, 0},
+    };
+    for (const Case& c : cases) {
+        TestMesh mesh = TestMeshes::disc(9, false);
+        mesh.tags.creaseWeights = {c.rule};
+        const BFTModelData data = prepared(mesh);
+        ASSERT_GT(data.creaseVertices.size(), 11u);
+        EXPECT_EQ(data.creaseVertices[0], c.expected0) << "rule at " << c.rule.vertex << ": " << c.rule.valence;
+        EXPECT_EQ(data.creaseVertices[11], c.expected11) << "rule at " << c.rule.vertex << ": " << c.rule.valence;
+    }
+}
+
+// A slit dart (SharpnessTags::slitDarts) refines by a rule the tables do not
+// know: exactly the patches with a corner there are sharp.
+TEST(BFTModelData, PatchesAtASlitDartAreSharp)
+{
+    TestMesh mesh = TestMeshes::disc(6, false);
+    mesh.tags.slitDarts = {0};
+    const BFTModelData data = prepared(mesh);
+    ASSERT_EQ(data.sharpPatches.size(), data.patches.size());
+    int sharp = 0;
+    for (size_t p = 0; p < data.patches.size(); ++p) {
+        const bool atDart = data.patches.corner(p, 0) == 0 || data.patches.corner(p, 1) == 0
+                            || data.patches.corner(p, 2) == 0;
+        EXPECT_EQ(data.sharpPatches[p] != 0, atDart) << "patch " << p;
+        sharp += data.sharpPatches[p];
+    }
+    EXPECT_EQ(sharp, 6);
+}
+
 TEST(BFTModelData, AFailedPreparationKeepsNothing)
 {
     Model3D model; // no positions, normals or indices

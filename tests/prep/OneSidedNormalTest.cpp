@@ -43,19 +43,29 @@ std::vector<std::string> coarseKinds(const Model3D& opened)
     const std::vector<bool> boundary = TestMeshes::boundaryVertices(opened.indices, count);
     std::vector<int> sharpEdges(count, 0);
     std::vector<float> vertexSharpness(count, 0.0f);
+    std::vector<int> creaseValence(count, 0);
+    for (size_t v = 0; v < count; ++v)
+        creaseValence[v] = boundary[v] && usesCreaseWeights(CornerBoundary, valence[v]) ? valence[v] : 0;
     for (const SharpEdge& e : opened.sharpness.edges) {
         ++sharpEdges[e.a];
         ++sharpEdges[e.b];
     }
     for (const SharpCorner& c : opened.sharpness.corners)
         vertexSharpness[c.vertex] = c.sharpness;
+    for (const CreaseWeightRule& r : opened.sharpness.creaseWeights)
+        creaseValence[r.vertex] = r.valence;
     std::vector<std::string> kinds(count);
+    for (unsigned v : opened.sharpness.slitDarts)
+        kinds[v] = "slit dart, " + std::to_string(valence[v] - 1) + " faces";
     for (size_t v = 0; v < count; ++v) {
         const std::string k = std::to_string(valence[v]);
+        if (!kinds[v].empty())
+            continue;
         if (boundary[v]) {
             const bool corner = vertexSharpness[v] > 0.0f || sharpEdges[v] > 0;
             kinds[v] = std::string(corner ? "boundary corner, " : "boundary, ") + std::to_string(valence[v] - 1)
-                       + " faces" + (valence[v] > 7 ? " (crease weights)" : "");
+                       + " faces"
+                       + (creaseValence[v] > 0 ? " (crease weights of " + std::to_string(creaseValence[v]) + ")" : "");
             continue;
         }
         const char* names[] = {"interior", "dart", "interior crease", "interior corner"};
@@ -73,31 +83,18 @@ struct Worst {
     std::string farthest;
 };
 
-// What sets a mesh apart from the exact one-sided limit, as a suffix of the
-// kinds: copies that take the boundary's crease weights (a side of seven
-// faces or more, or a split boundary vertex of valence above 7: the opened
-// surface differs), infinitely sharp edges that stay closed (dart chains).
+// What sets a mesh apart, as a suffix of the kinds: copies whose crease
+// weights their rule sets (a side of seven faces or more, or a split boundary
+// vertex of valence above 7), infinitely sharp edges that stay closed (dart
+// chains: their normals are known to differ from the exact one-sided limit).
 // Levels where semi-sharp tags are still sharp at level L + 1 are reported
 // apart ("semi-sharp left"): their limit is that of the level where the
 // sharpness has run out (SettledLimit), held to the same tolerance.
-std::string meshFlags(const Model3D& mesh, const Model3D& opened, const std::vector<uint32_t>& source)
+std::string meshFlags(const Model3D& opened)
 {
     std::string flags;
-    const std::vector<int> valence = TestMeshes::valences(opened.indices, opened.positions.size());
-    const std::vector<bool> boundary = TestMeshes::boundaryVertices(opened.indices, opened.positions.size());
-    const std::vector<int> meshValence = TestMeshes::valences(mesh.indices, mesh.positions.size());
-    const std::vector<bool> meshBoundary = TestMeshes::boundaryVertices(mesh.indices, mesh.positions.size());
-    std::vector<int> copies(mesh.positions.size(), 0);
-    for (uint32_t v : source)
-        ++copies[v];
-    bool creaseWeights = false;
-    for (size_t v = 0; v < source.size(); ++v) {
-        const uint32_t m = source[v];
-        if (copies[m] > 1 && ((boundary[v] && valence[v] > 7) || (meshBoundary[m] && meshValence[m] > 7)))
-            creaseWeights = true;
-    }
-    if (creaseWeights)
-        flags += " [crease weights]";
+    if (!opened.sharpness.creaseWeights.empty())
+        flags += " [crease weight rules]";
     for (const SharpEdge& e : opened.sharpness.edges)
         if (e.sharpness >= SharpnessTags::infinite)
             return flags + " [sharp edges kept]";
@@ -118,16 +115,12 @@ bool semiSharpLeft(const SharpnessTags& tags)
 // Levels 0 .. 3 of one mesh; the largest deviation per kind of vertex.
 void compare(const std::string& name, const Model3D& mesh, std::map<std::string, Worst>& worst)
 {
-    std::vector<uint32_t> source;
-    const std::unique_ptr<Model3D> split = SideSplit::open(mesh, &source);
+    const std::unique_ptr<Model3D> split = SideSplit::open(mesh);
     const Model3D& opened = split ? *split : mesh;
-    if (!split)
-        for (uint32_t v = 0; v < mesh.positions.size(); ++v)
-            source.push_back(v);
     const BfrReference bfr(mesh.indices, mesh.positions, mesh.sharpness);
     ASSERT_TRUE(bfr.valid()) << name;
     const std::vector<std::string> kinds = coarseKinds(opened);
-    const std::string flags = meshFlags(mesh, opened, source);
+    const std::string flags = meshFlags(opened);
     const float tolerance = 1e-6f * TestMeshes::diagonal(mesh.positions);
     std::vector<uint32_t> indices = opened.indices;
     std::vector<Vec3> positions = opened.positions, normals = opened.normals;
@@ -172,8 +165,8 @@ struct KnownDifference {
 };
 
 const KnownDifference knownDifferences[] = {
-    {"[crease weights]", "copies of valence above 7 take the boundary's crease weights: another surface"},
     {"[sharp edges kept]", "a dart's smooth limit masks (OpenSubdiv's too) ignore the sharp edges of its chain"},
+    {"slit dart", "a dart's smooth limit masks (OpenSubdiv's too) ignore its sharp edge, opened or not"},
     {"boundary corner, 2 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},
     {"boundary corner, 3 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},
     {"boundary corner, 4 faces", "one normal per vertex: a corner's faces meet at different tangent planes"},
@@ -229,6 +222,64 @@ TEST(OneSidedNormal, OpenedLimitMatchesBfrAtEveryFaceCorner)
             continue;
         EXPECT_LE(w.second.degrees, normalDegrees) << w.first << " at " << w.second.where;
         EXPECT_LE(w.second.distance, 1.0f) << w.first << " in " << w.second.farthest;
+    }
+}
+
+// Where a boundary vertex of valence above 7 takes the crease weights, our
+// surface is not OpenSubdiv's, and Bfr cannot tell whether the opened mesh
+// refines to the mesh's surface: there the mesh's own limit is the
+// reference. At every face corner of level L + 1 (L = 0 .. 3) whose vertex
+// the opening leaves whole, or splits on the boundary (a corner for good,
+// whose faces the mesh gives normals of their own too), the opened mesh's
+// per-face limit normal (ourFaceCornerLimit) must be within 0.01 degrees of
+// the mesh's, the position within 1e-6 of the diagonal. Split interior
+// vertices are left out: the mesh gives them the normal of both sides.
+TEST(OneSidedNormal, OpenedLimitIsTheMeshsWhereCreaseWeightsSplit)
+{
+    Model3D mesh;
+    TestMeshes::fillModel(SideFixtures::fanCut(), mesh);
+    const std::unique_ptr<Model3D> opened = SideSplit::open(mesh);
+    ASSERT_TRUE(opened);
+    const float tolerance = 1e-6f * TestMeshes::diagonal(mesh.positions);
+    std::vector<uint32_t> indices = mesh.indices;
+    std::vector<Vec3> positions = mesh.positions, normals = mesh.normals;
+    SharpnessTags tags = mesh.sharpness;
+    for (int L = 0; L <= deepestLevel; ++L) {
+        ASSERT_TRUE(refineOnce(indices, positions, normals, &tags));
+        const std::vector<LimitPoint> theirs = ourFaceCornerLimit(mesh.indices, mesh.positions, mesh.sharpness, L + 1);
+        const std::vector<LimitPoint> ours
+            = ourFaceCornerLimit(opened->indices, opened->positions, opened->sharpness, L + 1);
+        ASSERT_EQ(ours.size(), indices.size());
+        ASSERT_EQ(theirs.size(), indices.size());
+        const std::vector<bool> boundary = TestMeshes::boundaryVertices(indices, positions.size());
+        std::vector<uint32_t> refinedOpened = opened->indices;
+        std::vector<Vec3> openedPositions = opened->positions, openedNormals = opened->normals;
+        SharpnessTags openedTags = opened->sharpness;
+        for (int l = 0; l <= L; ++l)
+            ASSERT_TRUE(refineOnce(refinedOpened, openedPositions, openedNormals, &openedTags));
+        // A vertex is split where its corners name more than one vertex of the opened mesh.
+        std::map<uint32_t, uint32_t> firstCopy;
+        std::vector<bool> split(positions.size(), false);
+        for (size_t c = 0; c < indices.size(); ++c) {
+            const auto found = firstCopy.emplace(indices[c], refinedOpened[c]).first;
+            split[indices[c]] = split[indices[c]] || found->second != refinedOpened[c];
+        }
+        int compared = 0;
+        float degrees = 0.0f, distance = 0.0f;
+        for (size_t c = 0; c < indices.size(); ++c) {
+            if (split[indices[c]] && !boundary[indices[c]])
+                continue;
+            distance = std::max(distance, (ours[c].position - theirs[c].position).length() / tolerance);
+            if (!ours[c].normalChecked || !theirs[c].normalChecked)
+                continue;
+            ++compared;
+            degrees = std::max(degrees, degreesBetween(ours[c].normal, theirs[c].normal));
+        }
+        std::printf("level %d: %.5f deg over %d face corners; position %.3g\n", L, double(degrees), compared,
+                    double(distance));
+        EXPECT_LE(degrees, normalDegrees) << "level " << L;
+        EXPECT_LE(distance, 1.0f) << "level " << L;
+        EXPECT_GT(compared, 0);
     }
 }
 

@@ -109,4 +109,12 @@ TestMesh discCrease(int k, int j)
     return mesh;
 }
 
+TestMesh fanCut()
+{
+    TestMesh mesh = TestMeshes::disc(9, false);
+    mesh.tags.edges = {{0, 5, inf}, {5, 19, inf}};
+    mesh.name += " cut through the fan";
+    return mesh;
+}
+
 } // namespace SideFixtures

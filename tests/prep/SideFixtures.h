@@ -31,4 +31,10 @@ std::vector<SharpEdge> join(std::vector<SharpEdge> a, const std::vector<SharpEdg
 // k - j faces.
 TestMesh discCrease(int k, int j);
 
+// The open disc of a boundary vertex of valence 10 (TestMeshes::disc(9,
+// false), its centre 0) cut by a sharp chain from the centre through ring-1
+// vertex 4 to the boundary: the centre, which takes the crease weights,
+// splits into sides of 4 and 5 faces, whose fans would not.
+TestMesh fanCut();
+
 } // namespace SideFixtures

@@ -55,6 +55,8 @@ struct Case {
     size_t taggedEdges;        // tags the opened mesh keeps
     std::vector<float> copyVertexSharpness;  // of every tagged vertex of the opened mesh, sorted
     int differsFrom;           // first level at which the surfaces differ, 0 for none (see SideSplit.h)
+    std::vector<int> creaseWeightRules = {};  // the valences of the copies' rules, sorted
+    size_t slitDarts = 0;
 };
 
 // The sorted vertex sharpness of the copies: the finite values, then the
@@ -76,12 +78,15 @@ std::vector<Case> cases()
     c.push_back({cube(2, true), 28, 0, std::vector<float>(24, inf), 0});
     // Boundary to boundary along row 3: 5 interior vertices and both ends split in two.
     c.push_back({grid("row", row(3, 0, 6)), 7, 0, ends(2), 0});
-    // Row ending in an interior dart: the chain closes from the dart back to the boundary.
-    c.push_back({grid("dart chain", row(3, 0, 4)), 0, 0, {}, 0});
-    c.push_back({grid("interior chain", row(3, 1, 5)), 0, 0, {}, 0});
+    // Row ending in an interior dart: the chain opens up to the dart, which
+    // keeps one vertex, a slit dart; with darts at both ends, both are.
+    c.push_back({grid("dart chain", row(3, 0, 4)), 4, 0, ends(1), 0, {}, 1});
+    c.push_back({grid("interior chain", row(3, 1, 5)), 3, 0, {}, 0, {}, 2});
+    // A single edge between two darts stays closed.
+    c.push_back({grid("dart to dart", row(3, 2, 3)), 0, 0, {}, 0});
     // The row and a dart chain from its middle: (3, 3) a permanent corner of
-    // three infinitely sharp edges, two of them opened; the chain stays tagged.
-    c.push_back({grid("row and dart", join(row(3, 0, 6), column(3, 3, 5))), 7, 2, ends(3), 0});
+    // three infinitely sharp edges opens into three sides.
+    c.push_back({grid("row and dart", join(row(3, 0, 6), column(3, 3, 5))), 9, 0, ends(2, 1), 0, {}, 1});
     // The row and a column to the boundary: (3, 3) opens into three sides.
     c.push_back({grid("T", join(row(3, 0, 6), column(3, 3, 6))), 7 + 1 + 3, 0, ends(3, 1), 0});
     // Semi-sharp edges at a split vertex: (2, 3) a corner for three steps
@@ -104,17 +109,14 @@ std::vector<Case> cases()
     c.push_back({grid("sharp vertex on crease", row(3, 0, 6), {{TestMeshes::gridVertex(6, 3, 3), 1.7f}}), 7, 0,
                  ends(2, 0, {1.7f, 1.7f}), 0});
     // Centre sides of 3, 4 and 7 faces: copies of valence 4, 5 and 8; at 8 the
-    // boundary's crease weights apply to the copies, the interior crease had none.
+    // copies' fans would take the boundary's crease weights, which the interior
+    // crease had not: their rule says none.
     for (int k : {6, 8, 14})
-        c.push_back({discCrease(k, k / 2), 5, 0, ends(2), k / 2 + 1 <= 7 ? 0 : 1});
+        c.push_back({discCrease(k, k / 2), 5, 0, ends(2), 0, k / 2 + 1 <= 7 ? std::vector<int>() : std::vector<int>{0, 0}});
     // A boundary vertex of valence 10 (crease weights) split into sides of
-    // 4 and 5 faces, whose copies take the regular weights.
-    {
-        TestMesh fan = TestMeshes::disc(9, false);
-        fan.name += " cut through the fan";
-        fan.tags.edges = {{0, 5, inf}, {5, 19, inf}};
-        c.push_back({fan, 3, 0, ends(2), 1});
-    }
+    // 4 and 5 faces, whose fans would take the regular weights: their rule
+    // keeps the vertex's.
+    c.push_back({fanCut(), 3, 0, ends(2), 0, {10, 10}});
     return c;
 }
 
@@ -147,6 +149,12 @@ TEST(SideSplit, OpensTheEdgesAndTagsTheCopies)
             vertexSharpness.push_back(corner.sharpness);
         std::sort(vertexSharpness.begin(), vertexSharpness.end());
         EXPECT_EQ(vertexSharpness, c.copyVertexSharpness);
+        std::vector<int> rules;
+        for (const CreaseWeightRule& r : opened->sharpness.creaseWeights)
+            rules.push_back(r.valence);
+        std::sort(rules.begin(), rules.end());
+        EXPECT_EQ(rules, c.creaseWeightRules);
+        EXPECT_EQ(opened->sharpness.slitDarts.size(), c.slitDarts);
         for (int level = 1; level <= 2; ++level) {
             const float d = largestDifference(mesh, *opened, level);
             const float tolerance = 1e-6f * TestMeshes::diagonal(mesh.positions);
@@ -211,8 +219,7 @@ TEST(SideSplit, KeepsWhatIsNotGeometry)
 }
 
 // Every tagged fixture of the crease checks and the two crease examples: the
-// opened mesh refines to the same positions wherever no copy takes the
-// boundary's crease weights (none of these has a side of seven faces).
+// opened mesh refines to the same positions.
 TEST(SideSplit, TaggedMeshesRefineAlike)
 {
     std::vector<std::unique_ptr<Model3D>> meshes;

@@ -30,6 +30,16 @@ PatchRefinement::PatchRefinement(const std::vector<uint32_t>& level1Indices, siz
     for (const SharpCorner& c : sharpness->corners)
         if (c.vertex < vertexCount)
             vertexSharpness[c.vertex] = c.sharpness;
+    if (!sharpness->creaseWeights.empty())
+        creaseWeightRule.assign(vertexCount, -1);
+    for (const CreaseWeightRule& r : sharpness->creaseWeights)
+        if (r.vertex < vertexCount)
+            creaseWeightRule[r.vertex] = r.valence;
+    if (!sharpness->slitDarts.empty())
+        slitDart.assign(vertexCount, false);
+    for (unsigned v : sharpness->slitDarts)
+        if (v < vertexCount)
+            slitDart[v] = true;
 }
 
 // The tags among the gathered vertices (sorted mesh numbers), in local
@@ -52,6 +62,10 @@ void PatchRefinement::gatherTags(const std::vector<uint32_t>& vertices, Sharpnes
             found.push_back(sharpEdges[k]);
         if (vertexSharpness[v] != 0.0f)
             tags.corners.push_back({uint32_t(n), vertexSharpness[v]});
+        if (!creaseWeightRule.empty() && creaseWeightRule[v] >= 0)
+            tags.creaseWeights.push_back({uint32_t(n), creaseWeightRule[v]});
+        if (!slitDart.empty() && slitDart[v])
+            tags.slitDarts.push_back(uint32_t(n));
     }
     std::sort(found.begin(), found.end());
     for (uint32_t n : found) {
@@ -178,6 +192,16 @@ void PatchRefinement::keepNearRegion(WeightMeshOf<Weight>& mesh)
         if (used[c.vertex])
             keptCorners.push_back({number[c.vertex], c.sharpness});
     mesh.tags.corners.swap(keptCorners);
+    std::vector<CreaseWeightRule> keptRules;
+    for (const CreaseWeightRule& r : mesh.tags.creaseWeights)
+        if (used[r.vertex])
+            keptRules.push_back({number[r.vertex], r.valence});
+    mesh.tags.creaseWeights.swap(keptRules);
+    std::vector<unsigned> keptDarts;
+    for (unsigned v : mesh.tags.slitDarts)
+        if (used[v])
+            keptDarts.push_back(number[v]);
+    mesh.tags.slitDarts.swap(keptDarts);
     mesh.indices.swap(kept);
     mesh.grid.swap(keptGrid);
     mesh.vertexCount = count;

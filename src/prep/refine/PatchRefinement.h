@@ -13,7 +13,8 @@
 // included), so every mask that reaches the region is the one refineOnce
 // applies. Triangles and vertices keep the relative order they have in the
 // whole mesh, so the masks also list their terms in the same order. The
-// sharp edges and vertices among them keep their sharpness, level by level.
+// sharp edges and vertices among them keep their sharpness, level by level,
+// and the vertices their crease weight rules and slit darts.
 
 #include "prep/PatchTriangle.h"
 #include "mesh/SharpnessTags.h"
@@ -64,4 +65,6 @@ private:
     std::vector<uint32_t> sharpStart;   // sharp edges of vertex v: sharpEdges[sharpStart[v] .. sharpStart[v + 1])
     std::vector<uint32_t> sharpEdges;   // indices into sharpness->edges
     std::vector<float> vertexSharpness;
+    std::vector<int> creaseWeightRule;  // per vertex, -1 for none; empty when no vertex has one
+    std::vector<bool> slitDart;         // per vertex; empty when no vertex is one
 };

@@ -106,8 +106,18 @@ void keepNearVertex(Neighbourhood& n)
     for (const SharpCorner& c : n.tags.corners)
         if (used[c.vertex])
             corners.push_back({number[c.vertex], c.sharpness});
+    std::vector<CreaseWeightRule> rules;
+    for (const CreaseWeightRule& r : n.tags.creaseWeights)
+        if (used[r.vertex])
+            rules.push_back({number[r.vertex], r.valence});
     n.tags.edges.swap(edges);
     n.tags.corners.swap(corners);
+    n.tags.creaseWeights.swap(rules);
+    std::vector<unsigned> darts;
+    for (unsigned v : n.tags.slitDarts)
+        if (used[v])
+            darts.push_back(number[v]);
+    n.tags.slitDarts.swap(darts);
     n.indices.swap(kept);
     n.vertex = number[n.vertex];
     n.vertexCount = count;
@@ -213,6 +223,12 @@ bool SettledLimit::limitMasks(uint32_t v, PreciseLimitMasks& masks) const
     for (uint32_t u : vertices)
         if (vertexSharpness[u] != 0.0f)
             n.tags.corners.push_back({local(u), vertexSharpness[u]});
+    for (const CreaseWeightRule& r : tags.creaseWeights)
+        if (isLocal(r.vertex))
+            n.tags.creaseWeights.push_back({local(r.vertex), r.valence});
+    for (unsigned u : tags.slitDarts)
+        if (isLocal(u))
+            n.tags.slitDarts.push_back(local(u));
 
     double scale = 1.0;
     for (int step = 0; step < maxSteps && unsettledIn(n.tags, n.vertex); ++step) {

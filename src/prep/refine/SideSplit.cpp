@@ -32,7 +32,8 @@ class Opener {
 public:
     Opener(const Model3D& mesh, const std::vector<MeshTriangle*>& triangles)
         : mesh(mesh), triangles(triangles), level(mesh.sharpness, triangles, mesh.positions.size()),
-          boundaryEdges(mesh.positions.size(), 0), openedAt(mesh.positions.size(), 0)
+          boundaryEdges(mesh.positions.size(), 0), openedAt(mesh.positions.size(), 0),
+          dart(mesh.positions.size(), false)
     {
     }
 
@@ -45,40 +46,59 @@ public:
 private:
     size_t indexOf(const MeshTriangle* t) const { return size_t(t - triangles[0]); }
     float copySharpness(uint32_t v, uint32_t copy) const;
+    void ruleCreaseWeights(const std::vector<uint32_t>& indices, const std::vector<uint32_t>& source,
+                           SharpnessTags& tags) const;
 
     const Model3D& mesh;
     const std::vector<MeshTriangle*>& triangles;
     SharpnessLevel level;
     std::vector<int> boundaryEdges;
     std::vector<int> openedAt;
+    // Interior vertices whose only tagged edge is infinitely sharp.
+    std::vector<bool> dart;
     std::unordered_set<uint64_t> opened;
     // Per split vertex, its interior edges.
     std::unordered_map<uint32_t, std::vector<EdgeAtSplit>> edgesAt;
 };
 
 // Every infinitely sharp interior edge is a candidate; candidates with an end
-// of fewer than two opened or boundary edges are dropped until none is.
+// that is neither a dart nor has two opened or boundary edges are dropped
+// until none is. An edge between two darts stays closed: its two sides
+// would be two edges between the same vertices.
 bool Opener::findOpenedEdges()
 {
     std::vector<std::pair<uint32_t, uint32_t>> candidates;
+    std::vector<int> taggedEdges(mesh.positions.size(), 0);
     for (const MeshTriangle* t : triangles) {
         for (int j = 0; j < 3; ++j) {
             const uint32_t a = t->vertex[j], b = t->vertex[(j + 1) % 3];
             if (!t->neighbour[j]) {
                 ++boundaryEdges[a];
                 ++boundaryEdges[b];
-            } else if (a < b && level.edge(a, b) >= infiniteSharpness) {
-                candidates.emplace_back(a, b);
+                continue;
             }
+            if (a > b || level.edge(a, b) <= 0.0f)
+                continue;
+            ++taggedEdges[a];
+            ++taggedEdges[b];
+            if (level.edge(a, b) >= infiniteSharpness)
+                candidates.emplace_back(a, b);
         }
     }
+    for (size_t v = 0; v < dart.size(); ++v)
+        dart[v] = boundaryEdges[v] == 0 && taggedEdges[v] == 1 && level.vertex(uint32_t(v)) <= 0.0f;
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](const std::pair<uint32_t, uint32_t>& e) {
+                                        return dart[e.first] && dart[e.second];
+                                    }),
+                     candidates.end());
     for (;;) {
         openedAt.assign(openedAt.size(), 0);
         for (const auto& e : candidates) {
             ++openedAt[e.first];
             ++openedAt[e.second];
         }
-        const auto split = [&](uint32_t v) { return openedAt[v] + boundaryEdges[v] >= 2; };
+        const auto split = [&](uint32_t v) { return openedAt[v] + boundaryEdges[v] >= 2 || dart[v]; };
         const size_t before = candidates.size();
         candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                         [&](const std::pair<uint32_t, uint32_t>& e) {
@@ -229,6 +249,36 @@ void Opener::tagCopies(const std::vector<uint32_t>& indices, const std::vector<u
         const float s = copySharpness(source[copy], copy);
         if (s > 0.0f)
             tags.corners.push_back({copy, s});
+    }
+    for (uint32_t v = 0; v < openedAt.size(); ++v)
+        if (dart[v] && openedAt[v] > 0)
+            tags.slitDarts.push_back(v);
+    ruleCreaseWeights(indices, source, tags);
+}
+
+// A boundary vertex of valence above 7 weighs its interior edges with the
+// crease weights of its valence (usesCreaseWeights). Every copy of a split
+// vertex lies on the boundary of the opened mesh, with one edge more than
+// its side has faces; where that fan would decide otherwise than the
+// vertex's, the copy gets the vertex's decision as its rule, so that the
+// opened mesh refines to the same surface.
+void Opener::ruleCreaseWeights(const std::vector<uint32_t>& indices, const std::vector<uint32_t>& source,
+                               SharpnessTags& tags) const
+{
+    std::vector<int> valence(mesh.positions.size(), 0), sideFaces(source.size(), 0);
+    for (size_t c = 0; c < 3 * triangles.size(); ++c) {
+        valence[triangles[c / 3]->vertex[c % 3]] = triangles[c / 3]->valence[c % 3];
+        ++sideFaces[indices[c]];
+    }
+    for (uint32_t copy = 0; copy < source.size(); ++copy) {
+        const uint32_t v = source[copy];
+        if (openedAt[v] == 0)
+            continue;
+        const int k = boundaryEdges[v] > 0 && usesCreaseWeights(CornerBoundary, valence[v]) ? valence[v] : 0;
+        const int copyValence = sideFaces[copy] + 1;
+        const int own = usesCreaseWeights(CornerBoundary, copyValence) ? copyValence : 0;
+        if (k != own)
+            tags.creaseWeights.push_back({copy, k});
     }
 }
 

@@ -8,11 +8,15 @@
 //
 // Which edges open:
 //   - an edge of sharpness >= SharpnessTags::infinite between two faces opens
-//     when both its ends are split; a vertex is split when at least two of
-//     its edges are opened or boundary edges; the two conditions are iterated
-//     to a fixed point. A chain of sharp edges that ends in a dart (a vertex
-//     with one sharp edge) therefore stays closed, since the dart's smooth
-//     rule cannot be reproduced by a boundary.
+//     when both its ends are split or darts; a vertex is split when at least
+//     two of its edges are opened or boundary edges; the two conditions are
+//     iterated to a fixed point. A dart (an interior vertex whose only tagged
+//     edge is infinitely sharp, without a sharpness of its own) keeps one
+//     vertex, whose fan the opened edge cuts: a slit dart
+//     (SharpnessTags::slitDarts), which takes the dart's smooth rule over
+//     its fan. A chain of sharp edges that ends in a dart thus opens up to
+//     the dart; a single edge between two darts stays closed (its two sides
+//     would join the same two vertices).
 //   - the sides of a split vertex are the fans of faces between consecutive
 //     opened or boundary edges around it; each side gets a vertex. The side
 //     met first (triangles in index order) keeps the vertex's number, the
@@ -35,6 +39,12 @@
 //     see only their own side's semi-sharp edges, so the surfaces can differ.
 //   - semi-sharp edges and infinitely sharp edges that stay closed are
 //     renumbered to the copies that hold them; opened edges lose their tags.
+//   - boundary vertices of valence above 7 take the crease weights on their
+//     interior edges (usesCreaseWeights). A copy whose side has seven faces
+//     or more would, though its vertex (an interior crease) does not; the
+//     copies of a split boundary vertex of valence above 7 may not, though
+//     the vertex does. Such copies get the vertex's decision as their rule
+//     (SharpnessTags::creaseWeights: the vertex's valence, or 0).
 // Normals: vertices that are not split keep theirs; each copy of a split
 // vertex gets the area-weighted normal of its side's faces
 // (Model3D::computeNormals restricted to the side).
@@ -47,11 +57,7 @@
 // undone. On the crease examples 132 of the block's 1536 patches and 36 of
 // the capsule's 864 are rotated differently.
 //
-// Where the surfaces differ: boundary vertices of valence above 7 take the
-// crease weights on their interior edges (usesCreaseWeights). A copy whose
-// side has seven faces or more does, though its vertex (an interior crease)
-// did not; a boundary vertex of valence above 7 that is split did, though
-// its copies may not.
+// The surfaces differ only under Chaikin's method (above).
 
 #include "mesh/Model3D.h"
 

@@ -74,6 +74,8 @@ bool WeightMeshOf<Weight>::refine()
         return false;
     tags.edges.swap(refinedTags.edges);
     tags.corners.swap(refinedTags.corners);
+    tags.creaseWeights.swap(refinedTags.creaseWeights);
+    tags.slitDarts.swap(refinedTags.slitDarts);
     std::vector<int> grids(children.size());
     for (size_t t = 0; t < grid.size() / 3; ++t)
         childGrids(&grid[3 * t], &grids[12 * t]);

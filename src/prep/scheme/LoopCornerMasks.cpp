@@ -75,9 +75,8 @@ bool LoopMasks::faceCornerLimitMasks(const MeshTriangle& t, int i, LimitMasks& m
     std::vector<uint32_t> positions;
     for (int p = 0; p <= faces; ++p)
         positions.push_back(ring[size_t(((first + p) % k + k) % k)]);
-    const double farWeight = !interior && usesCreaseWeights(t.cornerType[i], t.valence[i])
-                                 ? double(creaseWeightFar(t.valence[i]))
-                                 : double(edgeEndWeight);
+    const int creaseValence = interior ? 0 : creaseWeightValence(t, i);
+    const double farWeight = creaseValence > 0 ? double(creaseWeightFar(creaseValence)) : double(edgeEndWeight);
     const FaceCornerTangents tangents = sectorCornerFaceTangents(faces, j - first, farWeight);
     toMask(tangents.first, v, positions, masks.tangent1);
     toMask(tangents.second, v, positions, masks.tangent2);

@@ -8,6 +8,8 @@
 bool LoopMasks::vertexMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const
 {
     mask.clear();
+    if (sharpness && sharpness->slitDart(t.vertex[i]))
+        return slitDartMask(t, i, mask);
     if (sharpness && sharpness->touches(t.vertex[i]))
         return sharpVertexMask(t, i, mask);
     if (t.cornerType[i] == CornerInterior)
@@ -57,6 +59,22 @@ bool LoopMasks::boundaryMask(const MeshTriangle& t, int i, std::vector<WeightedV
     mask.push_back({boundaryCentreWeight, v});
     mask.push_back({boundaryNeighbourWeight, a});
     mask.push_back({boundaryNeighbourWeight, b});
+    return true;
+}
+
+// A slit dart: the smooth mask of the dart's fan of k faces, whose
+// neighbour across the slit is there twice (the fan's two ends), each with
+// half its weight.
+bool LoopMasks::slitDartMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const
+{
+    std::vector<uint32_t> ring;
+    if (!boundaryFan(topology, t, t.vertex[i], ring))
+        return false;
+    const int k = int(ring.size()) - 1;
+    const float beta = interiorNeighbourWeight(k);
+    mask.push_back({interiorCentreWeight(k), t.vertex[i]});
+    for (int n = 0; n <= k; ++n)
+        mask.push_back({n == 0 || n == k ? 0.5f * beta : beta, ring[size_t(n)]});
     return true;
 }
 
@@ -226,21 +244,30 @@ bool LoopMasks::sharpVertexMask(const MeshTriangle& t, int i, std::vector<Weight
     return true;
 }
 
+int LoopMasks::creaseWeightValence(const MeshTriangle& t, int i) const
+{
+    const int rule = sharpness ? sharpness->creaseWeightRule(t.vertex[i]) : -1;
+    if (rule >= 0)
+        return rule;
+    return usesCreaseWeights(t.cornerType[i], t.valence[i]) ? int(t.valence[i]) : 0;
+}
+
 // The end weights of an interior edge. A boundary end of valence above 7
 // takes the crease pair (near for itself, far for the other end) instead of
 // 3/8, 3/8; when both ends do, the two pairs are averaged. With one crease
 // end the ends stay in edge order, as for two ordinary ends: a crease changes
 // the weights, not the order of the sum, so the CPU step, the stencil rows and
-// the generated tables round alike.
+// the generated tables round alike. An end whose rule is set in the tags
+// takes the pair of the rule's valence, or none.
 void LoopMasks::interiorEdgeEnds(const MeshTriangle& t, int j, std::vector<WeightedVertex>& mask) const
 {
     const int jb = (j + 1) % 3;
     const uint32_t a = t.vertex[j];
     const uint32_t b = t.vertex[jb];
-    const int ka = t.valence[j];
-    const int kb = t.valence[jb];
-    const bool creaseA = usesCreaseWeights(t.cornerType[j], ka);
-    const bool creaseB = usesCreaseWeights(t.cornerType[jb], kb);
+    const int ka = creaseWeightValence(t, j);
+    const int kb = creaseWeightValence(t, jb);
+    const bool creaseA = ka > 0;
+    const bool creaseB = kb > 0;
     if (creaseA && creaseB) {
         mask.push_back({0.5f * creaseWeightNear(ka), a});
         mask.push_back({0.5f * creaseWeightFar(ka), b});
@@ -274,6 +301,10 @@ bool LoopMasks::limitMasks(const MeshTriangle& t, int i, LimitMasks& masks) cons
     const bool interior = t.cornerType[i] == CornerInterior;
     if (interior)
         std::reverse(ring.begin() + 1, ring.end());
+    if (!interior && sharpness && sharpness->slitDart(v)) {
+        slitDartLimit(v, ring, masks);
+        return true;
+    }
     const int k = int(ring.size());
     int sharpEdges = 0, leading = -1, trailing = -1;
     for (int n = 0; n < k; ++n) {
@@ -318,11 +349,29 @@ void LoopMasks::smoothLimit(uint32_t v, const std::vector<uint32_t>& ring, Limit
     }
 }
 
+// A slit dart: the smooth limit of the dart's fan, ring[0] .. ring[k - 1]
+// counter-clockwise, ring[k] the copy of ring[0] across the slit; the two
+// share ring[0]'s weights.
+void LoopMasks::slitDartLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const
+{
+    const int k = int(ring.size()) - 1;
+    const float w = limitNeighbourWeight(k);
+    masks.position.push_back({limitCentreWeight(k), v});
+    for (int n = 0; n <= k; ++n) {
+        const float share = n == 0 || n == k ? 0.5f : 1.0f;
+        const int p = n % k;
+        masks.position.push_back({share * w, ring[size_t(n)]});
+        masks.tangent1.push_back({share * smoothTangentWeight(k, p, false), ring[size_t(n)]});
+        masks.tangent2.push_back({share * smoothTangentWeight(k, p, true), ring[size_t(n)]});
+    }
+}
+
 // Crease from the leading edge (ring[leading]) to the trailing one; the
 // sector between them, counter-clockwise, holds the faces tangent 2 points
 // into. Each sector's cross tangent is the exact one of its face count
 // (sectorCrossTangentMask); a boundary vertex whose interior edges take the
-// crease weights takes the one of that rule.
+// crease weights takes the one of that rule (for a vertex whose rule is set
+// in the tags, the pair of the rule's valence over its own faces).
 void LoopMasks::creaseLimit(const MeshTriangle& t, int i, const std::vector<uint32_t>& ring, int leading,
                             int trailing, LimitMasks& masks) const
 {
@@ -332,9 +381,11 @@ void LoopMasks::creaseLimit(const MeshTriangle& t, int i, const std::vector<uint
     masks.tangent1 = {{creaseTangentWeight, a}, {-creaseTangentWeight, b}};
     const int interiorCount = trailing - leading - 1;
     const bool boundarySector = leading == 0 && trailing + 1 == int(ring.size());
-    const CrossTangentMask cross = boundarySector && usesCreaseWeights(t.cornerType[i], t.valence[i])
-                                       ? creaseWeightCrossTangentMask(t.valence[i])
-                                       : sectorCrossTangentMask(interiorCount + 1);
+    const int creaseValence = boundarySector ? creaseWeightValence(t, i) : 0;
+    const CrossTangentMask cross = creaseValence > 0 ? sectorCrossTangentMask(interiorCount + 1,
+                                                                              creaseWeightNear(creaseValence),
+                                                                              creaseWeightFar(creaseValence))
+                                                     : sectorCrossTangentMask(interiorCount + 1);
     masks.tangent2 = {{cross.centre, v}, {cross.ends, a}, {cross.ends, b}};
     for (int n = 1; n <= interiorCount; ++n)
         masks.tangent2.push_back({cross.interior[size_t(n - 1)], ring[size_t(leading + n)]});

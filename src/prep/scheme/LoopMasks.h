@@ -38,8 +38,9 @@ public:
 
     // Vertex point of corner i of t, classified by buildTopology: the vertex
     // first, then its neighbours (those of weight 0 left out under the
-    // crease rules). False (with the walk message) when the neighbour links
-    // around the vertex are broken.
+    // crease rules; a slit dart the smooth mask of the dart's fan). False
+    // (with the walk message) when the neighbour links around the vertex are
+    // broken.
     bool vertexMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
     // Edge point of edge j of t (from vertex[j] to vertex[(j + 1) % 3]): a
     // sharp edge's midpoint, blended with the smooth mask in the step where
@@ -48,7 +49,8 @@ public:
 
     // The limit masks of corner i of t under the rule of its sharp features
     // at this level (boundary edges counting as infinitely sharp), as
-    // OpenSubdiv's limit: smooth and dart vertices the smooth masks, crease
+    // OpenSubdiv's limit: smooth and dart vertices (slit darts too, over the
+    // dart's fan; SharpnessTags::slitDarts) the smooth masks, crease
     // vertices the curve masks, corners their own point. False (with the
     // walk message) when the links around the vertex are broken. Where an
     // interior vertex takes the crease or corner rule, the normal does not
@@ -64,8 +66,15 @@ public:
     // masks of limitMasks, unchanged. False as limitMasks.
     bool faceCornerLimitMasks(const MeshTriangle& t, int i, LimitMasks& masks) const;
 
+    // The valence whose crease weights the interior edges at corner i of t
+    // take, 0 for none: the vertex's rule in the tags when it has one, else
+    // usesCreaseWeights of the corner's type and valence.
+    int creaseWeightValence(const MeshTriangle& t, int i) const;
+
 private:
     void smoothLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const;
+    void slitDartLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const;
+    bool slitDartMask(const MeshTriangle& t, int i, std::vector<WeightedVertex>& mask) const;
     void creaseLimit(const MeshTriangle& t, int i, const std::vector<uint32_t>& ring, int leading, int trailing,
                      LimitMasks& masks) const;
     void interiorCornerLimit(uint32_t v, const std::vector<uint32_t>& ring, LimitMasks& masks) const;

@@ -81,7 +81,9 @@ inline float creaseWeightFar(int k, bool loopWeights = useLoopWeights)
 
 // Whether a corner of the given type and valence takes the crease weights:
 // a boundary corner (on the boundary with an interior leading or trailing
-// edge) of valence above 7. Every user of the crease pair asks this.
+// edge) of valence above 7. Every user of the crease pair asks this, through
+// LoopMasks::creaseWeightValence where a vertex's tags may set the rule
+// instead (SharpnessTags::creaseWeights).
 inline bool usesCreaseWeights(int cornerType, int valence)
 {
     return (cornerType == CornerBoundary || cornerType == CornerBoundaryEdge) && valence > 7;

@@ -41,6 +41,15 @@ SharpnessLevel::SharpnessLevel(const SharpnessTags& tags, const std::vector<Mesh
     for (const SharpCorner& c : tags.corners)
         if (corners.count(c.vertex) != 0 && listed.insert(c.vertex).second)
             cornerList.push_back({c.vertex, corners[c.vertex]});
+    for (const CreaseWeightRule& r : tags.creaseWeights) {
+        if (r.vertex >= vertexCount)
+            continue;
+        creaseWeightRules[r.vertex] = r.valence;
+        ruleList.push_back(r);
+    }
+    for (unsigned v : tags.slitDarts)
+        if (v < vertexCount && slitDarts.insert(v).second)
+            slitDartList.push_back(v);
     if (tagged.empty())
         return;
     // Every interior edge is met twice, once in each direction; it is taken
@@ -97,6 +106,14 @@ float SharpnessLevel::childEdge(float s, uint32_t v) const
     return childEdgeSharpness(s, creaseMethod, found->second.semiSharpSum, found->second.semiSharpEdges);
 }
 
+int SharpnessLevel::creaseWeightRule(uint32_t v) const
+{
+    if (creaseWeightRules.empty())
+        return -1;
+    const auto found = creaseWeightRules.find(v);
+    return found == creaseWeightRules.end() ? -1 : found->second;
+}
+
 SharpnessTags SharpnessLevel::subdivided(const EdgeMap& edgePoints) const
 {
     SharpnessTags next;
@@ -118,5 +135,7 @@ SharpnessTags SharpnessLevel::subdivided(const EdgeMap& edgePoints) const
         if (s > 0.0f)
             next.corners.push_back({c.vertex, s});
     }
+    next.creaseWeights = ruleList;
+    next.slitDarts = slitDartList;
     return next;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class EdgeMap;
@@ -21,7 +22,10 @@ class SharpnessLevel {
 public:
     SharpnessLevel(const SharpnessTags& tags, const std::vector<MeshTriangle*>& triangles, size_t vertexCount);
 
-    bool empty() const { return edges.empty() && corners.empty(); }
+    bool empty() const
+    {
+        return edges.empty() && corners.empty() && creaseWeightRules.empty() && slitDarts.empty();
+    }
     CreaseMethod method() const { return creaseMethod; }
 
     // Sharpness of interior edge (a, b), either order; 0 when it has none.
@@ -33,11 +37,17 @@ public:
     bool touches(uint32_t v) const;
     // Sharpness of the child at end v of an edge of sharpness s.
     float childEdge(float s, uint32_t v) const;
+    // The valence whose crease weights v takes by its rule
+    // (SharpnessTags::creaseWeights; 0 for none), or -1 when v has no rule.
+    int creaseWeightRule(uint32_t v) const;
+    // Whether v is a slit dart (SharpnessTags::slitDarts).
+    bool slitDart(uint32_t v) const { return !slitDarts.empty() && slitDarts.count(v) != 0; }
 
     // The tags of the next level, given the numbers of the step's edge
     // points: each sharp edge (a, b) with edge point e becomes (a, e) and
     // (e, b) with their child sharpness, each sharp vertex keeps its number;
-    // those that turn smooth are left out. Edges keep their order.
+    // those that turn smooth are left out. Edges keep their order. The
+    // crease weight rules and slit darts are kept as they are.
     SharpnessTags subdivided(const EdgeMap& edgePoints) const;
 
 private:
@@ -55,4 +65,8 @@ private:
     std::unordered_map<uint32_t, float> corners;
     std::vector<SharpCorner> cornerList;
     std::unordered_map<uint32_t, AroundVertex> around;
+    std::vector<CreaseWeightRule> ruleList;
+    std::unordered_map<uint32_t, int> creaseWeightRules;
+    std::vector<unsigned> slitDartList;
+    std::unordered_set<uint32_t> slitDarts;
 };

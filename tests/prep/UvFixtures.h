@@ -5,7 +5,14 @@
 //     cube corner carries three values, one per face;
 //   - a latitude-longitude sphere whose map is split where u wraps (u = 0 and
 //     u = 1 on the same vertices) and whose poles carry one value per
-//     triangle.
+//     triangle;
+//   - a bumpy grid whose seam runs from one side into the middle, with creases
+//     of one sharpness along the seam, across it and where it ends;
+//   - a double pyramid whose top vertex names one texture index in two fans
+//     that no non-seam edge connects (a seam with that index on both sides
+//     parts them at one end, another index at the other);
+//   - a double pyramid of twelve sides cut into two charts through both tips
+//     so that one chart holds nine triangles at each tip.
 
 #include <string>
 
@@ -16,6 +23,9 @@ namespace UvFixtures {
 std::string atlasCubeObj();
 // rings >= 2 bands of latitude, segments >= 3 of longitude.
 std::string wrappedSphereObj(int rings, int segments);
+std::string creasedSeamObj(float sharpness);
+std::string sharedValueFansObj();
+std::string wideChartTipObj();
 
 // Reads text as an OBJ file (written to a temporary file and removed again).
 bool loadObj(const std::string& text, Model3D& model);

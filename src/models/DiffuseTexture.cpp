@@ -20,6 +20,32 @@ void setProgramInt(ProgramObject& program, const char* name, int value)
     glUseProgram(GLuint(current));
 }
 
+bool isPowerOfTwo(int side)
+{
+    return side > 0 && (side & (side - 1)) == 0;
+}
+
+// An image whose sides are not powers of two repeats through a division per
+// fetch on the software rasteriser (a power of two through a mask). Where
+// every texture coordinate of the mesh lies in the unit square the image
+// never repeats but for the half texel at its border, which clamping keeps
+// to the border's own texels: clamped there, repeated otherwise.
+void clampWithinUnitSquare(const Model3D& mesh, const Texture& image)
+{
+    if (isPowerOfTwo(image.getWidth()) && isPowerOfTwo(image.getHeight()))
+        return;
+    for (float t : mesh.texCoords) {
+        if (!(t >= 0.0f && t <= 1.0f))
+            return;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, image.getName());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+}
+
 }  // namespace
 
 bool DiffuseTexture::hasTexCoords(const Model3D& mesh)
@@ -51,6 +77,7 @@ void DiffuseTexture::create(const Model3D& mesh)
             texture = std::move(image);
             sampledLevel = std::make_shared<int>(ImageLevel::perFragment);
             level.measure(mesh, texture->getWidth(), texture->getHeight());
+            clampWithinUnitSquare(mesh, *texture);
         }
         return;
     }

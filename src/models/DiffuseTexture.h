@@ -15,7 +15,10 @@
 // to 0 when it ends, so a program shared by many models never carries one
 // model's image into another's draw. Each draw samples the mipmap level
 // ImageLevel picks for it (set on the texture only when it changes), or
-// lets the fragments pick theirs.
+// lets the fragments pick theirs. An image whose sides are not powers of two
+// on a mesh whose texture coordinates stay in the unit square is clamped to
+// its edges instead of repeated (the same texels but at the border's half
+// texel, and cheaper to address).
 #include "mesh/Texture.h"
 #include "models/ImageLevel.h"
 #include "prep/GpuLayout.h"

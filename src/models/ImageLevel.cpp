@@ -60,18 +60,25 @@ int ImageLevel::levelFor(const float* modelview, const float* projection, float 
         scale = std::max(scale, Vec3(m[4 * column], m[4 * column + 1], m[4 * column + 2]).length());
     if (!(scale > 0.0f))
         return perFragment;
-    // Pixels per unit of eye-space length at the nearest point: the
-    // projection's vertical scale over the distance (perspective), or alone
-    // (orthographic, whose w does not depend on depth).
-    float pixelsPerUnit = 0.5f * viewportHeight * projection[5];
-    if (projection[11] != 0.0f) {
-        const float near = -eyeZ - radius * scale, far = -eyeZ + radius * scale;
-        if (!(near > 0.0f) || far > 2.0f * near)
-            return perFragment;
-        pixelsPerUnit /= near;
-    }
-    const float lambda = std::log2(texelsPerUnit / scale / pixelsPerUnit);
-    // GL's nearest level: 0 up to 0.5, then the level nearest to lambda.
+    // Pixels per unit of eye-space length at depth z: the projection's
+    // vertical scale over z (perspective), or alone (orthographic, whose w
+    // does not depend on depth).
+    const float pixelsPerUnit = 0.5f * viewportHeight * projection[5];
+    const float texelsPerEyeUnit = texelsPerUnit / scale;
+    if (projection[11] == 0.0f)
+        return nearestLevel(std::log2(texelsPerEyeUnit / pixelsPerUnit));
+    const float near = -eyeZ - radius * scale, far = -eyeZ + radius * scale;
+    if (!(near > 0.0f))
+        return perFragment;
+    const int nearLevel = nearestLevel(std::log2(texelsPerEyeUnit * near / pixelsPerUnit));
+    const int farLevel = nearestLevel(std::log2(texelsPerEyeUnit * far / pixelsPerUnit));
+    return farLevel - nearLevel <= 1 ? nearLevel : perFragment;
+}
+
+// GL's nearest level for lambda: 0 up to 0.5, then the level nearest to it,
+// within the image's levels.
+int ImageLevel::nearestLevel(float lambda) const
+{
     const int level = lambda <= 0.5f ? 0 : int(std::ceil(lambda + 0.5f)) - 1;
     return std::min(level, levels - 1);
 }

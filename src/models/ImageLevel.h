@@ -6,13 +6,12 @@
 // the derivatives and the level selection on every fragment; on the software
 // rasteriser that made a small textured frame about a fifth dearer than the
 // untextured one, where sampling one level bilinearly costs a few percent.
-// Where the mesh's depth range spans at most a factor of 2 (its bounding
-// sphere's far side at most twice as far as its near side), the levels that
-// the fragments would pick lie within one of the level picked here for the
-// nearest point, which is that level: nothing is drawn blurrier than the
-// fragment's own choice, and farther parts at most one level sharper. A mesh
-// spanning more depth (seen close up, or the camera inside its sphere)
-// keeps the per-fragment choice.
+// The level picked is GL's nearest level at the near side of the mesh's
+// bounding sphere, when the level at its far side is at most one above it:
+// then nothing is drawn blurrier than the fragment's own choice (for a
+// surface facing the camera), and farther parts at most one level sharper.
+// A mesh spanning more levels in depth (seen close up, or the camera inside
+// its sphere) keeps the per-fragment choice.
 #include "framework/Vec3.h"
 
 class Model3D;
@@ -31,9 +30,12 @@ public:
     // projection matrices and a viewport of viewportHeight pixels: GL's
     // nearest level at the mesh's nearest point, within 0 .. levels - 1, or
     // perFragment (also for an unmeasured mesh or one without area).
+    // Orthographic projections have one level for every depth.
     int levelFor(const float* modelview, const float* projection, float viewportHeight) const;
 
 private:
+    int nearestLevel(float lambda) const;
+
     float texelsPerUnit = 0.0f;
     Vec3 centre;
     float radius = 0.0f;

@@ -1,6 +1,6 @@
 // The mipmap level a draw samples: GL's nearest level at the mesh's nearest
 // point, from its texel density and the matrices of the draw, and the
-// per-fragment choice where the mesh spans more than a factor of 2 in depth.
+// per-fragment choice where the level at its far side is more than one above.
 
 #include "mesh/Model3D.h"
 #include "models/ImageLevel.h"
@@ -29,6 +29,7 @@ struct Case {
     float nearest;    // eye distance of the sphere's near side (perspective), 0 for orthographic
     float halfHeight; // orthographic: half the height of the view volume
     int level;
+    int imageSide = 256;
 };
 
 }  // namespace
@@ -37,23 +38,26 @@ TEST(ImageLevelTest, NearestLevelAtTheNearestPointOrPerFragment)
 {
     Model3D mesh;
     fillSquare(mesh);
-    ImageLevel level;
-    level.measure(mesh, 256, 256);
     // A viewport of 1024 pixels and a 90-degree field: 512 / z pixels per
-    // unit at depth z, so lambda = log2(128 z / 512) at the near side.
+    // unit at depth z, so lambda = log2(128 z / 512) at depth z (with a 4096
+    // image, log2(4 z)); the far side lies 2 sqrt(2) behind the near side.
     const Case cases[] = {
         {"magnified", 4.0f, 0.0f, 0},
         {"lambda 1", 8.0f, 0.0f, 1},
         {"lambda 1.58 rounds up", 12.0f, 0.0f, 2},
         {"lambda 1.32 rounds down", 10.0f, 0.0f, 1},
         {"clamped to the last of 9 levels", 4.0f * 4096.0f, 0.0f, 8},
-        {"far side more than twice as far", 2.0f, 0.0f, ImageLevel::perFragment},
+        {"far side over twice as far, both magnified", 2.0f, 0.0f, 0},
+        {"level 1 at the near side, 4 at the far side", 0.5f, 0.0f, ImageLevel::perFragment, 4096},
+        {"level 3 at the near side, 4 at the far side", 2.0f, 0.0f, 3, 4096},
         {"camera inside the sphere", -1.0f, 0.0f, ImageLevel::perFragment},
         // 1024 / (2 halfHeight) pixels per unit at any depth.
         {"orthographic, 128 pixels per unit", 0.0f, 4.0f, 0},
         {"orthographic, 32 pixels per unit", 0.0f, 16.0f, 2},
     };
     for (const Case& c : cases) {
+        ImageLevel level;
+        level.measure(mesh, c.imageSide, c.imageSide);
         float modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, -0.2f, 0};
         if (c.halfHeight > 0.0f) {

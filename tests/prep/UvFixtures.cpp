@@ -173,6 +173,63 @@ std::string wideChartTipObj()
     return obj.str();
 }
 
+std::string scannedSphereObj(int rings, int segments, unsigned seed)
+{
+    const double pi = 3.14159265358979323846;
+    // A small linear congruential generator: the same mesh on every machine.
+    unsigned state = seed;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return double(state >> 8) / double(1u << 24);
+    };
+    std::ostringstream obj;
+    obj.precision(9);
+    // As wrappedSphereObj, each position moved along its radius by up to 8 %
+    // and along its circle by up to a fifth of a segment.
+    obj << "v 0.02 -0.01 " << 1.0 + 0.08 * (next() - 0.5) << '\n';
+    for (int i = 1; i < rings; ++i) {
+        const double theta = pi * i / rings;
+        for (int j = 0; j < segments; ++j) {
+            const double phi = 2 * pi * (j + 0.4 * (next() - 0.5)) / segments;
+            const double r = 1.0 + 0.16 * (next() - 0.5);
+            obj << "v " << r * std::sin(theta) * std::cos(phi) << ' ' << r * std::sin(theta) * std::sin(phi) << ' '
+                << r * std::cos(theta) << '\n';
+        }
+    }
+    obj << "v -0.01 0.03 " << -1.0 - 0.08 * (next() - 0.5) << '\n';
+    const int south = 2 + (rings - 1) * segments;
+    for (int i = 1; i < rings; ++i) {
+        for (int j = 0; j <= segments; ++j)
+            obj << "vt " << double(j) / segments << ' ' << 1.0 - double(i) / rings << '\n';
+    }
+    const int poleValues = 1 + (rings - 1) * (segments + 1);
+    for (int pole = 0; pole < 2; ++pole) {
+        for (int j = 0; j < segments; ++j)
+            obj << "vt " << (j + 0.5) / segments << ' ' << (pole == 0 ? 1 : 0) << '\n';
+    }
+    auto corner = [&](int i, int j) {
+        return std::to_string(2 + (i - 1) * segments + j % segments) + '/'
+               + std::to_string(1 + (i - 1) * (segments + 1) + j);
+    };
+    for (int j = 0; j < segments; ++j) {
+        obj << "f 1/" << poleValues + j << ' ' << corner(1, j) << ' ' << corner(1, j + 1) << '\n';
+        obj << "f " << south << '/' << poleValues + segments + j << ' ' << corner(rings - 1, j + 1) << ' '
+            << corner(rings - 1, j) << '\n';
+    }
+    // Each quad of the bands split along one of its diagonals at random, so
+    // that valences range from 4 to 8 as in a scan's triangulation.
+    for (int i = 1; i + 1 < rings; ++i) {
+        for (int j = 0; j < segments; ++j) {
+            const std::string a = corner(i, j), b = corner(i + 1, j), c = corner(i + 1, j + 1), d = corner(i, j + 1);
+            if (next() < 0.5)
+                obj << "f " << a << ' ' << b << ' ' << c << "\nf " << a << ' ' << c << ' ' << d << '\n';
+            else
+                obj << "f " << a << ' ' << b << ' ' << d << "\nf " << b << ' ' << c << ' ' << d << '\n';
+        }
+    }
+    return obj.str();
+}
+
 bool loadObj(const std::string& text, Model3D& model)
 {
     char path[] = "/tmp/veltria-uv-XXXXXX";

@@ -12,7 +12,9 @@
 //     that no non-seam edge connects (a seam with that index on both sides
 //     parts them at one end, another index at the other);
 //   - a double pyramid of twelve sides cut into two charts through both tips
-//     so that one chart holds nine triangles at each tip.
+//     so that one chart holds nine triangles at each tip;
+//   - the split sphere made irregular like a scan: positions moved at random
+//     (a fixed seed), quads split along random diagonals.
 
 #include <string>
 
@@ -26,6 +28,7 @@ std::string wrappedSphereObj(int rings, int segments);
 std::string creasedSeamObj(float sharpness);
 std::string sharedValueFansObj();
 std::string wideChartTipObj();
+std::string scannedSphereObj(int rings, int segments, unsigned seed);
 
 // Reads text as an OBJ file (written to a temporary file and removed again).
 bool loadObj(const std::string& text, Model3D& model);

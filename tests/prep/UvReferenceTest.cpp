@@ -73,6 +73,7 @@ TEST(UvReferenceTest, RefinedAndLimitTexCoordsAgreeWithOpenSubdivFaceVarying)
         {"sharp creases on a seam", UvFixtures::creasedSeamObj(SharpnessTags::infinite)},
         {"fans sharing a value", UvFixtures::sharedValueFansObj()},
         {"nine triangles at a chart's tip", UvFixtures::wideChartTipObj(), &UvReference::chartCreaseWeights},
+        {"scan-like sphere", UvFixtures::scannedSphereObj(6, 9, 7)},
     };
     const UvInterpolation rules[] = {UvInterpolation::linear, UvInterpolation::corners, UvInterpolation::smooth};
     for (const Fixture& fixture : fixtures) {

@@ -13,8 +13,14 @@
 // The drawing programs read bTextured and DiffuseMapSampler
 // (common/diffuse_map.glsl). Every draw that sets bTextured to 1 sets it back
 // to 0 when it ends, so a program shared by many models never carries one
-// model's image into another's draw.
+// model's image into another's draw. Each draw samples the mipmap level
+// ImageLevel picks for it (set on the texture only when it changes), or
+// lets the fragments pick theirs. An image whose sides are not powers of two
+// on a mesh whose texture coordinates stay in the unit square is clamped to
+// its edges instead of repeated (the same texels but at the border's half
+// texel, and cheaper to address).
 #include "mesh/Texture.h"
+#include "models/ImageLevel.h"
 #include "prep/GpuLayout.h"
 
 #include <initializer_list>
@@ -54,6 +60,8 @@ public:
         bool active() const { return count > 0; }
 
     private:
+        void sampleLevel(const DiffuseTexture& owner);
+
         static const int maxPrograms = 2;
         ProgramObject* used[maxPrograms] = {nullptr, nullptr};
         int count = 0;
@@ -63,5 +71,9 @@ public:
 
 private:
     std::shared_ptr<const Texture> texture;  // shared by the models of one mesh
+    // The level the texture's parameters sample now (ImageLevel::perFragment
+    // as made), shared with the texture.
+    std::shared_ptr<int> sampledLevel;
+    ImageLevel level;  // of this mesh with this image
     bool checker = false;
 };

@@ -2,8 +2,9 @@
 // writes them (captured, welded and numbered by SurfaceMesh) against
 // OpenSubdiv's face-varying refinement to level L + 1 (and its limit), within
 // 1e-6 of the texture extent: every rule, levels 0 to 4, with and without the
-// limit, on meshes with seams. And texture coordinates leave positions and
-// normals as they are, bit for bit.
+// limit, on meshes with seams (the fixtures and known differences of
+// UvReferenceTest). And texture coordinates leave positions and normals as
+// they are, bit for bit.
 
 #include "GLTestContext.h"
 #include "SurfaceMesh.h"
@@ -88,11 +89,18 @@ std::vector<Corner> exportedCorners(ModelBFT& model, const SurfaceSettings& sett
 struct Fixture {
     const char* name;
     std::string obj;
+    const UvReference::KnownDifference* differs = nullptr;
 };
 
 std::vector<Fixture> fixtures()
 {
-    return {{"atlas cube", UvFixtures::atlasCubeObj()}, {"wrapped sphere", UvFixtures::wrappedSphereObj(3, 5)}};
+    return {{"atlas cube", UvFixtures::atlasCubeObj()},
+            {"wrapped sphere", UvFixtures::wrappedSphereObj(3, 5)},
+            {"semi-sharp creases on a seam", UvFixtures::creasedSeamObj(1.5f), &UvReference::semiSharpLimit},
+            {"sharp creases on a seam", UvFixtures::creasedSeamObj(SharpnessTags::infinite)},
+            {"fans sharing a value", UvFixtures::sharedValueFansObj()},
+            {"nine triangles at a chart's tip", UvFixtures::wideChartTipObj(), &UvReference::chartCreaseWeights},
+            {"scan-like sphere", UvFixtures::scannedSphereObj(5, 8, 7)}};
 }
 
 }  // namespace
@@ -128,9 +136,12 @@ TEST_P(UvSurfaceGLTest, ExportedTexCoordsAgreeWithOpenSubdivFaceVarying)
                     const std::vector<Corner> ours = exportedCorners(*model, surfaceOf(rule, limit), capture, level);
                     ASSERT_EQ(ours.size(), theirs.size());
                     size_t unpaired = 0;
+                    const float worst = UvReference::worstDifference(ours, theirs, unpaired);
+                    if (UvReference::reportKnown(fixture.differs, rule, level + 1, limit, worst, unpaired))
+                        continue;
                     // The maps span the unit square; the GPU's float sums
                     // part from OpenSubdiv's by a few float steps.
-                    EXPECT_LE(UvReference::worstDifference(ours, theirs, unpaired), 1e-6f);
+                    EXPECT_LE(worst, 1e-6f);
                     EXPECT_EQ(unpaired, 0u);
                 }
             }

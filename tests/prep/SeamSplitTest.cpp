@@ -101,6 +101,28 @@ TEST(SeamSplitTest, EachRuleTagsWhatItKeepsSharp)
     EXPECT_EQ(cornersOf(joined->sharpness), (std::vector<std::pair<unsigned, float>>{{1, inf}, {3, inf}}));
 }
 
+// An octahedron whose top vertex 0 names texture index 0 in its first and
+// third triangles and others in the second and fourth, so index 0 is used
+// by two fans that no edge joins: one copy each, both kept in place by the
+// smooth rule. The ring vertices keep one copy: the bottom joins their fans.
+TEST(SeamSplitTest, AnIndexUsedByFansApartGetsOneCornerPerFan)
+{
+    Model3D mesh;
+    mesh.indices = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 5, 2, 1, 5, 3, 2, 5, 4, 3, 5, 1, 4};
+    mesh.positions = {Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(-1, 0, 0), Vec3(0, -1, 0), Vec3(0, 0, -1)};
+    mesh.normals.assign(6, Vec3(0, 0, 1));
+    mesh.texCoordIndices = {0, 1, 2, 5, 2, 3, 0, 3, 4, 6, 4, 1, 7, 2, 1, 7, 3, 2, 7, 4, 3, 7, 1, 4};
+    mesh.texCoords = {0.5f, 0.5f, 1, 0.5f, 0.5f, 1, 0, 0.5f, 0.5f, 0, 0.4f, 0.6f, 0.6f, 0.4f, 0.2f, 0.2f};
+    Indices source;
+    const std::unique_ptr<Model3D> uv = SeamSplit::open(mesh, UvInterpolation::smooth, &source);
+    ASSERT_TRUE(uv);
+    EXPECT_EQ(uv->indices, (Indices{0, 1, 2, 3, 2, 4, 5, 4, 6, 7, 6, 1, 8, 2, 1, 8, 4, 2, 8, 6, 4, 8, 1, 6}));
+    EXPECT_EQ(source, (Indices{0, 1, 2, 0, 3, 0, 4, 0, 5}));
+    EXPECT_EQ(uv->positions[5], uv->positions[0]);
+    const float inf = SharpnessTags::infinite;
+    EXPECT_EQ(cornersOf(uv->sharpness), (std::vector<std::pair<unsigned, float>>{{0, inf}, {5, inf}}));
+}
+
 TEST(SeamSplitTest, TexCoordsThatDoNotFitAreRefused)
 {
     Model3D mesh;

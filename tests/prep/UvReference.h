@@ -34,4 +34,24 @@ std::vector<Corner> theirCorners(const Model3D& mesh, UvInterpolation rule, int 
 // unpaired receives the number of faces without a partner within 1e-5.
 float worstDifference(const std::vector<Corner>& ours, const std::vector<Corner>& theirs, size_t& unpaired);
 
+// Cases where our refinement differs from OpenSubdiv's by a choice of the
+// scheme that the texture coordinates share with the positions: applies()
+// names the cases, reason says why.
+struct KnownDifference {
+    bool (*applies)(UvInterpolation rule, int depth, bool limit);
+    const char* reason;
+};
+
+// Semi-sharp tags of sharpness 1.5 still sharp at the level the limit is
+// taken at.
+extern const KnownDifference semiSharpLimit;
+// A chart boundary vertex of valence above 7 under a rule that refines the
+// opened mesh smoothly.
+extern const KnownDifference chartCreaseWeights;
+
+// When difference applies to the case, prints the figures (the reason
+// before the first) and returns true: the case is not held to the tolerance.
+bool reportKnown(const KnownDifference* difference, UvInterpolation rule, int depth, bool limit, float worst,
+                 size_t unpaired);
+
 }  // namespace UvReference

@@ -2,7 +2,8 @@
 // (SeamSplit) against OpenSubdiv's face-varying refinement, rule by rule:
 // every corner of every refined triangle, after one to five Loop steps and at
 // the limit, within 1e-6 of the texture extent (the fixtures' maps span the
-// unit square).
+// unit square). Cases where OpenSubdiv's refinement is not ours on purpose
+// (UvReference's known differences) print their figures instead.
 
 #include "mesh/Model3D.h"
 #include "prep/LimitReference.h"
@@ -58,6 +59,7 @@ std::vector<Corner> ourCorners(const Model3D& mesh, UvInterpolation rule, int de
 struct Fixture {
     const char* name;
     std::string obj;
+    const UvReference::KnownDifference* differs = nullptr;
 };
 
 }  // namespace
@@ -67,6 +69,11 @@ TEST(UvReferenceTest, RefinedAndLimitTexCoordsAgreeWithOpenSubdivFaceVarying)
     const Fixture fixtures[] = {
         {"atlas cube", UvFixtures::atlasCubeObj()},
         {"wrapped sphere", UvFixtures::wrappedSphereObj(4, 6)},
+        {"semi-sharp creases on a seam", UvFixtures::creasedSeamObj(1.5f), &UvReference::semiSharpLimit},
+        {"sharp creases on a seam", UvFixtures::creasedSeamObj(SharpnessTags::infinite)},
+        {"fans sharing a value", UvFixtures::sharedValueFansObj()},
+        {"nine triangles at a chart's tip", UvFixtures::wideChartTipObj(), &UvReference::chartCreaseWeights},
+        {"scan-like sphere", UvFixtures::scannedSphereObj(6, 9, 7)},
     };
     const UvInterpolation rules[] = {UvInterpolation::linear, UvInterpolation::corners, UvInterpolation::smooth};
     for (const Fixture& fixture : fixtures) {
@@ -82,9 +89,12 @@ TEST(UvReferenceTest, RefinedAndLimitTexCoordsAgreeWithOpenSubdivFaceVarying)
                     const std::vector<Corner> ours = ourCorners(mesh, rule, depth, limit);
                     ASSERT_EQ(ours.size(), theirs.size());
                     size_t unpaired = 0;
+                    const float worst = UvReference::worstDifference(ours, theirs, unpaired);
+                    if (UvReference::reportKnown(fixture.differs, rule, depth, limit, worst, unpaired))
+                        continue;
                     // Both add in float; over five steps the sums part by a
                     // few float steps of values below 1 (6e-8 each).
-                    EXPECT_LE(UvReference::worstDifference(ours, theirs, unpaired), 1e-6f);
+                    EXPECT_LE(worst, 1e-6f);
                     EXPECT_EQ(unpaired, 0u);
                 }
             }

@@ -8,7 +8,11 @@
 // corners 0, 1, 2). Two triangles that share an edge of the mesh share it here
 // only when both name the same texture indices at its ends; otherwise the edge
 // is a seam and becomes two boundary edges, and Loop's boundary rules are its
-// infinitely sharp crease rules. The faces stay in order with the same corner
+// infinitely sharp crease rules. A pair whose corners around the vertex form
+// fans that no shared edge connects (the same texture index named again
+// across a seam or beyond another index) gets one vertex per fan, so that
+// every vertex here is a disk or a half disk, as OpenSubdiv splits a
+// face-varying value shared by disjoint spans. The faces stay in order with the same corner
 // order, so refined triangle t of both meshes is the same triangle, corner
 // for corner (as with SideSplit's opened mesh).
 //
@@ -18,7 +22,10 @@
 //   - corners: the same, and every copy that is a corner of its UV chart (a
 //     boundary vertex here that only one triangle uses) keeps its place;
 //   - linear: every edge and every vertex infinitely sharp, so every step is
-//     linear: edge points are midpoints and vertices stay, exactly.
+//     linear: edge points are midpoints and vertices stay, exactly;
+//   - smooth and corners also keep every copy of a pair split into fans in
+//     place (an infinitely sharp corner), as OpenSubdiv keeps a value that
+//     disjoint spans share.
 // Normals are (0, 0, 1); bounding box the extent of the (u, v, 0), origin 0,
 // face type as the mesh's.
 

@@ -116,12 +116,6 @@ const KnownDifference semiSharpLimit = {
     "OpenSubdiv's Limit applies the limit masks of the level's rules while a crease is still semi-sharp; ours "
     "(SettledLimit) follows it until the sharpness runs out. The positions differ as well, so faces do not pair."};
 
-const KnownDifference chartCreaseWeights = {
-    [](UvInterpolation rule, int, bool) { return rule != UvInterpolation::linear; },
-    "a boundary vertex of valence above 7 gives its interior edges the crease weights (usesCreaseWeights) in the "
-    "opened mesh as at a boundary of the surface; OpenSubdiv's face-varying boundary keeps 3/8 and 3/8. Following "
-    "it would refine the texture coordinates by another scheme than the surface's."};
-
 bool reportKnown(const KnownDifference* difference, UvInterpolation rule, int depth, bool limit, float worst,
                  size_t unpaired)
 {

@@ -45,9 +45,6 @@ struct KnownDifference {
 // Semi-sharp tags of sharpness 1.5 still sharp at the level the limit is
 // taken at.
 extern const KnownDifference semiSharpLimit;
-// A chart boundary vertex of valence above 7 under a rule that refines the
-// opened mesh smoothly.
-extern const KnownDifference chartCreaseWeights;
 
 // When difference applies to the case, prints the figures (the reason
 // before the first) and returns true: the case is not held to the tolerance.

@@ -72,7 +72,7 @@ TEST(UvReferenceTest, RefinedAndLimitTexCoordsAgreeWithOpenSubdivFaceVarying)
         {"semi-sharp creases on a seam", UvFixtures::creasedSeamObj(1.5f), &UvReference::semiSharpLimit},
         {"sharp creases on a seam", UvFixtures::creasedSeamObj(SharpnessTags::infinite)},
         {"fans sharing a value", UvFixtures::sharedValueFansObj()},
-        {"nine triangles at a chart's tip", UvFixtures::wideChartTipObj(), &UvReference::chartCreaseWeights},
+        {"nine triangles at a chart's tip", UvFixtures::wideChartTipObj(), nullptr},
         {"scan-like sphere", UvFixtures::scannedSphereObj(6, 9, 7)},
     };
     const UvInterpolation rules[] = {UvInterpolation::linear, UvInterpolation::corners, UvInterpolation::smooth};

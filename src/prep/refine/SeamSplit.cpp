@@ -1,5 +1,8 @@
 #include "prep/refine/SeamSplit.h"
 
+#include "prep/CornerType.h"
+#include "prep/scheme/LoopScheme.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
@@ -200,6 +203,46 @@ void tagEverything(size_t vertexCount, const std::unordered_map<uint64_t, int>& 
         tags.corners.push_back({v, SharpnessTags::infinite});
 }
 
+// Per vertex of a mesh with these edge uses: its valence (edges) and whether
+// one of its edges bounds a single triangle.
+void fansOfVertices(const std::unordered_map<uint64_t, int>& uses, size_t vertexCount, std::vector<int>& valence,
+                    std::vector<bool>& boundary)
+{
+    valence.assign(vertexCount, 0);
+    boundary.assign(vertexCount, false);
+    for (const auto& use : uses) {
+        for (uint32_t v : {uint32_t(use.first >> 32), uint32_t(use.first)}) {
+            ++valence[v];
+            if (use.second == 1)
+                boundary[v] = true;
+        }
+    }
+}
+
+// A boundary vertex of valence above 7 weighs its interior edges with the
+// crease weights of its valence (usesCreaseWeights). A copy on a seam is a
+// boundary vertex of its chart with a fan of its own; where that fan would
+// decide otherwise than the mesh's vertex, the copy gets the vertex's
+// decision as its rule, so that the texture coordinates refine by the
+// surface's rule there (and an interior vertex's copies by 3/8, 3/8, as
+// OpenSubdiv's face-varying boundaries do).
+void ruleCreaseWeights(const Model3D& mesh, const std::vector<uint32_t>& source,
+                       const std::unordered_map<uint64_t, int>& uses, SharpnessTags& tags)
+{
+    std::vector<int> valence, copyValence;
+    std::vector<bool> boundary, copyBoundary;
+    fansOfVertices(edgeUses(mesh.indices), mesh.positions.size(), valence, boundary);
+    fansOfVertices(uses, source.size(), copyValence, copyBoundary);
+    for (uint32_t copy = 0; copy < source.size(); ++copy) {
+        const uint32_t v = source[copy];
+        const int k = boundary[v] && usesCreaseWeights(CornerBoundary, valence[v]) ? valence[v] : 0;
+        const int own = copyBoundary[copy] && usesCreaseWeights(CornerBoundary, copyValence[copy])
+                            ? copyValence[copy] : 0;
+        if (k != own)
+            tags.creaseWeights.push_back({copy, k});
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Model3D> SeamSplit::open(const Model3D& mesh, UvInterpolation rule,
@@ -227,6 +270,7 @@ std::unique_ptr<Model3D> SeamSplit::open(const Model3D& mesh, UvInterpolation ru
                 corners[v] = corners[v] || chart[v];
         }
         tagCorners(corners, out->sharpness);
+        ruleCreaseWeights(mesh, source, uses, out->sharpness);
     }
     out->normals.assign(source.size(), Vec3(0.0f, 0.0f, 1.0f));
     for (const Vec3& p : out->positions)

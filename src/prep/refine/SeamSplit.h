@@ -26,6 +26,10 @@
 //   - smooth and corners also keep every copy of a pair split into fans in
 //     place (an infinitely sharp corner), as OpenSubdiv keeps a value that
 //     disjoint spans share.
+//   - smooth and corners give a copy whose fan would decide the crease
+//     weights of a boundary vertex of valence above 7 otherwise than its
+//     vertex the vertex's decision (SharpnessTags::creaseWeights): a chart
+//     boundary inside the surface refines by 3/8, 3/8 as the surface does.
 // Normals are (0, 0, 1); bounding box the extent of the (u, v, 0), origin 0,
 // face type as the mesh's.
 

@@ -449,5 +449,6 @@ size_t EvaluatedSurface::getBytes() const
         for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
             if (buffer)
                 bytes += buffer->getBytes();
-    return bytes + (sideTurns ? sideTurns->getBytes() : 0) + culling.getBytes() + level1Mesh.getBytes();
+    return bytes + (sideTurns ? sideTurns->getBytes() : 0) + culling.getBytes() + visible.getBytes()
+        + level1Mesh.getBytes();
 }

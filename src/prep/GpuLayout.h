@@ -58,8 +58,7 @@ constexpr int drawRecordTexelWords = 3;
 
 // Bounds of a patch, written after every evaluation: boundsTexels RGBA32F
 // texels, (box minimum, cosine of the normal cone's half angle), (box
-// maximum, longest side of a drawn triangle), (cone axis, 0). A cosine of
-// cullNoCone or less: no cone.
+// maximum, 0), (cone axis, 0). A cosine of cullNoCone or less: no cone.
 constexpr int boundsTexels = 3;
 constexpr float cullNoCone = -2.0f;
 

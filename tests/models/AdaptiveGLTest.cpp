@@ -265,12 +265,10 @@ TEST_F(AdaptiveGLTest, TinyEdgesDrawTheCapEverywhere)
 }
 
 // Four patches seen through glFrustum(-1, 1, -1, 1, 1, 100) from the origin
-// in a 200 x 200 window, boxes of half size h at z = -3 whose longest
-// segment at the cap (level 4) is s = h / 4: a segment of level l is at most
-// 2^(4 - l) s 100 / (3 - h) pixels (about, off the axis), 1.34 at level 0
-// for h = 0.01 (level 0), 1.69 at level 2 for 0.05 (level 2: 3.4 at level
-// 1), 1.8 at level 4 for 0.2 at x = -0.5 (level 4, the cap: 3.6 at level
-// 3); the fourth lies beside the frustum. Edges: patch 0 has 0 1 2,
+// in a 200 x 200 window, boxes of half size h at z = -3: the projected
+// diagonal is sqrt(2) 200 h / (3 - h) pixels, 0.95 for h = 0.01 (level 0),
+// 4.8 for 0.05 (level 2, at most 2 pixels from there), 20.2 for 0.2 (level
+// 4, the cap); the fourth lies beside the frustum. Edges: patch 0 has 0 1 2,
 // patch 1 has 2 3 4, patch 2 has 4 5 0, patch 3 has 5 6 7.
 TEST_F(AdaptiveGLTest, PassGivesLevelsAndLeastEdgeLevels)
 {
@@ -279,8 +277,7 @@ TEST_F(AdaptiveGLTest, PassGivesLevelsAndLeastEdgeLevels)
     std::vector<float> texels;
     for (int p = 0; p < 4; ++p) {
         const float h = halves[p];
-        // Longest segment at the cap: an eighth of the box's side.
-        texels.insert(texels.end(), {xs[p] - h, -h, -3.0f - h, 0.99f, xs[p] + h, h, -3.0f + h, h / 4, 0, 0, 1, 0});
+        texels.insert(texels.end(), {xs[p] - h, -h, -3.0f - h, 0.99f, xs[p] + h, h, -3.0f + h, 0.0f, 0, 0, 1, 0});
     }
     const std::vector<uint32_t> records = {0, 1, 2, 0, 1, 2, 0, 1, 2, 2, 3, 4, 0, 1, 2, 4, 5, 0, 0, 1, 2, 5, 6, 7};
     BufferTexture bounds, drawRecords, list;

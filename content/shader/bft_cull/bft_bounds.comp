@@ -3,10 +3,8 @@
 // The bounds of every patch of the evaluated surface, for the culling before
 // the draw (bft_cull.comp): invocation p walks the triangles of patch p as the
 // pattern draws them and writes BOUNDS_TEXELS texels:
-//   (box minimum, cos a), (box maximum, s), (axis, 0)
-// The box holds every surface vertex of the patch; s is the length of its
-// longest segment (a drawn triangle's side), which sizes the patch's level
-// in the adaptive draw (bft_cull_adaptive.comp). The axis is the unit
+//   (box minimum, cos a), (box maximum, 0), (axis, 0)
+// The box holds every surface vertex of the patch. The axis is the unit
 // normal of the patch's corner triangle (c0, c1, c2), whose winding every
 // pattern triangle shares; a is the largest angle between it and the unit
 // normal of a drawn triangle, so the cone (axis, a) holds the normals of all
@@ -47,8 +45,6 @@ vec3 axis;
 // The least cos t |cos t| over the triangles, t the angle between a
 // triangle's normal and the axis: ordered as cos t, without a square root.
 float lowestSignedSquare = 1.0;
-// The greatest squared length of a triangle's side.
-float longestSquare = 0.0;
 
 // Grid point (i, j), 0 <= i <= j <= m: barycentrics (1 - u - v, u, v) on the
 // corners with u = (j - i) / m, v = i / m. Edge 0 is i = 0, edge 1 j = m,
@@ -80,7 +76,6 @@ vec3 gridPoint(int i, int j)
 // it draws no pixel).
 void addTriangle(vec3 a, vec3 b, vec3 c)
 {
-    longestSquare = max(longestSquare, max(dot(b - a, b - a), max(dot(c - b, c - b), dot(a - c, a - c))));
     vec3 normal = cross(b - a, c - a);
     float square = dot(normal, normal);
     float along = dot(normal, axis);
@@ -128,6 +123,6 @@ void main()
     float lowestCos = sign(lowestSignedSquare) * sqrt(abs(lowestSignedSquare));
     float cosCone = size > 0.0 ? lowestCos - 1.0e-4 : CULL_NO_CONE;
     bounds[BOUNDS_TEXELS * patchNumber] = vec4(low, cosCone);
-    bounds[BOUNDS_TEXELS * patchNumber + 1] = vec4(high, sqrt(longestSquare));
+    bounds[BOUNDS_TEXELS * patchNumber + 1] = vec4(high, 0.0);
     bounds[BOUNDS_TEXELS * patchNumber + 2] = vec4(axis, 0.0);
 }

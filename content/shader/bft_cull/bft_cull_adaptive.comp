@@ -6,13 +6,14 @@
 // at iCapLevel; a patch drawn at level l takes every pattern vertex from
 // that surface at the same parameter (bft_draw.vert with ADAPTIVE).
 //
-// A patch's level is the lowest at which its segments, seen in the window,
-// are at most fPixelsPerEdge pixels long (patchLevel: a bound from the
-// patch's box and its longest segment at the cap). Each edge of a kept patch
-// takes the least level of the kept patches that share it, so both sides of
-// an edge draw the same vertices: the finer side snaps its edge points to the
-// coarser spacing (degenerate triangles, no T-junction). A patch that is not
-// drawn does not count: nothing on its side of the edge shows.
+// A patch's level is the lowest at which its edges, seen in the window, are
+// at most fPixelsPerEdge pixels long: no segment of the patch is longer than
+// the diagonal of its box, whose corners are projected (a box reaching the
+// eye's plane takes the cap). Each edge of a kept patch takes the least
+// level of the kept patches that share it, so both sides of an edge draw the
+// same vertices: the finer side snaps its edge points to the coarser spacing
+// (degenerate triangles, no T-junction). A patch that is not drawn does not
+// count: nothing on its side of the edge shows.
 //
 // Six stages (iStage), each its own dispatch:
 //   0  per patch: its cull flags (as bft_cull.comp; all kept with
@@ -75,50 +76,24 @@ int chunkWord(int chunk, int level)
     return ADAPTIVE_HEADER_WORDS + iPatchCount + iEdgeCount + chunk * LEVEL_COUNT + level;
 }
 
-// The lowest level whose segments are at most fPixelsPerEdge pixels long in
-// the window, from the patch's box and its longest segment at the cap, s.
-// A segment of level l joins grid points of the cap 2^(iCapLevel - l) cap
-// segments apart along a grid line, so it is at most 2^(iCapLevel - l) s long.
-// A segment from q to p, both in the box, is drawn |B (p - q)| / w(p) pixels
-// long, with B = X - pi(q) W: X the transform's x and y rows in pixels, W its
-// w row, pi(q) the window position of q from the window's centre (since
-// X q + x0 = pi(q) w(q)). The norm of B is convex in pi(q), so over the box it
-// is largest at a corner of the rectangle holding the box's projected
-// corners; w(p) is at least the least w of the box's corners. So the
-// segments of level l are at most 2^(iCapLevel - l) s |B| / w pixels long:
-// never longer than fPixelsPerEdge, up to rounding. A box reaching the eye's
-// plane takes the cap.
-int patchLevel(vec3 low, vec3 high, float longest)
+// The lowest level whose segments, no longer on screen than the box's
+// diagonal over 2^level, are at most fPixelsPerEdge long.
+int patchLevel(vec3 low, vec3 high)
 {
-    vec2 toPixels = 0.5 * vViewport;
-    vec3 rowX = vec3(mClip[0][0], mClip[1][0], mClip[2][0]) * toPixels.x;
-    vec3 rowY = vec3(mClip[0][1], mClip[1][1], mClip[2][1]) * toPixels.y;
-    vec3 rowW = vec3(mClip[0][3], mClip[1][3], mClip[2][3]);
     vec2 least2 = vec2(1.0e30), greatest2 = vec2(-1.0e30);
-    float leastW = 1.0e30;
     for (int k = 0; k < 8; ++k) {
         vec3 corner = vec3((k & 1) != 0 ? high.x : low.x, (k & 2) != 0 ? high.y : low.y,
                            (k & 4) != 0 ? high.z : low.z);
         vec4 clip = mClip * vec4(corner, 1.0);
         if (clip.w <= 0.0)
             return iCapLevel;
-        vec2 window = clip.xy / clip.w * toPixels;
+        vec2 window = clip.xy / clip.w;
         least2 = min(least2, window);
         greatest2 = max(greatest2, window);
-        leastW = min(leastW, clip.w);
     }
-    // The squared norm of B: the greater eigenvalue of B B^T (2 x 2).
-    float normSquare = 0.0;
-    for (int k = 0; k < 4; ++k) {
-        vec2 at = vec2((k & 1) != 0 ? greatest2.x : least2.x, (k & 2) != 0 ? greatest2.y : least2.y);
-        vec3 b1 = rowX - at.x * rowW;
-        vec3 b2 = rowY - at.y * rowW;
-        float a = dot(b1, b1), c = dot(b2, b2), b = dot(b1, b2);
-        normSquare = max(normSquare, 0.5 * (a + c) + sqrt(0.25 * (a - c) * (a - c) + b * b));
-    }
-    float capPixels = longest * sqrt(normSquare) / leastW;
+    float extent = length(0.5 * (greatest2 - least2) * vViewport);
     int level = 0;
-    while (level < iCapLevel && capPixels * float(1 << (iCapLevel - level)) > fPixelsPerEdge)
+    while (level < iCapLevel && extent > fPixelsPerEdge * float(1 << level))
         ++level;
     return level;
 }
@@ -126,12 +101,11 @@ int patchLevel(vec3 low, vec3 high, float longest)
 void flagPatch(int patchNumber)
 {
     vec4 first = texelFetch(BoundsSampler, BOUNDS_TEXELS * patchNumber);
-    vec4 second = texelFetch(BoundsSampler, BOUNDS_TEXELS * patchNumber + 1);
-    vec3 high = second.xyz;
+    vec3 high = texelFetch(BoundsSampler, BOUNDS_TEXELS * patchNumber + 1).xyz;
     vec3 axis = texelFetch(BoundsSampler, BOUNDS_TEXELS * patchNumber + 2).xyz;
     vec3 low = first.xyz;
     float cosCone = first.w;
-    int level = patchLevel(low, high, second.w);
+    int level = patchLevel(low, high);
     if (bCullPatches == 0) {
         words[patchWord(patchNumber)] = uint(level) | (CULL_IN_FRUSTUM << ADAPTIVE_FLAG_SHIFT);
         return;

@@ -399,7 +399,7 @@ void ModelBFT::updateControlPoints(const SurfaceSettings& settings, bool animate
 bool ModelBFT::evaluateSurface(const SurfaceSettings& settings, int level)
 {
     KeptSurface* surface = getSurface(settings);
-    return surface && surface->getEvaluated().prepare(level);
+    return surface && surface->getEvaluated().prepare(level) && surface->getEvaluated().prepareBuffer(level);
 }
 
 bool ModelBFT::drawEvaluated(const SurfaceSettings& settings, ProgramObject* program, int level, bool showNormals,

@@ -160,8 +160,8 @@ public:
     void updateControlPoints(const SurfaceSettings& settings, bool animate,
                              const PassObserver& observer = PassObserver());
     // --- Evaluated route: brings the level's surface buffer up to date with
-    // the current control points (one compute dispatch when they changed
-    // since). False when compute shaders, a program, a table or memory are missing.
+    // the current control points, every vertex (one compute dispatch when
+    // they changed since; a frame's culled draw evaluates only what can show). False when compute shaders, a program, a table or memory are missing.
     bool evaluateSurface(const SurfaceSettings& settings, int level);
     // Draws the evaluated surface of the level with the given program (one
     // linked from the drawing files), as drawPatches does. False when the

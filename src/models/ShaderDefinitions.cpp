@@ -52,6 +52,8 @@ std::string layoutDefinitions()
     define(lines, "CULL_CHUNK", GpuLayout::cullChunk);
     define(lines, "CULL_IN_FRUSTUM", GpuLayout::cullInFrustum, "u");
     define(lines, "CULL_HIDDEN_SIDE", GpuLayout::cullHiddenSide, "u");
+    define(lines, "VISIBLE_WANTED", GpuLayout::visibleWanted, "u");
+    define(lines, "VISIBLE_DONE", GpuLayout::visibleDone, "u");
     define(lines, "ADAPTIVE_HEADER_WORDS", GpuLayout::adaptiveHeaderWords);
     define(lines, "ADAPTIVE_COMMAND_WORDS", GpuLayout::adaptiveCommandWords);
     define(lines, "ADAPTIVE_NEAR_WORD", GpuLayout::adaptiveNearWord);

@@ -77,6 +77,14 @@ constexpr int cullChunk = 64;
 constexpr uint32_t cullInFrustum = 1u;
 constexpr uint32_t cullHiddenSide = 2u;
 
+// The marks of an evaluation of what can show (bft_visible.comp), one R32UI
+// word per level-1 vertex, then per level-1 edge, then per patch: the
+// feature is held by a patch that can show and not evaluated yet
+// (visibleWanted), evaluated since the control points last changed
+// (visibleDone), or neither (0).
+constexpr uint32_t visibleWanted = 1u;
+constexpr uint32_t visibleDone = 2u;
+
 // The list of an adaptive draw (each kept patch drawn with the pattern of
 // its own level, every level's pattern vertex taken from the evaluated
 // surface of the view's level, the cap), one R32UI buffer:

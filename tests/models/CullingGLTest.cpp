@@ -6,7 +6,9 @@
 // - Which side cannot show, from the GL state, and whether a mesh is closed.
 // - The picture: catalogue meshes drawn with culling on and off from whole,
 //   close-up and inside views give the same pixels, except silhouette pixels
-//   whose centre a wholly back-facing patch held (counted, a handful at most).
+//   whose centre a wholly back-facing patch held (counted, a handful at most);
+//   the culled frame evaluates only what can show, also when the view then
+//   turns to show more of the same control points.
 
 #include "CatalogueList.h"
 #include "GLTestContext.h"
@@ -15,6 +17,8 @@
 #include "mesh/Model3D.h"
 #include "models/surface/ClosedSurface.h"
 #include "models/surface/CullView.h"
+#include "models/surface/EvaluatedSurface.h"
+#include "models/surface/KeptSurface.h"
 #include "models/ModelBFT.h"
 #include "models/surface/PatchCulling.h"
 #include "models/surface/SurfaceResources.h"
@@ -262,8 +266,11 @@ protected:
             model.draw(0.0f, animate, 0, 0.5f, false, &settings);
             target.bind();
             const std::vector<unsigned char> all = drawFrame(model, target, settings, false, c, centre, radius);
+            // Evaluated anew for the culled frame: it evaluates what can show only.
+            model.releaseEvaluation();
             const std::vector<unsigned char> culled = drawFrame(model, target, settings, true, c, centre, radius);
             const int kept = model.getKeptPatchCount(SurfaceSettings::of(settings), level);
+            const EvaluatedSurface& evaluated = model.getSurface(SurfaceSettings::of(settings))->getEvaluated();
             const size_t differing = differingPixels(all, culled);
             std::printf("%s level %d camera %d state %d: %d of %d patches kept, %zu pixels differ\n", file, level,
                         int(c.camera), int(c.state), kept, patches, differing);
@@ -278,6 +285,7 @@ protected:
             ASSERT_GE(kept, 0);
             if (c.camera == Camera::close) {
                 EXPECT_LT(kept, patches / 2);
+                EXPECT_FALSE(evaluated.evaluatedInFull(level)) << "the patches out of view are not evaluated";
             } else if (c.camera == Camera::whole && c.state != State::depth) {
                 EXPECT_LT(kept, patches);
             }
@@ -439,4 +447,43 @@ TEST_F(CullingGLTest, PictureIsTheSameWithCulling)
                                              {Camera::inside, State::depth}};
     for (const char* file : {"cube_quad.obj", "sphereval5.obj", "teapot.obj"})
         comparePictures(file, 4, level4);
+}
+
+// One still pose seen close up, whole and from inside, culled, after one
+// evaluation: each view evaluates what it adds to the ones before, and each
+// frame is the frame of every patch evaluated.
+TEST_F(CullingGLTest, EvaluationFollowsTheView)
+{
+    const int level = 3;
+    const Camera cameras[3] = {Camera::close, Camera::whole, Camera::inside};
+    for (const char* file : {"sphereval5.obj", "teapot.obj"}) {
+        SCOPED_TRACE(file);
+        ModelBFT model;
+        ASSERT_TRUE(model.load((std::string("content/models/") + file).c_str()));
+        Vec3 centre;
+        float radius = 0.0f;
+        meshSphere(model, centre, radius);
+        model.initAnimation();
+        ViewSettings settings;
+        settings.geometryKind = ViewSettings::GeometryBFT;
+        settings.setLevel(level);
+        settings.culling = false;
+        model.draw(0.0f, false, 0, 0.5f, false, &settings);
+        ImageTarget target;
+        ASSERT_TRUE(target.complete());
+        target.bind();
+        std::vector<unsigned char> all[3];
+        for (int k = 0; k < 3; ++k)
+            all[k] = drawFrame(model, target, settings, false, {cameras[k], State::cullFace}, centre, radius);
+        model.releaseEvaluation();
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE("camera " + std::to_string(int(cameras[k])));
+            const std::vector<unsigned char> culled =
+                drawFrame(model, target, settings, true, {cameras[k], State::cullFace}, centre, radius);
+            EXPECT_EQ(differingPixels(all[k], culled), 0u);
+            const EvaluatedSurface& evaluated = model.getSurface(SurfaceSettings::of(settings))->getEvaluated();
+            EXPECT_FALSE(evaluated.evaluatedInFull(level));
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
 }

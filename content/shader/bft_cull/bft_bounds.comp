@@ -19,12 +19,18 @@
 //   DrawSampler, iSegments, iEdgeBase, iInsideBase  common/surface_vertex.glsl
 //   SurfaceSampler  SURFACE_FLOATS / 3 texels per surface vertex: position, normal
 //   iPatchCount     patches; invocations past them do nothing
+//   bMarked         1: only the patches marked VISIBLE_WANTED in MarkSampler
+//                   (word iPatchMarkBase + p, bft_visible.comp), the ones
+//                   just evaluated; the others keep the bounds they have
 // Output: Bounds, BOUNDS_TEXELS vec4 per patch.
 
 layout(local_size_x = WORK_GROUP_SIZE) in;
 
 uniform samplerBuffer SurfaceSampler;
 uniform int iPatchCount;
+uniform int bMarked;
+uniform usamplerBuffer MarkSampler;
+uniform int iPatchMarkBase;
 
 layout(std430, binding = 0) writeonly buffer Bounds {
     vec4 bounds[];
@@ -81,7 +87,8 @@ void main()
 {
     uint groupIndex = gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x;
     patchNumber = int(groupIndex * gl_WorkGroupSize.x + gl_LocalInvocationID.x);
-    if (patchNumber >= iPatchCount)
+    if (patchNumber >= iPatchCount
+        || (bMarked != 0 && texelFetch(MarkSampler, iPatchMarkBase + patchNumber).x != VISIBLE_WANTED))
         return;
     int m = iSegments;
 

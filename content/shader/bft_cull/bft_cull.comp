@@ -1,4 +1,5 @@
 #version 430
+#pragma include "common/cull_box.glsl"
 // Keeps the batches of patches that can show and lists them, in increasing
 // order, for an indirect instanced draw: a batch is iCopies consecutive
 // patches (one instance of the draw; the last batch may be shorter) and is
@@ -64,18 +65,6 @@ int chunkWord(int chunk)
     return CULL_HEADER_WORDS + 2 * iPatchCount + chunk;
 }
 
-// The box corner farthest along the plane's normal (greatest value) or
-// nearest (least).
-float greatest(vec4 plane, vec3 low, vec3 high)
-{
-    return dot(plane.xyz, mix(low, high, greaterThanEqual(plane.xyz, vec3(0.0)))) + plane.w;
-}
-
-float least(vec4 plane, vec3 low, vec3 high)
-{
-    return dot(plane.xyz, mix(high, low, greaterThanEqual(plane.xyz, vec3(0.0)))) + plane.w;
-}
-
 void flagPatch(int patchNumber)
 {
     vec4 first = texelFetch(BoundsSampler, BOUNDS_TEXELS * patchNumber);
@@ -83,20 +72,9 @@ void flagPatch(int patchNumber)
     vec3 axis = texelFetch(BoundsSampler, BOUNDS_TEXELS * patchNumber + 2).xyz;
     vec3 low = first.xyz;
     float cosCone = first.w;
-    // A margin against the rounding of the vertex transform.
-    vec3 pad = vec3(1.0e-5 * (length(high - low) + max(length(low), length(high))));
-    low -= pad;
-    high += pad;
-
-    vec4 rowX = vec4(mClip[0][0], mClip[1][0], mClip[2][0], mClip[3][0]);
-    vec4 rowY = vec4(mClip[0][1], mClip[1][1], mClip[2][1], mClip[3][1]);
-    vec4 rowZ = vec4(mClip[0][2], mClip[1][2], mClip[2][2], mClip[3][2]);
-    vec4 rowW = vec4(mClip[0][3], mClip[1][3], mClip[2][3], mClip[3][3]);
-    vec4 planes[6] = vec4[6](rowW + rowX, rowW - rowX, rowW + rowY, rowW - rowY, rowW + rowZ, rowW - rowZ);
-    bool inFrustum = true;
-    for (int k = 0; k < 6; ++k)
-        inFrustum = inFrustum && greatest(planes[k], low, high) >= 0.0;
-    if (iNearCheck != 0 && least(rowW + rowZ, low, high) <= 0.0)
+    padBox(low, high);
+    bool inFrustum = boxInFrustum(mClip, low, high);
+    if (iNearCheck != 0 && least(nearPlane(mClip), low, high) <= 0.0)
         atomicOr(words[CULL_NEAR_WORD], 1u);
 
     bool hidden = false;

@@ -1,4 +1,5 @@
 #version 430
+#pragma include "common/cull_box.glsl"
 // Chooses a level for every patch from its size in the window and lists the
 // patches that can show, level by level, each level with the command of an
 // indirect instanced draw of its own pattern. The surface drawn is evaluated
@@ -75,16 +76,6 @@ int chunkWord(int chunk, int level)
     return ADAPTIVE_HEADER_WORDS + iPatchCount + iEdgeCount + chunk * LEVEL_COUNT + level;
 }
 
-float greatest(vec4 plane, vec3 low, vec3 high)
-{
-    return dot(plane.xyz, mix(low, high, greaterThanEqual(plane.xyz, vec3(0.0)))) + plane.w;
-}
-
-float least(vec4 plane, vec3 low, vec3 high)
-{
-    return dot(plane.xyz, mix(high, low, greaterThanEqual(plane.xyz, vec3(0.0)))) + plane.w;
-}
-
 // The lowest level whose segments, no longer on screen than the box's
 // diagonal over 2^level, are at most fPixelsPerEdge long.
 int patchLevel(vec3 low, vec3 high)
@@ -119,19 +110,9 @@ void flagPatch(int patchNumber)
         words[patchWord(patchNumber)] = uint(level) | (CULL_IN_FRUSTUM << ADAPTIVE_FLAG_SHIFT);
         return;
     }
-    vec3 pad = vec3(1.0e-5 * (length(high - low) + max(length(low), length(high))));
-    low -= pad;
-    high += pad;
-
-    vec4 rowX = vec4(mClip[0][0], mClip[1][0], mClip[2][0], mClip[3][0]);
-    vec4 rowY = vec4(mClip[0][1], mClip[1][1], mClip[2][1], mClip[3][1]);
-    vec4 rowZ = vec4(mClip[0][2], mClip[1][2], mClip[2][2], mClip[3][2]);
-    vec4 rowW = vec4(mClip[0][3], mClip[1][3], mClip[2][3], mClip[3][3]);
-    vec4 planes[6] = vec4[6](rowW + rowX, rowW - rowX, rowW + rowY, rowW - rowY, rowW + rowZ, rowW - rowZ);
-    bool inFrustum = true;
-    for (int k = 0; k < 6; ++k)
-        inFrustum = inFrustum && greatest(planes[k], low, high) >= 0.0;
-    if (iNearCheck != 0 && least(rowW + rowZ, low, high) <= 0.0)
+    padBox(low, high);
+    bool inFrustum = boxInFrustum(mClip, low, high);
+    if (iNearCheck != 0 && least(nearPlane(mClip), low, high) <= 0.0)
         atomicOr(words[ADAPTIVE_NEAR_WORD], 1u);
 
     bool hidden = false;

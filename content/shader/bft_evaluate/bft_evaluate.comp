@@ -20,6 +20,11 @@
 //   iVertexCount    corner and edge vertices; invocations past it do nothing
 //   bLimit          1: the weights are limit rows (sumLimitRow): the limit
 //                   position and normal
+//   bMarked         1: only the vertices of features marked VISIBLE_WANTED
+//                   (bft_visible.comp) are evaluated, the others left as
+//                   they are; MarkSampler holds the marks, level-1 vertex v
+//                   in word v and edge n in word iEdgeBase + n, whose
+//                   iSegments - 1 points follow iEdgeBase + n (iSegments - 1)
 // Invocations are numbered across a two-dimensional grid of work groups, so
 // that more than 65535 groups can run.
 
@@ -33,6 +38,20 @@ uniform samplerBuffer NormalsSampler;
 uniform int iVertexCount;
 uniform int iJobRowBits;
 uniform int bLimit;
+uniform int bMarked;
+uniform usamplerBuffer MarkSampler;
+uniform int iEdgeBase;
+uniform int iSegments;
+
+// Whether the evaluation covers the vertex: every one, or those of the
+// features marked.
+bool covered(int vertex)
+{
+    if (bMarked == 0)
+        return true;
+    int word = vertex < iEdgeBase ? vertex : iEdgeBase + (vertex - iEdgeBase) / max(iSegments - 1, 1);
+    return texelFetch(MarkSampler, word).x == VISIBLE_WANTED;
+}
 
 // The one source this pass sums: the surface its samplers hold (the
 // surface, its side surface or its opened texture coordinates).
@@ -60,7 +79,7 @@ void main()
 {
     uint groupIndex = gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x;
     int vertex = int(groupIndex * gl_WorkGroupSize.x + gl_LocalInvocationID.x);
-    if (vertex >= iVertexCount)
+    if (vertex >= iVertexCount || !covered(vertex))
         return;
     uint job = texelFetch(JobSampler, vertex).x;
     vec3 position = vec3(0.0);

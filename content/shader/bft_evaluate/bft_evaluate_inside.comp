@@ -18,6 +18,9 @@
 //   iPatchCount, iInsideCount (inside vertices per patch), iChunks
 //                     (ceil(iInsideCount / ROWS_PER_INVOCATION)), iInsideBase (surface vertex
 //                     of patch 0's first inside vertex)
+//   bMarked           1: only the patches marked VISIBLE_WANTED in
+//                     MarkSampler (word iPatchMarkBase + p, bft_visible.comp)
+//                     are evaluated, the others left as they are
 //   bLimit            1: the weights are limit rows, three per pattern vertex
 //                     (common/patch_sum.glsl): the vertex gets its limit
 //                     position and tangent 1 x tangent 2 as its normal
@@ -36,6 +39,9 @@ uniform int iInsideCount;
 uniform int iChunks;
 uniform int iInsideBase;
 uniform int bLimit;
+uniform int bMarked;
+uniform usamplerBuffer MarkSampler;
+uniform int iPatchMarkBase;
 
 vec3 points[MAX_CONTROL_POINTS];
 vec3 normals[MAX_CONTROL_POINTS];
@@ -109,7 +115,8 @@ void main()
     uint groupIndex = gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x;
     int invocation = int(groupIndex * gl_WorkGroupSize.x + gl_LocalInvocationID.x);
     int patchNumber = invocation / iChunks;
-    if (patchNumber >= iPatchCount)
+    if (patchNumber >= iPatchCount
+        || (bMarked != 0 && texelFetch(MarkSampler, iPatchMarkBase + patchNumber).x != VISIBLE_WANTED))
         return;
     int firstInside = (invocation - patchNumber * iChunks) * ROWS_PER_INVOCATION;
     int lastInside = min(firstInside + ROWS_PER_INVOCATION, iInsideCount);

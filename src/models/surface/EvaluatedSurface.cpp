@@ -23,20 +23,6 @@
 
 namespace {
 
-// Copies an RGB float texture into the buffer of a buffer texture of the same
-// texel count, on the GPU (a pixel pack into the buffer).
-void copyTextureToBuffer(const DataAsTexture* texture, const BufferTexture* buffer)
-{
-    GLint previousTexture = 0, previousPack = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &previousPack);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer->getBuffer());
-    glBindTexture(GL_TEXTURE_2D, texture->getId());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, nullptr);
-    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(previousPack));
-}
-
 // The generic attribute of the drawing program that gives each instance its
 // first patch (aFirstPatch), or -1.
 GLint firstPatchAttribute(ProgramObject* program)
@@ -151,7 +137,7 @@ bool EvaluatedSurface::copiesLevel1(int level) const
 EvaluatedSurface::EvaluatedSurface(const SurfacePreparation& preparation_, const ControlPoints& points_,
                                    PatchInputs& inputs_, SurfaceResources& resources_, const Options& options)
     : preparation(preparation_), points(points_), inputs(inputs_), resources(resources_), limit(options.limit),
-      level0FromLevel1(options.level0FromLevel1)
+      level0FromLevel1(options.level0FromLevel1), visibleOnly(options.visibleOnly)
 {
 }
 
@@ -172,6 +158,7 @@ void EvaluatedSurface::releaseLevel(int level)
     if (level == 0)
         level1Mesh.release();
     culling.release(level);
+    visible.release(level);
     inputs.release(level);
 }
 
@@ -288,8 +275,14 @@ bool EvaluatedSurface::prepare(int level)
         return true;
     if (!copy && !inputs.get(level, limit))
         return false;
-    if (!copy)
+    held.complete = false;
+    held.marked = false;
+    if (!copy && defersEvaluation(level)) {
+        visible.reset(level);
+    } else if (!copy) {
         evaluate(level);
+        held.complete = true;
+    }
     held.copyCurrent = false;  // copied when a draw or a reader first needs it
     held.boundsCurrent = false;
     held.generation = points.getGeneration();
@@ -316,6 +309,8 @@ bool EvaluatedSurface::prepareBuffer(int level)
         copyLevel1(level);
         held.copyCurrent = true;
     }
+    if (!held.copied && held.surface)
+        evaluateInFull(level);
     return held.surface != nullptr;
 }
 
@@ -347,65 +342,6 @@ void EvaluatedSurface::copyLevel1(int level)
     VELTRIA_CHECK_GL();
 }
 
-void EvaluatedSurface::evaluate(int level)
-{
-    const SurfaceResources::Programs& programs = *resources.programs();
-    const PatchInputs::Level& patchInputs = *inputs.get(level, limit);
-    Level& held = levels[level];
-    if (level1Generation != points.getGeneration()) {
-        copyTextureToBuffer(points.getPositions1(), level1Buffers[0].get());
-        copyTextureToBuffer(points.getNormals1(), level1Buffers[1].get());
-        level1Generation = points.getGeneration();
-    }
-    // The corner and edge vertices, one invocation each, by their jobs ...
-    const BufferTexture* sources[4] = {patchInputs.records.get(), patchInputs.weights, level1Buffers[0].get(),
-                                       level1Buffers[1].get()};
-    const char* samplers[4] = {"RecordSampler", "TableSampler", "VerticesSampler", "NormalsSampler"};
-    ProgramObject* program = programs.evaluation;
-    held.surface->bindStorage(0);
-    program->use();
-    held.jobs->bind(0);
-    program->setUniform1i("JobSampler", 0);
-    for (int k = 0; k < 4; ++k) {
-        sources[k]->bind(1 + k);
-        program->setUniform1i(samplers[k], 1 + k);
-    }
-    const SurfaceLayout& layout = preparation.getLayout();
-    const uint32_t insideBase = layout.getInsideBase(level);
-    program->setUniform1i("iVertexCount", int(insideBase));
-    program->setUniform1i("iJobRowBits", GpuLayout::jobRowBits(level));
-    program->setUniform1i("bLimit", limit ? 1 : 0);
-    dispatchInvocations(insideBase, GpuLayout::workGroupSize);
-    // ... and the inside vertices, rowsPerInvocation of one patch per invocation.
-    const uint32_t insideCount = SurfaceLayout::insideCount(level);
-    const uint32_t patches = uint32_t(preparation.getPatches().size());
-    ProgramObject* inside = programs.insideEvaluation;
-    if (insideCount > 0) {
-        const uint32_t rows = uint32_t(GpuLayout::rowsPerInvocation);
-        const uint32_t chunks = (insideCount + rows - 1) / rows;
-        inside->use();
-        for (int k = 0; k < 4; ++k)
-            inside->setUniform1i(samplers[k], 1 + k);
-        resources.level(level)->insideRows->bind(0);
-        inside->setUniform1i("InsideRowSampler", 0);
-        inside->setUniform1i("iPatchCount", int(patches));
-        inside->setUniform1i("iInsideCount", int(insideCount));
-        inside->setUniform1i("iChunks", int(chunks));
-        inside->setUniform1i("iInsideBase", int(insideBase));
-        inside->setUniform1i("bLimit", limit ? 1 : 0);
-        dispatchInvocations(patches * chunks, GpuLayout::workGroupSize);
-    }
-    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT
-                    | GL_TRANSFORM_FEEDBACK_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
-    for (int unit = 4; unit >= 0; --unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_BUFFER, 0);
-    }
-    glUseProgram(0);
-    VELTRIA_CHECK_GL();
-}
-
 bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints)
 {
     if (!program || level < 0 || level >= GpuLayout::levelCount || !levels[level].surface
@@ -417,19 +353,26 @@ bool EvaluatedSurface::draw(ProgramObject* program, int level, const SurfaceLook
         return level1Mesh.draw(resources.programs()->level1MeshDrawing, points, layout, look);
     if (!getDrawRecords())
         return false;
-    prepareBuffer(level);
     const SurfaceResources::PatternBatch& batch = resources.level(level)->batch;
     const SurfaceResources::Programs* programs = resources.programs();
     const bool adaptiveProgram =
         programs && programs->adaptiveDrawing
         && (program == programs->adaptiveDrawing || program == programs->sidedAdaptiveDrawing
             || program == resources.corneredDrawing(true));
-    const BufferTexture* adaptive =
-        adaptiveProgram && !asPoints && drawsAdaptive(level, look) ? adaptiveList(level, look) : nullptr;
+    const bool adaptiveDraw = adaptiveProgram && !asPoints && drawsAdaptive(level, look);
+    const bool culled = look.culling && look.view && !asPoints && level >= PatchCulling::firstLevel;
+    // Only a draw through a list of what can show may leave the rest unevaluated.
+    const bool listed = culled && (adaptiveDraw || firstPatchAttribute(program) >= 0);
+    if (!(listed && evaluateVisible(level, *look.view, adaptiveDraw ? 1 : batch.copies)))
+        prepareBuffer(level);
+    const BufferTexture* adaptive = adaptiveDraw ? adaptiveList(level, look) : nullptr;
     if (adaptiveProgram && !adaptive)
         return false;
-    const bool culled = look.culling && look.view && !asPoints && level >= PatchCulling::firstLevel;
     const BufferTexture* kept = culled && !adaptive ? keptPatches(level, *look.view) : nullptr;
+    if (!adaptive && !kept && !held.complete) {
+        // No list after all: the draw takes every patch.
+        evaluateInFull(level);
+    }
 
     program->use();
     drawRecords->bind(0);
@@ -506,5 +449,6 @@ size_t EvaluatedSurface::getBytes() const
         for (const BufferTexture* buffer : {held.jobs.get(), held.surface.get()})
             if (buffer)
                 bytes += buffer->getBytes();
-    return bytes + (sideTurns ? sideTurns->getBytes() : 0) + culling.getBytes() + level1Mesh.getBytes();
+    return bytes + (sideTurns ? sideTurns->getBytes() : 0) + culling.getBytes() + visible.getBytes()
+        + level1Mesh.getBytes();
 }

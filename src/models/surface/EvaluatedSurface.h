@@ -10,6 +10,15 @@
 // show in the current view (PatchCulling): an indirect draw over the list of
 // the batches (the patches of one instance) that hold one of them.
 //
+// A culled draw also evaluates only what can show (Options::visibleOnly):
+// prepare then only notes that the control points changed, and the draw
+// marks the features of the patches whose control box lies in the view
+// frustum (VisibleFeatures) and evaluates those, adding to what earlier views
+// of the same control points evaluated; the patches left out get their
+// control box as bounds, which the cull drops under the same view. Every
+// other reader (a draw that takes every patch, a capture, a second surface,
+// prepareBuffer) evaluates the rest first.
+//
 // With SurfaceLook::adaptive (from level PatchCulling::firstLevel on), the
 // level drawn is the cap: the cull pass gives every patch kept a level of its
 // own from its size in the window and lists the patches level by level
@@ -27,6 +36,7 @@
 #include "models/surface/Level1Mesh.h"
 #include "models/surface/PatchCulling.h"
 #include "models/surface/SurfaceRenderer.h"
+#include "models/surface/VisibleFeatures.h"
 #include "prep/GpuLayout.h"
 
 #include <cstdint>
@@ -50,12 +60,17 @@ public:
         bool level0FromLevel1 = true;
         // The limit surface (setLimit).
         bool limit = false;
+        // Culled draws evaluate only the features of the patches that can
+        // show (else every change of the control points evaluates all).
+        bool visibleOnly = true;
     };
     EvaluatedSurface(const SurfacePreparation& preparation, const ControlPoints& points, PatchInputs& inputs,
                      SurfaceResources& resources, const Options& options);
     ~EvaluatedSurface() override;
 
-    // One compute pass per change of the control points (or of the programs).
+    // One compute pass per change of the control points (or of the
+    // programs); with visibleOnly from level PatchCulling::firstLevel on,
+    // left to the draw, which evaluates what it needs (see above).
     bool prepare(int level) override;
     bool draw(ProgramObject* program, int level, const SurfaceLook& look, bool asPoints) override;
     // With a side surface, the drawing program with the side fetch built in
@@ -96,15 +111,20 @@ public:
     // prepare prepares them with the surface.
     void setUvs(UvSurface* uvs_) { uvs = uvs_; }
     // For a second surface of the same patches drawn with this one: the draw
-    // records, and the level's evaluated vertices (null until prepared).
+    // records, and the level's evaluated vertices (null until prepared;
+    // every vertex current only after prepareBuffer).
     // Records are made on the first request (null when they cannot be).
     const BufferTexture* getDrawRecords();
     const BufferTexture* getSurfaceBuffer(int level) const { return levels[level].surface.get(); }
     // The level's surface buffer made current, outside any draw: a copied
     // level 0 drawn as the level-1 mesh reads the level-1 textures and fills
     // its buffer only for the readers that need it (the pattern draw, and a
-    // second surface read inside another's draw). False without a buffer.
+    // second surface read inside another's draw). A level evaluated in part
+    // for culled draws is evaluated in full. False without a buffer.
     bool prepareBuffer(int level);
+    // Whether every vertex of the prepared level is evaluated (false while
+    // only culled draws have read it).
+    bool evaluatedInFull(int level) const { return levels[level].complete; }
 
 private:
     // One level's own buffers.
@@ -119,6 +139,10 @@ private:
         bool copied = false;        // copied from the level-1 vertices
         bool copyCurrent = false;   // the copy follows the control points (made when needed)
         bool boundsCurrent = false; // the patch bounds follow the last evaluation
+        bool complete = false;      // every vertex follows the control points
+        bool marked = false;        // evaluated for the view of markedClip (in part)
+        float markedClip[16] = {};
+        int markedCopies = 0;       // and batches of markedCopies patches
     };
     // Levels kept at once: two views may show two levels; a third level
     // frees the one used longest ago.
@@ -132,8 +156,19 @@ private:
     // Whether the level's surface is the copy of the level-1 vertices.
     bool copiesLevel1(int level) const;
     void copyLevel1(int level);
-    void evaluate(int level);
-    void writeBounds(int level);
+    // Evaluates every vertex, or with marks only those of the features
+    // marked (VisibleFeatures, patch p's word at patchMarkBase + p).
+    void evaluate(int level, const BufferTexture* marks = nullptr, uint32_t patchMarkBase = 0);
+    void copyLevel1Buffers();
+    // Whether the level's evaluation waits for the draw (visibleOnly).
+    bool defersEvaluation(int level) const;
+    // Evaluates what the patches that can show under view need and is not
+    // evaluated yet, and writes their bounds; false when it cannot (the
+    // caller then evaluates in full).
+    // copies: patches per batch of the draw (1 for the adaptive draw).
+    bool evaluateVisible(int level, const SurfaceView& view, int copies);
+    void evaluateInFull(int level);
+    bool writeBounds(int level, const BufferTexture* marks = nullptr, uint32_t patchMarkBase = 0);
     // The list of the patches kept for a draw of the level in view; null
     // when culling is not possible (the draw takes every patch).
     const BufferTexture* keptPatches(int level, const SurfaceView& view);
@@ -166,6 +201,8 @@ private:
     unsigned levelsChecked = 0, levelsRefused = 0;  // bit per level: levelNumbered
     Level levels[GpuLayout::levelCount];
     PatchCulling culling;
+    VisibleFeatures visible;
+    const bool visibleOnly;
     Level1Mesh level1Mesh;  // the level-1 triangles, for a copied level 0
     // ClosedSurface::windingSide of the mesh, found on the first cull.
     int surfaceSide = 0;

@@ -5,6 +5,7 @@
 
 #include "models/surface/ClosedSurface.h"
 #include "models/surface/CullView.h"
+#include "models/surface/PatchInputs.h"
 #include "models/surface/SurfacePreparation.h"
 #include "models/surface/SurfaceResources.h"
 #include "framework/GLError.h"
@@ -15,6 +16,8 @@
 
 #include <GL/glew.h>
 
+#include <cstring>
+
 namespace {
 
 // The texture unit of the adaptive list, above the side surface's and the
@@ -23,9 +26,10 @@ constexpr int listUnit = 8;
 
 }  // namespace
 
-// The bounds of the level's patches from its surface just evaluated; when
-// they cannot be written, the level's draws take every patch.
-void EvaluatedSurface::writeBounds(int level)
+// The bounds of the level's patches from its surface just evaluated (with
+// marks, of those marked only); when they cannot be written, the level's
+// draws take every patch.
+bool EvaluatedSurface::writeBounds(int level, const BufferTexture* marks, uint32_t patchMarkBase)
 {
     const SurfaceResources::Programs& programs = *resources.programs();
     PatchCulling::SurfaceInputs surface;
@@ -34,8 +38,75 @@ void EvaluatedSurface::writeBounds(int level)
     surface.level = level;
     surface.edgeBase = preparation.getLevel1VertexCount();
     surface.insideBase = int(preparation.getLayout().getInsideBase(level));
-    if (!culling.writeBounds(programs.bounds, surface, uint32_t(preparation.getPatches().size())))
-        culling.release(level);
+    surface.marks = marks;
+    surface.patchMarkBase = int(patchMarkBase);
+    if (culling.writeBounds(programs.bounds, surface, uint32_t(preparation.getPatches().size())))
+        return true;
+    culling.release(level);
+    return false;
+}
+
+bool EvaluatedSurface::defersEvaluation(int level) const
+{
+    const SurfaceResources::Programs* programs = resources.programs();
+    return visibleOnly && level >= PatchCulling::firstLevel && !copiesLevel1(level) && programs
+        && programs->visible && programs->bounds;
+}
+
+void EvaluatedSurface::evaluateInFull(int level)
+{
+    Level& held = levels[level];
+    if (held.complete || held.copied || !held.surface || !held.jobs || !inputs.get(level, limit))
+        return;
+    evaluate(level);
+    held.complete = true;
+    held.marked = false;
+    held.boundsCurrent = false;
+}
+
+// The marks, the evaluation of what they name and the bounds of the patches
+// just evaluated, whenever the frustum changed since the last marking; a
+// frustum seen before evaluates nothing new.
+bool EvaluatedSurface::evaluateVisible(int level, const SurfaceView& view, int copies)
+{
+    Level& held = levels[level];
+    if (held.complete)
+        return true;
+    if (held.copied || !held.surface || !held.jobs || !defersEvaluation(level))
+        return false;
+    const CullView cull = CullView::of(view, 0);
+    if (held.marked && held.markedCopies == copies && std::memcmp(held.markedClip, cull.clip, sizeof(cull.clip)) == 0)
+        return true;
+    const SurfaceResources::Programs& programs = *resources.programs();
+    const PatchInputs::Level* patchInputs = inputs.get(level, limit);
+    const uint32_t patches = uint32_t(preparation.getPatches().size());
+    const BufferTexture* bounds = patchInputs ? culling.boundsFor(level, patches) : nullptr;
+    if (!bounds)
+        return false;
+    copyLevel1Buffers();
+    VisibleFeatures::Inputs marking;
+    marking.records = patchInputs->records.get();
+    marking.weights = patchInputs->weights;
+    marking.level1Positions = level1Buffers[0].get();
+    marking.drawRecords = drawRecords.get();
+    marking.level = level;
+    marking.limit = limit;
+    marking.level1Vertices = preparation.getLevel1VertexCount();
+    marking.edges = preparation.getLayout().getEdgeCount();
+    marking.patches = patches;
+    marking.copies = copies;
+    const BufferTexture* marks = visible.mark(programs.visible, marking, cull.clip, *bounds);
+    if (!marks)
+        return false;
+    const uint32_t patchMarkBase = VisibleFeatures::patchMarkBase(marking);
+    evaluate(level, marks, patchMarkBase);
+    held.marked = true;
+    held.markedCopies = copies;
+    std::memcpy(held.markedClip, cull.clip, sizeof(cull.clip));
+    if (!writeBounds(level, marks, patchMarkBase))
+        return false;
+    held.boundsCurrent = true;
+    return true;
 }
 
 const BufferTexture* EvaluatedSurface::keptPatches(int level, const SurfaceView& view)

@@ -38,15 +38,14 @@ size_t PatchCulling::listWords(uint32_t patches)
     return size_t(GpuLayout::cullHeaderWords) + 2 * size_t(patches) + (patches + chunk - 1) / chunk;
 }
 
-bool PatchCulling::writeBounds(ProgramObject* program, const SurfaceInputs& inputs, uint32_t patches)
+const BufferTexture* PatchCulling::boundsFor(int level, uint32_t patches)
 {
-    if (!program || inputs.level < 0 || inputs.level >= GpuLayout::levelCount || !inputs.surface
-        || !inputs.drawRecords || patches == 0)
-        return false;
-    Level& held = levels[inputs.level];
+    if (level < 0 || level >= GpuLayout::levelCount || patches == 0)
+        return nullptr;
+    Level& held = levels[level];
     for (List& list : held.lists)
         list.valid = false;
-    for (AdaptiveList& list : adaptiveLists[inputs.level])
+    for (AdaptiveList& list : adaptiveLists[level])
         list.valid = false;
     if (!held.bounds || held.patches != patches) {
         held.patches = patches;
@@ -58,17 +57,33 @@ bool PatchCulling::writeBounds(ProgramObject* program, const SurfaceInputs& inpu
             created = created && list.words->create(GL_R32UI, listWords(patches) * sizeof(uint32_t), nullptr);
         }
         if (!created) {
-            std::printf("Failed to create the culling buffers of level %d (%u patches)!\n", inputs.level, patches);
-            release(inputs.level);
-            return false;
+            std::printf("Failed to create the culling buffers of level %d (%u patches)!\n", level, patches);
+            release(level);
+            return nullptr;
         }
     }
+    return held.bounds.get();
+}
+
+bool PatchCulling::writeBounds(ProgramObject* program, const SurfaceInputs& inputs, uint32_t patches)
+{
+    if (!program || !inputs.surface || !inputs.drawRecords)
+        return false;
+    const BufferTexture* bounds = boundsFor(inputs.level, patches);
+    if (!bounds)
+        return false;
     program->use();
-    held.bounds->bindStorage(0);
+    bounds->bindStorage(0);
     inputs.drawRecords->bind(0);
     program->setUniform1i("DrawSampler", 0);
     inputs.surface->bind(1);
     program->setUniform1i("SurfaceSampler", 1);
+    // Without marks the mark sampler shares the draw records' unit (both unsigned).
+    if (inputs.marks)
+        inputs.marks->bind(2);
+    program->setUniform1i("MarkSampler", inputs.marks ? 2 : 0);
+    program->setUniform1i("bMarked", inputs.marks ? 1 : 0);
+    program->setUniform1i("iPatchMarkBase", inputs.patchMarkBase);
     program->setUniform1i("iSegments", GpuLayout::segments(inputs.level));
     program->setUniform1i("iEdgeBase", inputs.edgeBase);
     program->setUniform1i("iInsideBase", inputs.insideBase);
@@ -76,7 +91,7 @@ bool PatchCulling::writeBounds(ProgramObject* program, const SurfaceInputs& inpu
     dispatchInvocations(patches, GpuLayout::workGroupSize);
     glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_STORAGE_BARRIER_BIT);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
-    unbindTextures(2);
+    unbindTextures(3);
     glUseProgram(0);
     VELTRIA_CHECK_GL();
     return true;

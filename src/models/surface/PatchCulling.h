@@ -41,6 +41,11 @@ public:
         int level = 0;
         int edgeBase = 0;    // first surface vertex inside an edge
         int insideBase = 0;  // first surface vertex inside a patch
+        // Null: the bounds of every patch. Else only of the patches marked
+        // GpuLayout::visibleWanted (word patchMarkBase + p, VisibleFeatures),
+        // the others keep theirs.
+        const BufferTexture* marks = nullptr;
+        int patchMarkBase = 0;
     };
 
     PatchCulling();
@@ -51,6 +56,10 @@ public:
     // Writes the bounds of the patches of inputs.level; the next cull of the
     // level runs again. False when a buffer cannot be made.
     bool writeBounds(ProgramObject* program, const SurfaceInputs& inputs, uint32_t patches);
+    // The level's bounds buffer for patches (made where there is none), for
+    // a pass that writes bounds of its own; the lists of the level are made
+    // again at their next cull. Null when a buffer cannot be made.
+    const BufferTexture* boundsFor(int level, uint32_t patches);
     // The list of the batches of `copies` consecutive patches of the level
     // that can show under view (one of their patches can), made again when
     // the view or the bounds changed; null when the level has no bounds.

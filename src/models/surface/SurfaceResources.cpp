@@ -35,6 +35,7 @@ const char* const SurfaceResources::cullFile = "bft_cull/bft_cull.comp";
 const char* const SurfaceResources::level1SurfaceFile = "bft_evaluate/bft_level1_surface.comp";
 const char* const SurfaceResources::level1MeshDefinition = "#define LEVEL1_MESH 1\n";
 const char* const SurfaceResources::adaptiveCullFile = "bft_cull/bft_cull_adaptive.comp";
+const char* const SurfaceResources::visibleFile = "bft_cull/bft_visible.comp";
 const char* const SurfaceResources::adaptiveDefinition = "#define ADAPTIVE 1\n";
 
 // The compiled shaders and linked programs of the evaluated route.
@@ -52,6 +53,7 @@ struct SurfaceResources::Shaders {
     ComputeShader adaptiveCullShader;
     VertexShader adaptiveDrawVertex;
     VertexShader sidedAdaptiveDrawVertex;
+    ComputeShader visibleShader;
     ProgramObject evaluation;
     ProgramObject insideEvaluation;
     ProgramObject drawing;
@@ -65,6 +67,7 @@ struct SurfaceResources::Shaders {
     ProgramObject adaptiveCull;
     ProgramObject adaptiveDrawing;
     ProgramObject sidedAdaptiveDrawing;
+    ProgramObject visible;
 };
 
 SurfaceResources* SurfaceResources::instance()
@@ -223,7 +226,18 @@ bool SurfaceResources::buildPrograms()
     built = Programs{&s.evaluation, &s.insideEvaluation, &s.drawing, sided ? &s.sidedDrawing : nullptr,
                      &s.bounds,     &s.cull,             &s.level1Surface, mesh ? &s.meshDrawing : nullptr};
     buildAdaptivePrograms(prelude, sided);
+    buildVisibleProgram(prelude);
     return true;
+}
+
+void SurfaceResources::buildVisibleProgram(const ShaderPrelude& prelude)
+{
+    Shaders& s = *shaders;
+    if (!s.visibleShader.loadFromFile(ShaderDefinitions::shaderFile(visibleFile).c_str(), prelude))
+        return;
+    s.visible.attach(&s.visibleShader);
+    if (s.visible.link())
+        built.visible = &s.visible;
 }
 
 // The adaptive draw's programs, all or none; the uniform draw does not need them.

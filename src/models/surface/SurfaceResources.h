@@ -6,7 +6,7 @@
 // the pattern batch the evaluated route draws and the pattern rows of the
 // inside vertices. Also the seven programs of the evaluated route, built from
 // the shader folder's bft_evaluate, bft_draw and bft_cull (the adaptive draw's
-// three besides) and built anew after
+// three and the marking of what can show besides) and built anew after
 // the shader pool reloads (F9). Process-wide, as the BFT pool it is made from;
 // needs the GL context.
 
@@ -34,6 +34,7 @@ public:
     static const char* const boundsFile;
     static const char* const cullFile;
     static const char* const adaptiveCullFile;
+    static const char* const visibleFile;
     static const char* const level1SurfaceFile;
     // Defined ahead of the drawing files for the level-1 mesh draw.
     static const char* const level1MeshDefinition;
@@ -80,6 +81,9 @@ public:
         ProgramObject* adaptiveCull = nullptr;
         ProgramObject* adaptiveDrawing = nullptr;
         ProgramObject* sidedAdaptiveDrawing = nullptr;
+        // Marks what can show before an evaluation (VisibleFeatures); null
+        // where it does not build (every evaluation then takes every vertex).
+        ProgramObject* visible = nullptr;
     };
 
     // The process-wide resources, made on the first request.
@@ -129,6 +133,7 @@ private:
     struct Shaders;
     bool buildPrograms();
     void buildAdaptivePrograms(const ShaderPrelude& prelude, bool sided);
+    void buildVisibleProgram(const ShaderPrelude& prelude);
     static std::unique_ptr<SharedLevel> buildLevel(int level);
 
     int poolLoadCount = -1;

@@ -7,6 +7,7 @@
 // levels, a fractional part blending the sharp and smooth rules. A mesh cut
 // open along its sharp edges also carries the rules that make its cut
 // vertices refine as the vertices they stand for (creaseWeights, slitDarts).
+#include <cstdint>
 #include <vector>
 
 enum class CreaseMethod { uniform, chaikin };
@@ -48,4 +49,30 @@ struct SharpnessTags {
     std::vector<unsigned> slitDarts;
 
     bool empty() const { return edges.empty() && corners.empty() && creaseWeights.empty() && slitDarts.empty(); }
+
+    // The tags of the mesh's kept vertices (used), renumbered by number:
+    // what joins or names a vertex that is not kept is dropped.
+    void keepVertices(const std::vector<bool>& used, const std::vector<uint32_t>& number)
+    {
+        std::vector<SharpEdge> keptEdges;
+        for (const SharpEdge& e : edges)
+            if (used[e.a] && used[e.b])
+                keptEdges.push_back({number[e.a], number[e.b], e.sharpness});
+        edges.swap(keptEdges);
+        std::vector<SharpCorner> keptCorners;
+        for (const SharpCorner& c : corners)
+            if (used[c.vertex])
+                keptCorners.push_back({number[c.vertex], c.sharpness});
+        corners.swap(keptCorners);
+        std::vector<CreaseWeightRule> keptRules;
+        for (const CreaseWeightRule& r : creaseWeights)
+            if (used[r.vertex])
+                keptRules.push_back({number[r.vertex], r.valence});
+        creaseWeights.swap(keptRules);
+        std::vector<unsigned> keptDarts;
+        for (unsigned v : slitDarts)
+            if (used[v])
+                keptDarts.push_back(number[v]);
+        slitDarts.swap(keptDarts);
+    }
 };

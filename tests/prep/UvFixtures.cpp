@@ -34,6 +34,42 @@ std::string atlasCubeObj()
     return obj.str();
 }
 
+namespace {
+
+// The face corner "v/vt" of point j of circle i of a sphere numbered as in
+// wrappedSphereObj (j = segments: column 0 with its wrapped value).
+std::string sphereCorner(int i, int j, int segments)
+{
+    return std::to_string(2 + (i - 1) * segments + j % segments) + '/'
+           + std::to_string(1 + (i - 1) * (segments + 1) + j);
+}
+
+// The texture coordinates of a sphere of rings bands and segments columns:
+// vt (i, j) for i = 1 .. rings - 1, j = 0 .. segments (column segments is the
+// wrapped copy of column 0), then one value per pole triangle; and the pole
+// triangles.
+void sphereTexCoordsAndPoles(std::ostream& obj, int rings, int segments)
+{
+    for (int i = 1; i < rings; ++i) {
+        for (int j = 0; j <= segments; ++j)
+            obj << "vt " << double(j) / segments << ' ' << 1.0 - double(i) / rings << '\n';
+    }
+    const int poleValues = 1 + (rings - 1) * (segments + 1);
+    for (int pole = 0; pole < 2; ++pole) {
+        for (int j = 0; j < segments; ++j)
+            obj << "vt " << (j + 0.5) / segments << ' ' << (pole == 0 ? 1 : 0) << '\n';
+    }
+    const int south = 2 + (rings - 1) * segments;
+    for (int j = 0; j < segments; ++j) {
+        obj << "f 1/" << poleValues + j << ' ' << sphereCorner(1, j, segments) << ' '
+            << sphereCorner(1, j + 1, segments) << '\n';
+        obj << "f " << south << '/' << poleValues + segments + j << ' ' << sphereCorner(rings - 1, j + 1, segments)
+            << ' ' << sphereCorner(rings - 1, j, segments) << '\n';
+    }
+}
+
+}  // namespace
+
 std::string wrappedSphereObj(int rings, int segments)
 {
     const double pi = 3.14159265358979323846;
@@ -50,31 +86,12 @@ std::string wrappedSphereObj(int rings, int segments)
         }
     }
     obj << "v 0 0 -1\n";
-    const int south = 2 + (rings - 1) * segments;
-    // vt (i, j) for i = 1 .. rings - 1, j = 0 .. segments (column segments is
-    // the wrapped copy of column 0); then one value per pole triangle.
-    for (int i = 1; i < rings; ++i) {
-        for (int j = 0; j <= segments; ++j)
-            obj << "vt " << double(j) / segments << ' ' << 1.0 - double(i) / rings << '\n';
-    }
-    const int poleValues = 1 + (rings - 1) * (segments + 1);
-    for (int pole = 0; pole < 2; ++pole) {
-        for (int j = 0; j < segments; ++j)
-            obj << "vt " << (j + 0.5) / segments << ' ' << (pole == 0 ? 1 : 0) << '\n';
-    }
-    auto vertex = [&](int i, int j) { return 2 + (i - 1) * segments + j % segments; };
-    auto value = [&](int i, int j) { return 1 + (i - 1) * (segments + 1) + j; };
-    for (int j = 0; j < segments; ++j) {
-        obj << "f 1/" << poleValues + j << ' ' << vertex(1, j) << '/' << value(1, j) << ' ' << vertex(1, j + 1) << '/'
-            << value(1, j + 1) << '\n';
-        obj << "f " << south << '/' << poleValues + segments + j << ' ' << vertex(rings - 1, j + 1) << '/'
-            << value(rings - 1, j + 1) << ' ' << vertex(rings - 1, j) << '/' << value(rings - 1, j) << '\n';
-    }
+    sphereTexCoordsAndPoles(obj, rings, segments);
+    auto corner = [&](int i, int j) { return sphereCorner(i, j, segments); };
     for (int i = 1; i + 1 < rings; ++i) {
         for (int j = 0; j < segments; ++j) {
-            obj << "f " << vertex(i, j) << '/' << value(i, j) << ' ' << vertex(i + 1, j) << '/' << value(i + 1, j)
-                << ' ' << vertex(i + 1, j + 1) << '/' << value(i + 1, j + 1) << ' ' << vertex(i, j + 1) << '/'
-                << value(i, j + 1) << '\n';
+            obj << "f " << corner(i, j) << ' ' << corner(i + 1, j) << ' ' << corner(i + 1, j + 1) << ' '
+                << corner(i, j + 1) << '\n';
         }
     }
     return obj.str();
@@ -197,25 +214,8 @@ std::string scannedSphereObj(int rings, int segments, unsigned seed)
         }
     }
     obj << "v -0.01 0.03 " << -1.0 - 0.08 * (next() - 0.5) << '\n';
-    const int south = 2 + (rings - 1) * segments;
-    for (int i = 1; i < rings; ++i) {
-        for (int j = 0; j <= segments; ++j)
-            obj << "vt " << double(j) / segments << ' ' << 1.0 - double(i) / rings << '\n';
-    }
-    const int poleValues = 1 + (rings - 1) * (segments + 1);
-    for (int pole = 0; pole < 2; ++pole) {
-        for (int j = 0; j < segments; ++j)
-            obj << "vt " << (j + 0.5) / segments << ' ' << (pole == 0 ? 1 : 0) << '\n';
-    }
-    auto corner = [&](int i, int j) {
-        return std::to_string(2 + (i - 1) * segments + j % segments) + '/'
-               + std::to_string(1 + (i - 1) * (segments + 1) + j);
-    };
-    for (int j = 0; j < segments; ++j) {
-        obj << "f 1/" << poleValues + j << ' ' << corner(1, j) << ' ' << corner(1, j + 1) << '\n';
-        obj << "f " << south << '/' << poleValues + segments + j << ' ' << corner(rings - 1, j + 1) << ' '
-            << corner(rings - 1, j) << '\n';
-    }
+    sphereTexCoordsAndPoles(obj, rings, segments);
+    auto corner = [&](int i, int j) { return sphereCorner(i, j, segments); };
     // Each quad of the bands split along one of its diagonals at random, so
     // that valences range from 4 to 8 as in a scan's triangulation.
     for (int i = 1; i + 1 < rings; ++i) {

@@ -181,27 +181,7 @@ void PatchRefinement::keepNearRegion(WeightMeshOf<Weight>& mesh)
     }
     for (uint32_t& v : kept)
         v = number[v];
-    // Tags keep what joins or names kept vertices.
-    std::vector<SharpEdge> keptEdges;
-    for (const SharpEdge& e : mesh.tags.edges)
-        if (used[e.a] && used[e.b])
-            keptEdges.push_back({number[e.a], number[e.b], e.sharpness});
-    mesh.tags.edges.swap(keptEdges);
-    std::vector<SharpCorner> keptCorners;
-    for (const SharpCorner& c : mesh.tags.corners)
-        if (used[c.vertex])
-            keptCorners.push_back({number[c.vertex], c.sharpness});
-    mesh.tags.corners.swap(keptCorners);
-    std::vector<CreaseWeightRule> keptRules;
-    for (const CreaseWeightRule& r : mesh.tags.creaseWeights)
-        if (used[r.vertex])
-            keptRules.push_back({number[r.vertex], r.valence});
-    mesh.tags.creaseWeights.swap(keptRules);
-    std::vector<unsigned> keptDarts;
-    for (unsigned v : mesh.tags.slitDarts)
-        if (used[v])
-            keptDarts.push_back(number[v]);
-    mesh.tags.slitDarts.swap(keptDarts);
+    mesh.tags.keepVertices(used, number);
     mesh.indices.swap(kept);
     mesh.grid.swap(keptGrid);
     mesh.vertexCount = count;

@@ -98,26 +98,7 @@ void keepNearVertex(Neighbourhood& n)
     }
     for (uint32_t& v : kept)
         v = number[v];
-    std::vector<SharpEdge> edges;
-    for (const SharpEdge& e : n.tags.edges)
-        if (used[e.a] && used[e.b])
-            edges.push_back({number[e.a], number[e.b], e.sharpness});
-    std::vector<SharpCorner> corners;
-    for (const SharpCorner& c : n.tags.corners)
-        if (used[c.vertex])
-            corners.push_back({number[c.vertex], c.sharpness});
-    std::vector<CreaseWeightRule> rules;
-    for (const CreaseWeightRule& r : n.tags.creaseWeights)
-        if (used[r.vertex])
-            rules.push_back({number[r.vertex], r.valence});
-    n.tags.edges.swap(edges);
-    n.tags.corners.swap(corners);
-    n.tags.creaseWeights.swap(rules);
-    std::vector<unsigned> darts;
-    for (unsigned v : n.tags.slitDarts)
-        if (used[v])
-            darts.push_back(number[v]);
-    n.tags.slitDarts.swap(darts);
+    n.tags.keepVertices(used, number);
     n.indices.swap(kept);
     n.vertex = number[n.vertex];
     n.vertexCount = count;

@@ -195,7 +195,7 @@ UvSource* ModelBFT::uvSourceFor(UvInterpolation rule)
     const int r = int(rule);
     if (!uvSourceTried[r]) {
         uvSourceTried[r] = true;
-        uvSources[r] = UvSource::create(*preparation, rule, name);
+        uvSources[r] = UvSource::create(*preparation, rule, name, options.gpuStep);
     }
     return uvSources[r].get();
 }

@@ -12,17 +12,20 @@
 #include <cstdio>
 #include <utility>
 
-UvSource::UvSource(UvInterpolation rule_, std::string name_) : rule(rule_), name(std::move(name_)) {}
+UvSource::UvSource(UvInterpolation rule_, std::string name_, GpuStepRoute route_)
+    : rule(rule_), name(std::move(name_)), route(route_)
+{
+}
 
 UvSource::~UvSource() = default;
 
 std::unique_ptr<UvSource> UvSource::create(const SurfacePreparation& preparation, UvInterpolation rule,
-                                           const std::string& name)
+                                           const std::string& name, GpuStepRoute route)
 {
     const Model3D* mesh = preparation.getMesh();
     if (!mesh || mesh->texCoordIndices.empty())
         return nullptr;
-    std::unique_ptr<UvSource> source(new UvSource(rule, name));
+    std::unique_ptr<UvSource> source(new UvSource(rule, name, route));
     const bool made = rule == UvInterpolation::linear ? source->prepareLinear(preparation)
                                                       : source->prepareOpened(preparation);
     if (!made) {
@@ -148,7 +151,7 @@ ControlPoints* UvSource::getPoints()
     if (!pointsTried) {
         pointsTried = true;
         const Model3D& mesh = *opened->getMesh();
-        points.reset(new ControlPoints());
+        points.reset(new ControlPoints(route));
         auto stencil = [&mesh]() -> std::shared_ptr<const SubdivisionStencil> {
             StencilRows rows;
             if (!buildStencilRows(mesh.indices, mesh.positions.size(), rows, &mesh.sharpness))

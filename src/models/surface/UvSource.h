@@ -18,6 +18,7 @@
 // first use and need the GL context.
 
 #include "mesh/UvInterpolation.h"
+#include "models/surface/GpuStepRoute.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,9 +32,10 @@ class SurfacePreparation;
 class UvSource {
 public:
     // Null when the mesh has no texture coordinates (quietly), or, with a
-    // message naming name, when they cannot be prepared.
+    // message naming name, when they cannot be prepared. The control points
+    // of the opened mesh take the GPU step's route.
     static std::unique_ptr<UvSource> create(const SurfacePreparation& preparation, UvInterpolation rule,
-                                            const std::string& name);
+                                            const std::string& name, GpuStepRoute route = GpuStepRoute::compute);
     ~UvSource();
     UvSource(const UvSource&) = delete;
     UvSource& operator=(const UvSource&) = delete;
@@ -55,12 +57,13 @@ public:
     size_t getBytes() const;
 
 private:
-    UvSource(UvInterpolation rule, std::string name);
+    UvSource(UvInterpolation rule, std::string name, GpuStepRoute route);
     bool prepareLinear(const SurfacePreparation& preparation);
     bool prepareOpened(const SurfacePreparation& preparation);
 
     const UvInterpolation rule;
     const std::string name;
+    const GpuStepRoute route;
     std::vector<float> cornerValues;  // linear, until uploaded
     std::unique_ptr<BufferTexture> corners;
     std::unique_ptr<SurfacePreparation> opened;
